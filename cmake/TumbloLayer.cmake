@@ -1,0 +1,22 @@
+# One static library per layer, sources picked up from the layer's folder so
+# adding a file needs no edit here.
+function(tumblo_layer target dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  add_library(${target} STATIC ${srcs})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${target} PRIVATE ${TUMBLO_WARNINGS})
+endfunction()
+
+# One test binary per folder under tests/.
+function(tumblo_tests target dir)
+  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${target} ${srcs})
+  target_compile_options(${target} PRIVATE ${TUMBLO_WARNINGS})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest_main)
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "TUMBLO_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
+endfunction()

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <array>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/sequence.h"
+
+namespace engine {
+
+class Collider;
+struct Collision;
+struct GuiEvent;
+class InvokeRecord;
+
+// Identifies a delayed call by its member function ("delayed call by name").
+struct InvokeKey {
+  std::type_index type = typeid(void);
+  std::array<unsigned char, 16> bytes{};
+  friend bool operator==(const InvokeKey&, const InvokeKey&) = default;
+
+  template <class T>
+  static InvokeKey of(void (T::*method)()) {
+    static_assert(sizeof(method) <= sizeof(InvokeKey::bytes));
+    InvokeKey key;
+    key.type = typeid(T);
+    std::memcpy(key.bytes.data(), &method, sizeof(method));
+    return key;
+  }
+};
+
+// A component with an enabled flag and the engine's lifecycle callbacks.
+class Behaviour : public Component {
+ public:
+  ~Behaviour() override;
+
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool enabled);
+  // Active in the hierarchy and enabled: has had onEnable() and not onDisable().
+  bool isActiveAndEnabled() const { return running_; }
+
+  virtual void awake() {}
+  virtual void onEnable() {}
+  virtual void start() {}
+  virtual void update() {}
+  virtual void lateUpdate() {}
+  virtual void fixedUpdate() {}
+  virtual void onDisable() {}
+  virtual void onDestroy() {}
+  virtual void onTriggerEnter(Collider&) {}
+  virtual void onCollisionEnter(const Collision&) {}
+  virtual void onGui(const GuiEvent&) {}
+  virtual void onAnimatorIk(int /*layer*/) {}
+  virtual void onApplicationFocus(bool /*focused*/) {}
+  virtual void onApplicationPause(bool /*paused*/) {}
+
+  // Delayed calls on game time. They fire even while the object is inactive
+  // and are cancelled when this component is destroyed.
+  template <class T>
+  void invoke(void (T::*method)(), double seconds) {
+    schedule(InvokeKey::of(method), bind(method), seconds, 0.0);
+  }
+  template <class T>
+  void invokeRepeating(void (T::*method)(), double seconds, double rate) {
+    schedule(InvokeKey::of(method), bind(method), seconds, rate);
+  }
+  template <class T>
+  void cancelInvoke(void (T::*method)()) {
+    cancel(InvokeKey::of(method));
+  }
+  void cancelInvoke();
+  template <class T>
+  bool isInvoking(void (T::*method)()) const {
+    return invoking(InvokeKey::of(method));
+  }
+  bool isInvoking() const;
+
+  // Timed sequences. Starting runs the body at once up to its first wait;
+  // deactivating the object stops them.
+  SequenceHandle startSequence(Sequence sequence);
+  SequenceHandle startSequence(std::string name, Sequence sequence);
+  void stopSequence(const SequenceHandle& handle);
+  void stopSequence(std::string_view name);
+  void stopAllSequences();
+  std::size_t runningSequences() const { return sequences_.size(); }
+
+ private:
+  friend class Lifecycle;
+  friend class SequenceState;
+  friend class InvokeRecord;
+
+  template <class T>
+  std::function<void()> bind(void (T::*method)()) {
+    static_assert(std::is_base_of_v<Behaviour, T>, "delayed calls take a method of a behaviour");
+    T* self = dynamic_cast<T*>(this);
+    return [self, method] { (self->*method)(); };
+  }
+  void schedule(const InvokeKey& key, std::function<void()> call, double seconds, double rate);
+  void cancel(const InvokeKey& key);
+  bool invoking(const InvokeKey& key) const;
+  void forget(const SequenceState* state);
+  void forget(const InvokeRecord* record);
+
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool running_ = false;
+  long runningIndex_ = -1;
+  std::vector<std::shared_ptr<SequenceState>> sequences_;
+  std::vector<std::shared_ptr<InvokeRecord>> invokes_;
+};
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/object.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+
+// A part of a game object. Components never own each other; they reach other
+// objects through Ref.
+class Component : public Object {
+ public:
+  GameObject& gameObject() const { return *gameObject_; }
+  Transform& transform() const;
+  const std::string& name() const;
+  const std::string& tag() const;
+  bool compareTag(std::string_view tag) const;
+  // Demangled class name, for diagnostics.
+  std::string typeName() const;
+
+  template <class T>
+  T* getComponent() const;
+  template <class T>
+  T* getComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+
+ private:
+  friend class GameObject;
+  GameObject* gameObject_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,141 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/object.h"
+#include "engine/transform.h"
+
+namespace engine {
+
+class Scene;
+
+// A named, tagged node of a scene with its components. Created through a
+// Scene (or GameObject::create at run time), owned by it.
+class GameObject final : public Object {
+ public:
+  ~GameObject() override;
+
+  // A new object in the active scene.
+  static GameObject& create(std::string name, Transform* parent = nullptr);
+  // First active object with this name (or path "A/B") in the loaded scenes.
+  static GameObject* find(std::string_view nameOrPath);
+  static GameObject* findWithTag(std::string_view tag);
+  static std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag);
+
+  const std::string& name() const { return name_; }
+  void setName(std::string name) { name_ = std::move(name); }
+  const std::string& tag() const { return tag_; }
+  void setTag(std::string tag) { tag_ = std::move(tag); }
+  bool compareTag(std::string_view tag) const { return tag_ == tag; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const;
+  void setActive(bool active);
+
+  Transform& transform() const { return *transform_; }
+  Scene& scene() const { return *scene_; }
+  bool destroyPending() const { return destroyPending_; }
+
+  template <class T, class... Args>
+  T& addComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    static_assert(!std::is_same_v<T, Transform>, "every object has exactly one Transform");
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *owned;
+    attach(std::move(owned));
+    return ref;
+  }
+
+  template <class T>
+  T* getComponent() const {
+    for (const auto& c : components_) {
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> getComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : components_) {
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    return out;
+  }
+  // Depth first, this object's own components first.
+  template <class T>
+  T* getComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    if (auto* t = getComponent<T>()) return t;
+    for (Transform* child : transform_->children()) {
+      if (auto* t = child->gameObject().getComponentInChildren<T>(includeInactive)) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    collectInChildren<T>(out, includeInactive);
+    return out;
+  }
+  template <class T>
+  T* getComponentInParent() const {
+    for (Transform* t = transform_; t; t = t->parent()) {
+      if (auto* c = t->gameObject().getComponent<T>()) return c;
+    }
+    return nullptr;
+  }
+
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+ private:
+  friend class Scene;
+  friend class Lifecycle;
+  GameObject(Scene& scene, std::string name);
+
+  void attach(std::unique_ptr<Component> component);
+  template <class T>
+  void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy()) return;
+    for (const auto& c : components_) {
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    for (Transform* child : transform_->children()) {
+      child->gameObject().collectInChildren<T>(out, includeInactive);
+    }
+  }
+
+  std::string name_;
+  std::string tag_ = "Untagged";
+  bool activeSelf_ = true;
+  bool destroyPending_ = false;
+  Scene* scene_;
+  Transform* transform_ = nullptr;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T>
+T* Component::getComponent() const {
+  return gameObject_->getComponent<T>();
+}
+template <class T>
+T* Component::getComponentInChildren(bool includeInactive) const {
+  return gameObject_->getComponentInChildren<T>(includeInactive);
+}
+template <class T>
+std::vector<T*> Component::getComponentsInChildren(bool includeInactive) const {
+  return gameObject_->getComponentsInChildren<T>(includeInactive);
+}
+
+// Destruction takes effect at the end of the frame.
+void destroy(GameObject& object);
+void destroy(Component& component);
+// Keeps a root object (and its subtree) across scene loads.
+void dontDestroyOnLoad(GameObject& object);
+
+}  // namespace engine

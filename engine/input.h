@@ -1,0 +1,84 @@
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int fingerId = 0;
+  glm::vec2 position{0.0f};
+  glm::vec2 deltaPosition{0.0f};
+  TouchPhase phase = TouchPhase::Began;
+};
+
+enum class GuiEventType { Press, Drag, Release };
+
+// One pointer event of the GUI pass.
+struct GuiEvent {
+  GuiEventType type = GuiEventType::Press;
+  glm::vec2 position{0.0f};
+  glm::vec2 delta{0.0f};
+  int button = 0;
+};
+
+// Input for one frame. Front ends and scripts write the next frame's state
+// between frames; beginFrame() latches it and works out presses and releases.
+class InputState {
+ public:
+  void setAxis(const std::string& name, float value) { axes_[name] = value; }
+  void setKey(const std::string& name, bool down);
+  void setMousePosition(glm::vec2 position) { nextMouse_ = position; }
+  void setMouseButton(int button, bool down);
+  void setTouches(std::vector<Touch> touches) { nextTouches_ = std::move(touches); }
+  void queueGui(const GuiEvent& event) { nextGui_.push_back(event); }
+
+  void beginFrame();
+
+  float axis(std::string_view name) const;
+  bool key(std::string_view name) const { return held_.count(std::string(name)) > 0; }
+  bool keyDown(std::string_view name) const { return pressed_.count(std::string(name)) > 0; }
+  bool keyUp(std::string_view name) const { return released_.count(std::string(name)) > 0; }
+  glm::vec2 mousePosition() const { return mouse_; }
+  glm::vec2 mouseDelta() const { return mouseDelta_; }
+  bool mouseButton(int button) const { return key(buttonName(button)); }
+  bool mouseButtonDown(int button) const { return keyDown(buttonName(button)); }
+  bool mouseButtonUp(int button) const { return keyUp(buttonName(button)); }
+  const std::vector<Touch>& touches() const { return touches_; }
+  int touchCount() const { return static_cast<int>(touches_.size()); }
+  const std::vector<GuiEvent>& guiEvents() const { return gui_; }
+
+ private:
+  static std::string buttonName(int button) { return "mouse " + std::to_string(button); }
+
+  std::map<std::string, float, std::less<>> axes_;
+  std::set<std::string> nextHeld_, held_, pressed_, released_;
+  glm::vec2 nextMouse_{0.0f}, mouse_{0.0f}, mouseDelta_{0.0f};
+  std::vector<Touch> nextTouches_, touches_;
+  std::vector<GuiEvent> nextGui_, gui_;
+};
+
+// Static facade over the current runtime's input. "Mouse X" and "Mouse Y"
+// read the pointer's movement this frame unless a front end sets them.
+class Input {
+ public:
+  static float getAxis(std::string_view name);
+  static bool getKey(std::string_view name);
+  static bool getKeyDown(std::string_view name);
+  static bool getKeyUp(std::string_view name);
+  static bool getMouseButton(int button);
+  static bool getMouseButtonDown(int button);
+  static bool getMouseButtonUp(int button);
+  static glm::vec2 mousePosition();
+  static int touchCount();
+  static const std::vector<Touch>& touches();
+};
+
+}  // namespace engine

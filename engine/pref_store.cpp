@@ -1,0 +1,210 @@
+#include "engine/pref_store.h"
+
+#include <sys/stat.h>
+
+#include <bit>
+#include <ctime>
+#include <utility>
+
+#include "engine/durable_file.h"
+#include "engine/log.h"
+
+namespace engine {
+namespace {
+
+// Written and then renamed into place, so a crash leaves at most a stale temp
+// file, never a half-written prefs.json or prefs.json.bak.
+constexpr std::string_view kTempName = "prefs.json.tmp";
+constexpr std::string_view kBackupTempName = "prefs.json.bak.tmp";
+
+bool sameValue(const PrefValue& a, const PrefValue& b) {
+  if (a.index() != b.index()) return false;
+  if (auto* f = std::get_if<float>(&a)) {
+    return std::bit_cast<uint32_t>(*f) == std::bit_cast<uint32_t>(std::get<float>(b));
+  }
+  return a == b;
+}
+
+template <typename T>
+const T* find(const PrefValues& values, const std::string& key) {
+  auto it = values.find(key);
+  return it == values.end() ? nullptr : std::get_if<T>(&it->second);
+}
+
+}  // namespace
+
+PrefStore::PrefStore(Report report) : report_(std::move(report)) {}
+
+bool PrefStore::hasKey(const std::string& key) const { return values_.count(key) != 0; }
+
+int32_t PrefStore::getInt(const std::string& key, int32_t def) const {
+  const auto* v = find<int32_t>(values_, key);
+  return v ? *v : def;
+}
+
+float PrefStore::getFloat(const std::string& key, float def) const {
+  const auto* v = find<float>(values_, key);
+  return v ? *v : def;
+}
+
+std::string PrefStore::getString(const std::string& key, const std::string& def) const {
+  const auto* v = find<std::string>(values_, key);
+  return v ? *v : def;
+}
+
+void PrefStore::setInt(const std::string& key, int32_t value) { set(key, value); }
+void PrefStore::setFloat(const std::string& key, float value) { set(key, value); }
+
+void PrefStore::setString(const std::string& key, const std::string& value) {
+  if (isValidUtf8(value)) {
+    set(key, value);
+    return;
+  }
+  // The file is JSON, which holds only UTF-8; better a visible U+FFFD than a
+  // save that fails forever.
+  emit("preference \"" + escapeForReport(key, true) +
+       "\": value is not valid UTF-8; ill-formed bytes replaced with U+FFFD");
+  set(key, toValidUtf8(value));
+}
+
+void PrefStore::set(const std::string& key, PrefValue value) {
+  if (!isValidUtf8(key)) {
+    emit("preference key \"" + escapeForReport(key, true) +
+         "\" is not valid UTF-8; ill-formed bytes replaced with U+FFFD");
+    set(toValidUtf8(key), std::move(value));
+    return;
+  }
+  auto it = values_.find(key);
+  if (it == values_.end()) {
+    values_.emplace(key, std::move(value));
+  } else if (!sameValue(it->second, value)) {
+    it->second = std::move(value);
+  } else {
+    return;  // unchanged: nothing to save
+  }
+  dirty_ = true;
+}
+
+void PrefStore::deleteKey(const std::string& key) {
+  if (values_.erase(key) != 0) dirty_ = true;
+}
+
+void PrefStore::deleteAll() {
+  if (values_.empty()) return;
+  values_.clear();
+  dirty_ = true;
+}
+
+void PrefStore::emit(const std::string& line) const {
+  if (report_) {
+    report_(line);
+  } else {
+    writeStderr(LogLevel::Error, line);
+  }
+}
+
+bool PrefStore::open(const std::filesystem::path& folder) {
+  close();
+  if (folder.empty()) {
+    emit("cannot open preferences: no data folder (set --data-dir or TUMBLO_DATA_DIR)");
+    return false;
+  }
+  std::string error;
+  if (!createFolders(folder, 0700, error)) {
+    emit("cannot use data folder " + folder.string() + ": " + error);
+    return false;
+  }
+  switch (lock_.tryLock(folder / kLockName, error)) {
+    case FileLock::Result::Locked:
+      break;
+    case FileLock::Result::Busy:
+      emit("data folder " + folder.string() +
+           " is in use by another TUMBLO game; only one game may use a data folder at a time");
+      return false;
+    case FileLock::Result::Failed:
+      emit("cannot use data folder " + folder.string() + ": " + error);
+      return false;
+  }
+  folder_ = folder;
+  // Left by a save that was cut short; we hold the lock, so they are ours.
+  removeFile(pathOf(kTempName));
+  removeFile(pathOf(kBackupTempName));
+  load();
+  return true;
+}
+
+void PrefStore::close() {
+  lock_.release();
+  folder_.clear();
+}
+
+void PrefStore::load() {
+  values_.clear();
+  dirty_ = false;
+  const bool haveBackup = pathExists(pathOf(kBackupName));
+  const std::string next = haveBackup ? "loading " + std::string(kBackupName) + " instead"
+                                      : "no backup, starting with empty preferences";
+  const LoadResult main = loadFile(kFileName, next);
+  if (main == LoadResult::Loaded || !haveBackup) return;  // missing and no backup: fresh install
+  if (loadFile(kBackupName, "starting with empty preferences") != LoadResult::Loaded) return;
+  if (main == LoadResult::Missing) {
+    emit(pathOf(kFileName).string() + " is missing; loaded " + std::string(kBackupName));
+  }
+  // Loaded from the backup: the next save must write prefs.json again.
+  dirty_ = true;
+}
+
+PrefStore::LoadResult PrefStore::loadFile(std::string_view name, std::string_view fallback) {
+  const auto path = pathOf(name);
+  FileRead read = readWholeFile(path);
+  if (read.status == FileRead::Status::Missing) return LoadResult::Missing;
+  std::string problem = read.error;
+  if (read.status == FileRead::Status::Ok) {
+    if (auto parsed = parsePrefs(read.bytes, problem)) {
+      values_ = std::move(*parsed);
+      return LoadResult::Loaded;
+    }
+  }
+  // Set aside, never delete: the player (or we) may still recover it.
+  const std::string base = std::string(name) + ".corrupt-" + utcStamp(std::time(nullptr));
+  std::string aside = base;
+  for (int n = 2; pathExists(pathOf(aside)) && n < 10000; ++n) {
+    aside = base + "-" + std::to_string(n);
+  }
+  std::string error;
+  const std::string outcome = renamePath(path, pathOf(aside), error)
+                                  ? "set aside as " + aside
+                                  : "could not set it aside (" + error + ")";
+  emit(path.string() + " " + (read.status == FileRead::Status::Ok ? "is unusable: " : "") +
+       problem + "; " + outcome + "; " + std::string(fallback));
+  return LoadResult::Unusable;
+}
+
+bool PrefStore::save() {
+  if (!isOpen() || !dirty_) return true;
+  const auto file = pathOf(kFileName);
+  const auto temp = pathOf(kTempName);
+  const auto backup = pathOf(kBackupName);
+  const auto backupTemp = pathOf(kBackupTempName);
+  const std::string bytes = serializePrefs(values_);
+  std::string error;
+  // Order matters for crashes: the new file is complete on disk before any
+  // name changes; the backup is a second name of the current file, put in
+  // place by rename; only then does prefs.json switch to the new file.
+  bool ok = writeFileSynced(temp, bytes, error);
+  if (ok && pathExists(file)) {
+    ok = linkOrCopyFile(file, backupTemp, error) && renamePath(backupTemp, backup, error);
+  }
+  ok = ok && renamePath(temp, file, error) && syncFolder(folder_, error);
+  if (!ok) {
+    removeFile(temp);
+    removeFile(backupTemp);
+    emit("cannot save " + file.string() + ": " + error +
+         "; the values stay in memory and prefs.json keeps the last good save");
+    return false;
+  }
+  dirty_ = false;
+  return true;
+}
+
+}  // namespace engine

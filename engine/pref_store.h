@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/file_lock.h"
+#include "engine/pref_format.h"
+
+namespace engine {
+
+// The player's preferences: string keys to int32, float or string. Reads and
+// writes work on memory; save() persists to prefs.json in the data folder so
+// that a crash at any moment leaves exactly one complete saved state on disk.
+class PrefStore {
+ public:
+  using Report = std::function<void(std::string_view)>;
+
+  static constexpr std::string_view kFileName = "prefs.json";
+  static constexpr std::string_view kBackupName = "prefs.json.bak";
+  static constexpr std::string_view kLockName = "prefs.lock";
+
+  // `report` receives every problem as one line; without one, lines go to stderr.
+  explicit PrefStore(Report report = {});
+  PrefStore(const PrefStore&) = delete;
+  PrefStore& operator=(const PrefStore&) = delete;
+
+  bool hasKey(const std::string& key) const;
+  // A read of a missing key, or of a key stored with another type, gives `def`.
+  int32_t getInt(const std::string& key, int32_t def = 0) const;
+  float getFloat(const std::string& key, float def = 0.0f) const;
+  std::string getString(const std::string& key, const std::string& def = "") const;
+
+  // A key holds one type; setting another type replaces the old value.
+  void setInt(const std::string& key, int32_t value);
+  void setFloat(const std::string& key, float value);
+  void setString(const std::string& key, const std::string& value);
+  void deleteKey(const std::string& key);
+  void deleteAll();
+
+  // Binds the store to `folder` (created 0700 when missing), locks it against
+  // a second game and loads prefs.json. Returns false, after one report line,
+  // when the folder cannot be used or is in use. Until open() succeeds the
+  // store lives in memory only.
+  bool open(const std::filesystem::path& folder);
+  void close();
+  bool isOpen() const { return lock_.held(); }
+
+  // Writes the values if they changed since the last save. Returns false,
+  // after one report line, when the write fails; the values stay in memory
+  // and prefs.json stays the last good file. Without a folder: no-op, true.
+  bool save();
+
+  bool dirty() const { return dirty_; }
+  std::filesystem::path folder() const { return folder_; }
+  const PrefValues& values() const { return values_; }
+
+ private:
+  void set(const std::string& key, PrefValue value);
+  void emit(const std::string& line) const;
+  enum class LoadResult { Loaded, Missing, Unusable };
+  void load();
+  // Loads one file into values_. An unusable file is set aside and reported
+  // in one line that ends with `fallback`, what happens next.
+  LoadResult loadFile(std::string_view name, std::string_view fallback);
+  std::filesystem::path pathOf(std::string_view name) const { return folder_ / name; }
+
+  Report report_;
+  PrefValues values_;
+  bool dirty_ = false;
+  std::filesystem::path folder_;
+  FileLock lock_;
+};
+
+}  // namespace engine

@@ -1,0 +1,247 @@
+#include "engine/transform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/runtime.h"
+#include "engine/scene.h"
+
+namespace engine {
+
+namespace {
+float wrapDegrees(float a) {
+  a = std::fmod(a, 360.0f);
+  if (a < 0.0f) a += 360.0f;
+  // fmod can round a tiny negative to exactly 360.
+  return a >= 360.0f ? 0.0f : a;
+}
+}  // namespace
+
+glm::quat quatFromEuler(const glm::vec3& d) {
+  const glm::vec3 r = glm::radians(d);
+  return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+         glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+}
+
+glm::vec3 eulerFromQuat(const glm::quat& q) {
+  // R = Ry * Rx * Rz; glm matrices are m[column][row].
+  const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
+  const float sx = std::clamp(-m[2][1], -1.0f, 1.0f);
+  float x = std::asin(sx);
+  float y = 0.0f;
+  float z = 0.0f;
+  if (std::abs(sx) < 0.99999f) {
+    y = std::atan2(m[2][0], m[2][2]);
+    z = std::atan2(m[0][1], m[1][1]);
+  } else {
+    // Gimbal lock: fold the roll into the yaw.
+    y = std::atan2(-m[0][2], m[0][0]);
+  }
+  return {wrapDegrees(glm::degrees(x)), wrapDegrees(glm::degrees(y)), wrapDegrees(glm::degrees(z))};
+}
+
+glm::quat lookRotation(const glm::vec3& forward, const glm::vec3& up) {
+  const float len = glm::length(forward);
+  if (len < 1e-6f) return glm::quat(1, 0, 0, 0);
+  const glm::vec3 f = forward / len;
+  glm::vec3 r = glm::cross(up, f);
+  if (glm::length(r) < 1e-6f) {
+    // Looking straight along `up`: any right vector will do.
+    r = glm::cross(std::abs(f.z) < 0.9f ? glm::vec3(0, 0, 1) : glm::vec3(1, 0, 0), f);
+  }
+  r = glm::normalize(r);
+  const glm::vec3 u = glm::cross(f, r);
+  return glm::normalize(glm::quat_cast(glm::mat3(r, u, f)));
+}
+
+void Transform::setLocalPosition(const glm::vec3& p) {
+  localPosition_ = p;
+  touched();
+}
+void Transform::setLocalRotation(const glm::quat& r) {
+  localRotation_ = glm::normalize(r);
+  touched();
+}
+void Transform::setLocalScale(const glm::vec3& s) {
+  localScale_ = s;
+  touched();
+}
+glm::vec3 Transform::localEulerAngles() const { return eulerFromQuat(localRotation_); }
+void Transform::setLocalEulerAngles(const glm::vec3& d) { setLocalRotation(quatFromEuler(d)); }
+
+glm::mat4 Transform::localToWorldMatrix() const {
+  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                    glm::scale(glm::mat4(1.0f), localScale_);
+  return parent_ ? parent_->localToWorldMatrix() * local : local;
+}
+glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+glm::vec3 Transform::position() const {
+  return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+}
+void Transform::setPosition(const glm::vec3& p) {
+  setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p);
+}
+glm::quat Transform::rotation() const {
+  return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
+void Transform::setRotation(const glm::quat& r) {
+  setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * r : r);
+}
+glm::vec3 Transform::eulerAngles() const { return eulerFromQuat(rotation()); }
+void Transform::setEulerAngles(const glm::vec3& d) { setRotation(quatFromEuler(d)); }
+void Transform::setPositionAndRotation(const glm::vec3& p, const glm::quat& r) {
+  setPosition(p);
+  setRotation(r);
+}
+glm::vec3 Transform::lossyScale() const {
+  return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
+
+glm::vec3 Transform::transformPoint(const glm::vec3& p) const {
+  return glm::vec3(localToWorldMatrix() * glm::vec4(p, 1.0f));
+}
+glm::vec3 Transform::inverseTransformPoint(const glm::vec3& p) const {
+  return glm::vec3(worldToLocalMatrix() * glm::vec4(p, 1.0f));
+}
+glm::vec3 Transform::transformDirection(const glm::vec3& d) const { return rotation() * d; }
+glm::vec3 Transform::inverseTransformDirection(const glm::vec3& d) const {
+  return glm::inverse(rotation()) * d;
+}
+
+void Transform::translate(const glm::vec3& delta, Space space) {
+  setPosition(position() + (space == Space::Self ? rotation() * delta : delta));
+}
+
+void Transform::rotate(const glm::vec3& euler, Space space) {
+  const glm::quat q = quatFromEuler(euler);
+  if (space == Space::Self) {
+    setLocalRotation(localRotation_ * q);
+  } else {
+    setRotation(q * rotation());
+  }
+}
+
+void Transform::rotate(const glm::vec3& axis, float degrees, Space space) {
+  if (glm::length(axis) < 1e-6f) return;
+  const glm::quat q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+  if (space == Space::Self) {
+    setLocalRotation(localRotation_ * q);
+  } else {
+    setRotation(q * rotation());
+  }
+}
+
+void Transform::rotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees) {
+  if (glm::length(axis) < 1e-6f) return;
+  const glm::quat q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+  setPosition(point + q * (position() - point));
+  setRotation(q * rotation());
+}
+
+void Transform::lookAt(const glm::vec3& target, const glm::vec3& worldUp) {
+  const glm::vec3 dir = target - position();
+  if (glm::length(dir) < 1e-6f) return;
+  setRotation(lookRotation(dir, worldUp));
+}
+void Transform::lookAt(const Transform& target, const glm::vec3& worldUp) {
+  lookAt(target.position(), worldUp);
+}
+
+Transform& Transform::root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return *t;
+}
+
+bool Transform::isChildOf(const Transform& ancestor) const {
+  for (const Transform* t = this; t; t = t->parent_) {
+    if (t == &ancestor) return true;
+  }
+  return false;
+}
+
+Transform* Transform::getChild(int index) const {
+  if (index < 0 || index >= childCount()) {
+    Log::error("getChild(" + std::to_string(index) + ") on '" + name() + "' which has " +
+               std::to_string(childCount()) + " children");
+    return nullptr;
+  }
+  return children_[static_cast<std::size_t>(index)];
+}
+
+Transform* Transform::find(std::string_view path) const {
+  const Transform* current = this;
+  while (!path.empty()) {
+    const auto slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    const Transform* next = nullptr;
+    for (Transform* c : current->children_) {
+      if (c->name() == part) {
+        next = c;
+        break;
+      }
+    }
+    if (!next) return nullptr;
+    current = next;
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  }
+  return const_cast<Transform*>(current);
+}
+
+int Transform::siblingIndex() const {
+  const auto& list = parent_ ? parent_->children_ : gameObject().scene().rootTransforms();
+  auto it = std::find(list.begin(), list.end(), this);
+  return it == list.end() ? 0 : static_cast<int>(it - list.begin());
+}
+
+void Transform::setSiblingIndex(int index) {
+  auto& list = parent_ ? parent_->children_ : gameObject().scene().rootTransforms();
+  auto it = std::find(list.begin(), list.end(), this);
+  if (it == list.end()) return;
+  list.erase(it);
+  index = std::clamp(index, 0, static_cast<int>(list.size()));
+  list.insert(list.begin() + index, this);
+}
+
+void Transform::setParent(Transform* parent, bool keepWorldPose) {
+  if (parent == parent_) return;
+  if (parent && parent->isChildOf(*this)) {
+    Log::error("cannot parent '" + name() + "' under its own descendant '" + parent->name() + "'");
+    return;
+  }
+  GameObject& self = gameObject();
+  if (parent && &parent->gameObject().scene() != &self.scene()) {
+    Log::error("cannot parent '" + name() + "' under '" + parent->name() + "' of another scene");
+    return;
+  }
+  const bool wasActive = self.activeInHierarchy();
+  const glm::vec3 worldPos = position();
+  const glm::quat worldRot = rotation();
+  const glm::vec3 worldScale = lossyScale();
+
+  auto& oldList = parent_ ? parent_->children_ : self.scene().rootTransforms();
+  std::erase(oldList, this);
+  parent_ = parent;
+  auto& newList = parent_ ? parent_->children_ : self.scene().rootTransforms();
+  newList.push_back(this);
+
+  if (keepWorldPose) {
+    setPosition(worldPos);
+    setRotation(worldRot);
+    const glm::vec3 parentScale = parent_ ? parent_->lossyScale() : glm::vec3(1.0f);
+    setLocalScale(worldScale / glm::max(parentScale, glm::vec3(1e-6f)));
+  }
+  touched();
+  const bool nowActive = self.activeInHierarchy();
+  if (wasActive != nowActive && Runtime::hasCurrent()) {
+    Runtime::current().lifecycle().activeChanged(self, nowActive);
+  }
+}
+
+}  // namespace engine

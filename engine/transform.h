@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/component.h"
+
+namespace engine {
+
+enum class Space { Self, World };
+
+// Position, rotation and scale in a hierarchy. Y is up, +Z forward, +X right;
+// Euler angles are degrees applied Z, then X, then Y.
+class Transform final : public Component {
+ public:
+  glm::vec3 localPosition() const { return localPosition_; }
+  void setLocalPosition(const glm::vec3& p);
+  glm::quat localRotation() const { return localRotation_; }
+  void setLocalRotation(const glm::quat& r);
+  glm::vec3 localScale() const { return localScale_; }
+  void setLocalScale(const glm::vec3& s);
+  glm::vec3 localEulerAngles() const;
+  void setLocalEulerAngles(const glm::vec3& degrees);
+
+  glm::vec3 position() const;
+  void setPosition(const glm::vec3& p);
+  glm::quat rotation() const;
+  void setRotation(const glm::quat& r);
+  glm::vec3 eulerAngles() const;
+  void setEulerAngles(const glm::vec3& degrees);
+  void setPositionAndRotation(const glm::vec3& p, const glm::quat& r);
+  glm::vec3 lossyScale() const;
+
+  glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+  glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+  glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+
+  void translate(const glm::vec3& delta, Space space = Space::Self);
+  void rotate(const glm::vec3& eulerDegrees, Space space = Space::Self);
+  void rotate(const glm::vec3& axis, float degrees, Space space = Space::Self);
+  void rotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees);
+  void lookAt(const glm::vec3& target, const glm::vec3& worldUp = glm::vec3(0, 1, 0));
+  void lookAt(const Transform& target, const glm::vec3& worldUp = glm::vec3(0, 1, 0));
+
+  glm::mat4 localToWorldMatrix() const;
+  glm::mat4 worldToLocalMatrix() const;
+  glm::vec3 transformPoint(const glm::vec3& p) const;
+  glm::vec3 inverseTransformPoint(const glm::vec3& p) const;
+  glm::vec3 transformDirection(const glm::vec3& d) const;
+  glm::vec3 inverseTransformDirection(const glm::vec3& d) const;
+
+  Transform* parent() const { return parent_; }
+  // keepWorldPose: the object stays where it is in the world.
+  void setParent(Transform* parent, bool keepWorldPose = true);
+  Transform& root();
+  int childCount() const { return static_cast<int>(children_.size()); }
+  // Out of range: logs one line and returns nullptr.
+  Transform* getChild(int index) const;
+  const std::vector<Transform*>& children() const { return children_; }
+  // Finds a descendant by a path of names ("Body/Wheel_FL").
+  Transform* find(std::string_view path) const;
+  int siblingIndex() const;
+  void setSiblingIndex(int index);
+  bool isChildOf(const Transform& ancestor) const;
+
+  // Bumps on every change of this transform's own pose.
+  std::uint64_t version() const { return version_; }
+
+ private:
+  void touched() { ++version_; }
+
+  glm::vec3 localPosition_{0.0f};
+  glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 localScale_{1.0f};
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  std::uint64_t version_ = 0;
+};
+
+// Euler helpers for the Z-X-Y convention, angles in degrees in [0, 360).
+glm::quat quatFromEuler(const glm::vec3& degrees);
+glm::vec3 eulerFromQuat(const glm::quat& q);
+glm::quat lookRotation(const glm::vec3& forward, const glm::vec3& up = glm::vec3(0, 1, 0));
+
+}  // namespace engine

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "engine/game_object.h"
+#include "engine/runtime.h"
+#include "engine/scene_manager.h"
+#include "probe.h"
+#include "support/log_capture.h"
+
+using engine::GameObject;
+using engine::Runtime;
+
+namespace {
+
+class SceneTest : public ::testing::Test {
+ protected:
+  SceneTest() {
+    for (auto [name, index] : {std::pair{"Menu", 0}, std::pair{"Level", 1}}) {
+      rt.scenes().registerScene({name, index, [this, name](engine::Scene& s) {
+                                   ++builds;
+                                   s.createObject(std::string(name) + "Root");
+                                 }});
+    }
+  }
+  std::vector<std::string> calls;  // outlives the runtime
+  Runtime rt;
+  tumblo::test::LogCapture log{rt};
+  int builds = 0;
+};
+
+TEST_F(SceneTest, LoadReplacesTheActiveSceneAtTheEndOfTheFrame) {
+  ASSERT_TRUE(rt.scenes().loadNow("Menu"));
+  engine::Ref<GameObject> root = GameObject::find("MenuRoot");
+  ASSERT_TRUE(root);
+  rt.scenes().load(1);
+  EXPECT_EQ(rt.scenes().activeScene().name(), "Menu");
+  rt.step();
+  EXPECT_EQ(rt.scenes().activeScene().name(), "Level");
+  EXPECT_EQ(rt.scenes().activeScene().buildIndex(), 1);
+  EXPECT_FALSE(root) << "objects of an unloaded scene no longer count as live";
+  EXPECT_NE(GameObject::find("LevelRoot"), nullptr);
+}
+
+TEST_F(SceneTest, UnknownSceneLogsOneLineAndKeepsTheActiveScene) {
+  rt.scenes().loadNow("Menu");
+  EXPECT_FALSE(rt.scenes().load("Nowhere"));
+  EXPECT_FALSE(rt.scenes().load(7));
+  EXPECT_EQ(rt.scenes().loadAsync("Nowhere"), nullptr);
+  rt.step();
+  EXPECT_EQ(rt.scenes().activeScene().name(), "Menu");
+  EXPECT_EQ(log.count(engine::LogLevel::Error), 3);
+  EXPECT_TRUE(log.contains("'Nowhere'"));
+  EXPECT_TRUE(log.contains("build index 7"));
+}
+
+TEST_F(SceneTest, AsyncLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
+  rt.scenes().loadNow("Menu");
+  auto op = rt.scenes().loadAsync("Level");
+  ASSERT_NE(op, nullptr);
+  op->setAllowSceneActivation(false);
+  float last = 0.0f;
+  for (int i = 0; i < 20; ++i) {
+    rt.step();
+    EXPECT_GE(op->progress(), last);
+    last = op->progress();
+  }
+  EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+  EXPECT_FALSE(op->isDone());
+  EXPECT_EQ(rt.scenes().activeScene().name(), "Menu");
+  op->setAllowSceneActivation(true);
+  rt.step();
+  EXPECT_TRUE(op->isDone());
+  EXPECT_FLOAT_EQ(op->progress(), 1.0f);
+  EXPECT_EQ(rt.scenes().activeScene().name(), "Level");
+}
+
+TEST_F(SceneTest, KeptObjectsSurviveALoadAndAReloadBringsFreshCopies) {
+  rt.scenes().loadNow("Menu");
+  GameObject& keeper = GameObject::create("Keeper");
+  GameObject& child = GameObject::create("KeeperChild", &keeper.transform());
+  auto& probe = child.addComponent<tumblo::test::Probe>(&calls);
+  engine::dontDestroyOnLoad(keeper);
+  engine::Ref<GameObject> firstRoot = GameObject::find("MenuRoot");
+
+  rt.scenes().load("Level");
+  rt.step();
+  rt.scenes().load("Menu");
+  rt.step();
+
+  EXPECT_EQ(&keeper.scene(), &rt.scenes().keptScene());
+  EXPECT_EQ(GameObject::find("Keeper/KeeperChild"), &child);
+  EXPECT_TRUE(probe.isActiveAndEnabled());
+  EXPECT_FALSE(firstRoot);
+  EXPECT_NE(GameObject::find("MenuRoot"), nullptr);
+  EXPECT_EQ(builds, 3);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "KeeperChild.onDestroy"), 0);
+}
+
+TEST_F(SceneTest, OnlyRootObjectsCanBeKept) {
+  GameObject& parent = GameObject::create("P");
+  GameObject& child = GameObject::create("C", &parent.transform());
+  engine::dontDestroyOnLoad(child);
+  EXPECT_EQ(&child.scene(), &rt.scenes().activeScene());
+  EXPECT_EQ(log.count(engine::LogLevel::Warning), 1);
+}
+
+TEST_F(SceneTest, FindSkipsInactiveObjectsAndMatchesTagsExactly) {
+  GameObject& a = GameObject::create("Finish");
+  a.setTag("Finish");
+  GameObject& b = GameObject::create("Hidden");
+  b.setTag("Finish");
+  b.setActive(false);
+  EXPECT_EQ(GameObject::find("Hidden"), nullptr);
+  EXPECT_EQ(GameObject::findGameObjectsWithTag("Finish"), std::vector<GameObject*>{&a});
+  EXPECT_EQ(GameObject::findWithTag("finish"), nullptr);
+}
+
+}  // namespace
