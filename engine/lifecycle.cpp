@@ -201,9 +201,21 @@ template <class F>
 void Lifecycle::forEachStarted(const char* what, F&& call) {
   // By index: callbacks may enable behaviours (appended) or disable them
   // (their slot is cleared, the list is compacted at the end of the frame).
-  for (std::size_t i = 0; i < running_.size(); ++i) {
-    Behaviour* b = running_[i];
-    if (b && b->started_) runtime_.guard(*b, what, [&] { call(*b); });
+  // The try sits outside the loop so the common path is a bare dispatch.
+  std::size_t i = 0;
+  while (i < running_.size()) {
+    try {
+      for (; i < running_.size(); ++i) {
+        Behaviour* b = running_[i];
+        if (b && b->started_) call(*b);
+      }
+    } catch (const std::exception& e) {
+      if (Behaviour* b = running_[i]) runtime_.reportException(*b, what, e.what());
+      ++i;
+    } catch (...) {
+      if (Behaviour* b = running_[i]) runtime_.reportException(*b, what, "unknown exception");
+      ++i;
+    }
   }
 }
 

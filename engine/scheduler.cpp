@@ -61,16 +61,24 @@ void Scheduler::run() {
     }
   }
 
+  // Polls are kept in place; only those that fire or went stale move. Waits
+  // begun while firing land in polls_ and join after the survivors.
   std::vector<Poll> polls;
   polls.swap(polls_);
-  for (auto& poll : polls) {
+  std::size_t keep = 0;
+  for (std::size_t i = 0; i < polls.size(); ++i) {
+    Poll& poll = polls[i];
     if (poll.item->ticket != poll.ticket) continue;
     if (poll.frame < frame_ && poll.predicate()) {
       poll.item->fire();
-    } else {
-      polls_.push_back(std::move(poll));
+      continue;
     }
+    if (keep != i) polls[keep] = std::move(poll);
+    ++keep;
   }
+  polls.resize(keep);
+  for (auto& poll : polls_) polls.push_back(std::move(poll));
+  polls_.swap(polls);
 }
 
 std::size_t Scheduler::waiting() const {

@@ -1,0 +1,137 @@
+// Per-frame cost of the runtime's bookkeeping next to the bare work it wraps.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/behaviour.h"
+#include "engine/game_object.h"
+#include "engine/runtime.h"
+
+namespace {
+
+constexpr int kCount = 10000;
+
+struct Empty : engine::Behaviour {
+  void update() override {}
+};
+
+// The baseline: the same number of virtual calls through a plain vector.
+struct Base {
+  virtual ~Base() = default;
+  virtual void update() {}
+};
+struct Derived : Base {
+  void update() override {}
+};
+struct Other : Base {
+  void update() override { benchmark::ClobberMemory(); }
+};
+
+// Opaque to the optimiser, so the loop below really dispatches.
+[[gnu::noinline]] std::unique_ptr<Base> makeItem(int kind) {
+  if (kind < 0) return std::make_unique<Other>();
+  return std::make_unique<Derived>();
+}
+
+void BM_BareVirtualLoop(benchmark::State& state) {
+  std::vector<std::unique_ptr<Base>> owned;
+  std::vector<Base*> items;
+  for (int i = 0; i < kCount; ++i) {
+    owned.push_back(makeItem(static_cast<int>(state.range(0)) + i));
+    items.push_back(owned.back().get());
+  }
+  for (auto _ : state) {
+    for (Base* b : items) b->update();
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kCount);
+}
+BENCHMARK(BM_BareVirtualLoop)->Arg(0);
+
+// The same virtual calls over the very behaviours the runtime updates, so
+// memory layout is equal and only the runtime's bookkeeping differs.
+void BM_BareLoopOverBehaviours(benchmark::State& state) {
+  engine::Runtime rt;
+  std::vector<engine::Behaviour*> items;
+  for (int i = 0; i < kCount; ++i) {
+    items.push_back(&engine::GameObject::create("o").addComponent<Empty>());
+  }
+  rt.step();
+  for (auto _ : state) {
+    for (engine::Behaviour* b : items) b->update();
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kCount);
+}
+BENCHMARK(BM_BareLoopOverBehaviours);
+
+// Only the update pass, so it compares like with like.
+void BM_UpdatePass10k(benchmark::State& state) {
+  engine::Runtime rt;
+  for (int i = 0; i < kCount; ++i) engine::GameObject::create("o").addComponent<Empty>();
+  rt.step();  // starts
+  for (auto _ : state) {
+    rt.lifecycle().runUpdate();
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kCount);
+}
+BENCHMARK(BM_UpdatePass10k);
+
+// A whole frame with 10,000 behaviours (update, fixed steps, late update).
+void BM_FullFrame10k(benchmark::State& state) {
+  engine::Runtime rt;
+  for (int i = 0; i < kCount; ++i) engine::GameObject::create("o").addComponent<Empty>();
+  rt.step();
+  for (auto _ : state) rt.step();
+  state.SetItemsProcessed(state.iterations() * kCount);
+}
+BENCHMARK(BM_FullFrame10k);
+
+struct Waiter : engine::Behaviour {
+  engine::Sequence longWait() { co_await engine::waitSeconds(1e9); }
+  engine::Sequence polling() {
+    co_await engine::waitUntil([] { return false; });
+  }
+  void never() {}
+};
+
+void BM_FrameWith10kWaitingSequences(benchmark::State& state) {
+  engine::Runtime rt;
+  auto& w = engine::GameObject::create("w").addComponent<Waiter>();
+  for (int i = 0; i < kCount; ++i) w.startSequence(w.longWait());
+  rt.step();
+  for (auto _ : state) rt.step();
+  state.SetItemsProcessed(state.iterations() * kCount);
+}
+BENCHMARK(BM_FrameWith10kWaitingSequences);
+
+void BM_FrameWith10kPollingSequences(benchmark::State& state) {
+  engine::Runtime rt;
+  auto& w = engine::GameObject::create("w").addComponent<Waiter>();
+  for (int i = 0; i < kCount; ++i) w.startSequence(w.polling());
+  rt.step();
+  for (auto _ : state) rt.step();
+  state.SetItemsProcessed(state.iterations() * kCount);
+}
+BENCHMARK(BM_FrameWith10kPollingSequences);
+
+void BM_FrameWith10kPendingDelayedCalls(benchmark::State& state) {
+  engine::Runtime rt;
+  auto& w = engine::GameObject::create("w").addComponent<Waiter>();
+  for (int i = 0; i < kCount; ++i) w.invoke(&Waiter::never, 1e9);
+  rt.step();
+  for (auto _ : state) rt.step();
+  state.SetItemsProcessed(state.iterations() * kCount);
+}
+BENCHMARK(BM_FrameWith10kPendingDelayedCalls);
+
+void BM_EmptyFrame(benchmark::State& state) {
+  engine::Runtime rt;
+  rt.step();
+  for (auto _ : state) rt.step();
+}
+BENCHMARK(BM_EmptyFrame);
+
+}  // namespace
