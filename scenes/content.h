@@ -1,0 +1,65 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace scenes {
+
+// Designer switches of the whole game.
+struct ContentFlags {
+  bool testMode = true;   // ad units use the ad service's test identifiers
+  bool debugMode = false; // ad and analytics diagnostics in the log
+  bool levelLock = true;
+  bool vehicleLock = true;
+  // Named ad policies (banner hiding, removal, ...), read by the ad screens.
+  std::map<std::string, bool> adPolicies;
+  // Simulated device memory; 0 keeps the device's own.
+  int deviceMemoryMb = 0;
+};
+
+// A short tune: notes played one after another on a simple waveform.
+struct ToneClip {
+  std::string wave = "square";  // square, triangle, sine, noise
+  double tempo = 120.0;         // beats per minute
+  double volume = 0.5;
+  bool loop = false;
+  struct Note {
+    double frequency = 0.0;  // 0 is a rest
+    double beats = 1.0;
+  };
+  std::vector<Note> notes;
+};
+
+struct AudioContent {
+  int sampleRate = 22050;
+  ToneClip menuMusic, levelMusic, click, checkpoint, typing;
+  std::vector<ToneClip> altMusic;  // the alternative level tracks, in order
+  std::vector<ToneClip> horns;
+};
+
+// Everything in content/game.json. Sections the loader does not know yet
+// stay in `raw` for their own readers.
+struct GameContent {
+  ContentFlags flags;
+  AudioContent audio;
+  nlohmann::json raw;
+};
+
+struct ContentLoadResult {
+  std::optional<GameContent> content;
+  std::vector<std::string> errors;  // one line each, with the JSON path
+};
+
+// Reads and validates a content file; any error leaves `content` empty.
+ContentLoadResult loadContent(const std::filesystem::path& file);
+ContentLoadResult parseContent(const std::string& text);
+
+// The content file shipped with the game.
+std::filesystem::path defaultContentFile();
+
+}  // namespace scenes

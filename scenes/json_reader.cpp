@@ -1,0 +1,183 @@
+#include "scenes/json_reader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace scenes {
+
+const nlohmann::json JsonReader::kNull = nullptr;
+
+namespace {
+std::string describe(const nlohmann::json& j) {
+  switch (j.type()) {
+    case nlohmann::json::value_t::null: return "null";
+    case nlohmann::json::value_t::object: return "an object";
+    case nlohmann::json::value_t::array: return "an array";
+    case nlohmann::json::value_t::string: return "a string";
+    case nlohmann::json::value_t::boolean: return "a boolean";
+    default: return "a number";
+  }
+}
+}  // namespace
+
+std::string JsonReader::pathOf(const char* key) const {
+  return path_.empty() ? std::string(key) : path_ + "." + key;
+}
+
+void JsonReader::fail(const std::string& message) const {
+  errors_->push_back((path_.empty() ? std::string("(top)") : path_) + ": " + message);
+}
+
+void JsonReader::failAt(const char* key, const std::string& message) const {
+  errors_->push_back(pathOf(key) + ": " + message);
+}
+
+const nlohmann::json* JsonReader::member(const char* key, bool required) const {
+  if (!node_->is_object()) return nullptr;  // the parent already reported itself
+  auto it = node_->find(key);
+  if (it == node_->end()) {
+    if (required) failAt(key, "missing");
+    return nullptr;
+  }
+  return &*it;
+}
+
+JsonReader JsonReader::object(const char* key) const {
+  const nlohmann::json* m = member(key, true);
+  if (m && !m->is_object()) {
+    failAt(key, "expected an object, found " + describe(*m));
+    m = nullptr;
+  }
+  return JsonReader(m ? *m : kNull, pathOf(key), *errors_);
+}
+
+std::vector<JsonReader> JsonReader::array(const char* key, std::size_t minSize) const {
+  std::vector<JsonReader> out;
+  const nlohmann::json* m = member(key, true);
+  if (!m) return out;
+  if (!m->is_array()) {
+    failAt(key, "expected an array, found " + describe(*m));
+    return out;
+  }
+  if (m->size() < minSize) {
+    failAt(key, "expected at least " + std::to_string(minSize) + " entries, found " +
+                    std::to_string(m->size()));
+  }
+  for (std::size_t i = 0; i < m->size(); ++i) {
+    out.emplace_back((*m)[i], pathOf(key) + "[" + std::to_string(i) + "]", *errors_);
+  }
+  return out;
+}
+
+int JsonReader::integer(const char* key, int min, int max) const {
+  const nlohmann::json* m = member(key, true);
+  return m ? integer(key, min, max, min) : min;
+}
+
+int JsonReader::integer(const char* key, int min, int max, int fallback) const {
+  const nlohmann::json* m = member(key, false);
+  if (!m) return fallback;
+  if (!m->is_number_integer()) {
+    failAt(key, "expected an integer, found " + describe(*m));
+    return fallback;
+  }
+  const auto v = m->get<long long>();
+  if (v < min || v > max) {
+    failAt(key, std::to_string(v) + " is outside " + std::to_string(min) + ".." +
+                    std::to_string(max));
+    return fallback;
+  }
+  return static_cast<int>(v);
+}
+
+double JsonReader::number(const char* key, double min, double max) const {
+  const nlohmann::json* m = member(key, true);
+  return m ? number(key, min, max, min) : min;
+}
+
+double JsonReader::number(const char* key, double min, double max, double fallback) const {
+  const nlohmann::json* m = member(key, false);
+  if (!m) return fallback;
+  if (!m->is_number()) {
+    failAt(key, "expected a number, found " + describe(*m));
+    return fallback;
+  }
+  const double v = m->get<double>();
+  if (!(v >= min && v <= max)) {
+    failAt(key, m->dump() + " is outside the range " + nlohmann::json(min).dump() + ".." +
+                    nlohmann::json(max).dump());
+    return fallback;
+  }
+  return v;
+}
+
+bool JsonReader::boolean(const char* key) const {
+  const nlohmann::json* m = member(key, true);
+  return m ? boolean(key, false) : false;
+}
+
+bool JsonReader::boolean(const char* key, bool fallback) const {
+  const nlohmann::json* m = member(key, false);
+  if (!m) return fallback;
+  if (!m->is_boolean()) {
+    failAt(key, "expected true or false, found " + describe(*m));
+    return fallback;
+  }
+  return m->get<bool>();
+}
+
+std::string JsonReader::string(const char* key, bool allowEmpty) const {
+  const nlohmann::json* m = member(key, true);
+  if (!m) return {};
+  std::string s = string(key, std::string());
+  if (m->is_string() && s.empty() && !allowEmpty) failAt(key, "must not be empty");
+  return s;
+}
+
+std::string JsonReader::string(const char* key, const std::string& fallback) const {
+  const nlohmann::json* m = member(key, false);
+  if (!m) return fallback;
+  if (!m->is_string()) {
+    failAt(key, "expected a string, found " + describe(*m));
+    return fallback;
+  }
+  return m->get<std::string>();
+}
+
+glm::vec3 JsonReader::vec3(const char* key) const {
+  const nlohmann::json* m = member(key, true);
+  if (!m) return glm::vec3(0.0f);
+  const bool ok = m->is_array() && m->size() == 3 &&
+                  std::all_of(m->begin(), m->end(), [](const nlohmann::json& v) {
+                    return v.is_number() && std::isfinite(v.get<double>());
+                  });
+  if (!ok) {
+    failAt(key, "expected [x, y, z]");
+    return glm::vec3(0.0f);
+  }
+  return {(*m)[0].get<float>(), (*m)[1].get<float>(), (*m)[2].get<float>()};
+}
+
+std::vector<std::string> JsonReader::strings(const char* key, std::size_t minSize) const {
+  std::vector<std::string> out;
+  for (const JsonReader& item : array(key, minSize)) {
+    if (!item.node().is_string()) {
+      item.fail("expected a string, found " + describe(item.node()));
+      continue;
+    }
+    out.push_back(item.node().get<std::string>());
+  }
+  return out;
+}
+
+void JsonReader::rejectUnknown(const std::vector<std::string>& known) const {
+  if (!node_->is_object()) return;
+  for (auto it = node_->begin(); it != node_->end(); ++it) {
+    if (std::find(known.begin(), known.end(), it.key()) == known.end()) {
+      failAt(it.key().c_str(), "unknown key");
+    }
+  }
+}
+
+}  // namespace scenes

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+
+namespace scenes {
+
+// Reads designer data with one error line per problem, each naming its JSON
+// path ("levels[3].checkpoints[1]: expected [x, y, z]"). A failed read
+// returns a neutral value so loading goes on and every problem is reported.
+class JsonReader {
+ public:
+  JsonReader(const nlohmann::json& node, std::string path, std::vector<std::string>& errors)
+      : node_(&node), path_(std::move(path)), errors_(&errors) {}
+
+  const std::string& path() const { return path_; }
+  const nlohmann::json& node() const { return *node_; }
+  bool has(const char* key) const { return node_->is_object() && node_->contains(key); }
+
+  // Required members.
+  JsonReader object(const char* key) const;
+  std::vector<JsonReader> array(const char* key, std::size_t minSize = 0) const;
+  int integer(const char* key, int min, int max) const;
+  double number(const char* key, double min, double max) const;
+  bool boolean(const char* key) const;
+  std::string string(const char* key, bool allowEmpty = false) const;
+  glm::vec3 vec3(const char* key) const;
+  std::vector<std::string> strings(const char* key, std::size_t minSize = 0) const;
+
+  // Optional members: the fallback when absent, an error when present but wrong.
+  int integer(const char* key, int min, int max, int fallback) const;
+  double number(const char* key, double min, double max, double fallback) const;
+  bool boolean(const char* key, bool fallback) const;
+  std::string string(const char* key, const std::string& fallback) const;
+
+  void fail(const std::string& message) const;
+  void failAt(const char* key, const std::string& message) const;
+  // Reports members nobody reads: a misspelt key would otherwise be ignored.
+  void rejectUnknown(const std::vector<std::string>& known) const;
+
+ private:
+  const nlohmann::json* member(const char* key, bool required) const;
+  std::string pathOf(const char* key) const;
+
+  static const nlohmann::json kNull;
+  const nlohmann::json* node_;
+  std::string path_;
+  std::vector<std::string>* errors_;
+};
+
+}  // namespace scenes
