@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/app.h"
+
+namespace app {
+
+// What the command line asked for.
+struct RunOptions {
+  bool headless = false;
+  bool autoplay = false;
+  int levels = 8;
+  std::string script;
+  std::optional<std::string> dataDir;
+  std::uint64_t seed = 1;
+  engine::Platform platform = engine::Platform::Android;
+  int ramMb = 4096;
+  std::string adsProfile;
+  double maxGameSeconds = 0.0;  // 0: no bound
+  bool realtime = false;
+  bool trace = false;
+  bool keepLog = false;
+  bool quiet = false;
+  std::string content;  // the designer data file; empty: the shipped one
+};
+
+// Exit codes of the tumblo program.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitBadInput = 2;
+
+}  // namespace app

@@ -1,0 +1,113 @@
+#include "app/runner.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "engine/data_dir.h"
+#include "engine/pref_store.h"
+#include "engine/scene_manager.h"
+#include "scenes/content.h"
+#include "scenes/game_scenes.h"
+
+namespace app {
+
+Runner::Runner(RunOptions options) : options_(std::move(options)), trace_(options_.trace) {}
+
+Runner::~Runner() { shutdown(); }
+
+bool Runner::launch(int& exitCode) {
+  const auto file =
+      options_.content.empty() ? scenes::defaultContentFile() : std::filesystem::path(options_.content);
+  auto loaded = scenes::loadContent(file);
+  if (!loaded.content) {
+    for (const auto& line : loaded.errors) std::fprintf(stderr, "tumblo: %s\n", line.c_str());
+    std::fprintf(stderr, "tumblo: the content is invalid; not starting\n");
+    exitCode = kExitBadInput;
+    return false;
+  }
+  if (loaded.content->flags.deviceMemoryMb > 0 && options_.ramMb == 4096) {
+    options_.ramMb = loaded.content->flags.deviceMemoryMb;
+  }
+  assets_ = scenes::makeAssets(std::move(*loaded.content));
+  dataDir_ = engine::resolveDataDir(options_.dataDir);
+  engine::Runtime::installSignalHandlers();
+  if (!start()) {
+    exitCode = kExitFailed;
+    return false;
+  }
+  return true;
+}
+
+bool Runner::start() {
+  engine::RuntimeOptions ro;
+  ro.wallClock = options_.realtime;
+  ro.platform = options_.platform;
+  ro.systemMemoryMb = options_.ramMb;
+  runtime_ = std::make_unique<engine::Runtime>(ro);
+  runtime_->log().setIgnoreOffSwitch(options_.keepLog);
+  if (!runtime_->prefs().open(dataDir_)) {
+    runtime_.reset();
+    return false;
+  }
+  scenes::registerGameScenes(*runtime_, assets_);
+  sceneSeen_.clear();
+  runtime_->scenes().loadNow(0);
+  noteSceneChange();
+  return true;
+}
+
+bool Runner::relaunch() {
+  shutdown();
+  trace_.line(0.0, "relaunch", dataDir_.string());
+  return start();
+}
+
+void Runner::shutdown() {
+  if (!runtime_) return;
+  runtime_->shutdown();
+  runtime_.reset();
+}
+
+double Runner::gameTime() const { return runtime_ ? runtime_->time().time : 0.0; }
+
+void Runner::noteSceneChange() {
+  const std::string& name = runtime_->scenes().activeScene().name();
+  if (name == sceneSeen_) return;
+  sceneSeen_ = name;
+  trace_.line(gameTime(), "scene", name);
+}
+
+bool Runner::stepFrame() {
+  if (!runtime_ || runtime_->shouldStop()) return false;
+  const auto begun = std::chrono::steady_clock::now();
+  runtime_->step();
+  noteSceneChange();
+  if (options_.maxGameSeconds > 0.0 && gameTime() > options_.maxGameSeconds && !boundExceeded_) {
+    boundExceeded_ = true;
+    std::fprintf(stderr, "tumblo: passed the bound of %.1f game seconds\n", options_.maxGameSeconds);
+    return false;
+  }
+  if (options_.realtime) {
+    // The wall clock drives the frame; sleep off what is left of 1/60 s.
+    std::this_thread::sleep_until(begun + std::chrono::microseconds(16667));
+  }
+  return !runtime_->shouldStop();
+}
+
+bool Runner::stepFor(double seconds) {
+  const double end = runtime_->time().unscaledTime + seconds - 1e-9;
+  while (runtime_->time().unscaledTime < end) {
+    if (!stepFrame()) return false;
+  }
+  return true;
+}
+
+int Runner::runUntilStopped() {
+  while (stepFrame()) {
+  }
+  if (engine::Runtime::signalReceived()) trace_.line(gameTime(), "signal", "saved and stopped");
+  return boundExceeded_ ? kExitFailed : kExitOk;
+}
+
+}  // namespace app

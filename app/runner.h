@@ -1,0 +1,52 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/run_options.h"
+#include "app/trace.h"
+#include "engine/runtime.h"
+#include "scenes/game_assets.h"
+
+namespace app {
+
+// One run of the game: the runtime, the store in the data folder and the
+// scenes, launched from the start-up scene as a phone would.
+class Runner {
+ public:
+  explicit Runner(RunOptions options);
+  ~Runner();
+
+  // Loads the content and launches; false (after one line) when it cannot.
+  bool launch(int& exitCode);
+  // A new process life on the same data folder.
+  bool relaunch();
+  // One frame, with the trace's bookkeeping; false once the game should stop.
+  bool stepFrame();
+  // Frames until `seconds` of the run's unscaled clock have passed.
+  bool stepFor(double seconds);
+  int runUntilStopped();
+  void shutdown();
+
+  engine::Runtime& runtime() { return *runtime_; }
+  const Trace& trace() const { return trace_; }
+  const RunOptions& options() const { return options_; }
+  double gameTime() const;
+  // Set once the --max-game-seconds bound has been passed.
+  bool boundExceeded() const { return boundExceeded_; }
+
+ private:
+  bool start();
+  void noteSceneChange();
+
+  RunOptions options_;
+  Trace trace_;
+  std::filesystem::path dataDir_;
+  std::shared_ptr<const scenes::GameAssets> assets_;
+  std::unique_ptr<engine::Runtime> runtime_;
+  std::string sceneSeen_;
+  bool boundExceeded_ = false;
+};
+
+}  // namespace app

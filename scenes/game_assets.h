@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+#include "scenes/content.h"
+
+namespace scenes {
+
+using ClipPtr = std::shared_ptr<engine::AudioClip>;
+
+// The clips made from the content's note lists, once per launch.
+struct GameAudio {
+  ClipPtr menuMusic, levelMusic, click, checkpoint, typing;
+  std::vector<ClipPtr> altMusic, horns;
+};
+
+// Everything the scene builders read: the designer data and what was made
+// from it.
+struct GameAssets {
+  GameContent content;
+  GameAudio audio;
+};
+
+std::shared_ptr<const GameAssets> makeAssets(GameContent content);
+
+}  // namespace scenes
