@@ -1,5 +1,7 @@
 #include "engine/input.h"
 
+#include <algorithm>
+
 #include "engine/runtime.h"
 
 namespace engine {
@@ -26,9 +28,91 @@ void InputState::beginFrame() {
   held_ = nextHeld_;
   mouseDelta_ = nextMouse_ - mouse_;
   mouse_ = nextMouse_;
-  touches_ = nextTouches_;
+  if (fingerMode_) {
+    trackFingers();
+  } else {
+    touches_ = nextTouches_;
+  }
   gui_.swap(nextGui_);
   nextGui_.clear();
+  if (pointerGui_) pointerEvents();
+}
+
+void InputState::setTouches(std::vector<Touch> touches) {
+  nextTouches_ = std::move(touches);
+  fingers_.clear();
+  fingerMode_ = false;
+}
+
+void InputState::setTouch(int fingerId, glm::vec2 position) {
+  if (!fingerMode_) {
+    // Carry fingers already down over from an explicit list.
+    for (const Touch& t : touches_) {
+      if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) {
+        fingers_[t.fingerId] = t.position;
+      }
+    }
+    fingerMode_ = true;
+  }
+  fingers_[fingerId] = position;
+}
+
+void InputState::releaseTouch(int fingerId) { fingers_.erase(fingerId); }
+
+// Works out this frame's touches from the fingers held and last frame's.
+void InputState::trackFingers() {
+  std::vector<Touch> now;
+  for (const Touch& before : touches_) {
+    const bool wasDown = before.phase != TouchPhase::Ended && before.phase != TouchPhase::Canceled;
+    auto held = fingers_.find(before.fingerId);
+    if (held == fingers_.end()) {
+      if (wasDown)
+        now.push_back({before.fingerId, before.position, {0.0f, 0.0f}, TouchPhase::Ended});
+    } else if (wasDown) {
+      const glm::vec2 delta = held->second - before.position;
+      const auto phase = delta == glm::vec2(0.0f) ? TouchPhase::Stationary : TouchPhase::Moved;
+      now.push_back({before.fingerId, held->second, delta, phase});
+    }
+  }
+  for (const auto& [id, position] : fingers_) {
+    const bool known = std::any_of(now.begin(), now.end(), [&](const Touch& t) {
+      return t.fingerId == id && t.phase != TouchPhase::Ended;
+    });
+    if (!known) now.push_back({id, position, {0.0f, 0.0f}, TouchPhase::Began});
+  }
+  touches_ = std::move(now);
+}
+
+// The GUI pass sees the pointer as press, drag and release: mouse buttons
+// first; without any, the first touch stands in for the left button.
+void InputState::pointerEvents() {
+  bool fromMouse = false;
+  for (int b = 0; b < kMouseButtons; ++b) {
+    if (mouseButtonDown(b)) {
+      gui_.push_back({GuiEventType::Press, mouse_, {0.0f, 0.0f}, b});
+    } else if (mouseButton(b) && mouseDelta_ != glm::vec2(0.0f)) {
+      gui_.push_back({GuiEventType::Drag, mouse_, mouseDelta_, b});
+    } else if (mouseButtonUp(b)) {
+      gui_.push_back({GuiEventType::Release, mouse_, {0.0f, 0.0f}, b});
+    }
+    fromMouse = fromMouse || mouseButton(b) || mouseButtonUp(b);
+  }
+  if (fromMouse || touches_.empty()) return;
+  const Touch& t = touches_.front();
+  switch (t.phase) {
+    case TouchPhase::Began:
+      gui_.push_back({GuiEventType::Press, t.position, {0.0f, 0.0f}, 0});
+      break;
+    case TouchPhase::Moved:
+      gui_.push_back({GuiEventType::Drag, t.position, t.deltaPosition, 0});
+      break;
+    case TouchPhase::Ended:
+    case TouchPhase::Canceled:
+      gui_.push_back({GuiEventType::Release, t.position, {0.0f, 0.0f}, 0});
+      break;
+    case TouchPhase::Stationary:
+      break;
+  }
 }
 
 float InputState::axis(std::string_view name) const {

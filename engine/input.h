@@ -37,8 +37,17 @@ class InputState {
   void setKey(const std::string& name, bool down);
   void setMousePosition(glm::vec2 position) { nextMouse_ = position; }
   void setMouseButton(int button, bool down);
-  void setTouches(std::vector<Touch> touches) { nextTouches_ = std::move(touches); }
+  // The next frame's touches exactly as given (phases and movement too).
+  void setTouches(std::vector<Touch> touches);
+  // A finger down at, or moved to, this position; it stays down until
+  // released. Phase and movement since last frame are worked out per frame.
+  void setTouch(int fingerId, glm::vec2 position);
+  // The finger lifts: it reports phase Ended for one frame, then is gone.
+  void releaseTouch(int fingerId);
   void queueGui(const GuiEvent& event) { nextGui_.push_back(event); }
+  // Whether beginFrame() turns the mouse and the first touch into GUI press,
+  // drag and release events (on unless a front end makes its own).
+  void setPointerGui(bool on) { pointerGui_ = on; }
 
   void beginFrame();
 
@@ -57,12 +66,18 @@ class InputState {
 
  private:
   static std::string buttonName(int button) { return "mouse " + std::to_string(button); }
+  void trackFingers();
+  void pointerEvents();
+  static constexpr int kMouseButtons = 3;
 
   std::map<std::string, float, std::less<>> axes_;
   std::set<std::string> nextHeld_, held_, pressed_, released_;
   glm::vec2 nextMouse_{0.0f}, mouse_{0.0f}, mouseDelta_{0.0f};
   std::vector<Touch> nextTouches_, touches_;
   std::vector<GuiEvent> nextGui_, gui_;
+  std::map<int, glm::vec2> fingers_;  // held through setTouch()
+  bool fingerMode_ = false;
+  bool pointerGui_ = true;
 };
 
 // Static facade over the current runtime's input. "Mouse X" and "Mouse Y"

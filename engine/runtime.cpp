@@ -86,7 +86,8 @@ void Runtime::runFixedSteps() {
     time_.fixedAccumulator -= time_.fixedDeltaTime;
     time_.inFixedStep = true;
     lifecycle_.runFixedUpdate();
-    for (auto& s : systems_) s->fixedStep(time_.fixedDeltaTime);
+    // By index: a callback may add a system (a first sound creates the mixer).
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->fixedStep(time_.fixedDeltaTime);
     time_.inFixedStep = false;
   }
 }
@@ -110,13 +111,13 @@ void Runtime::step() {
     }
   });
   scheduler_.run();
-  for (auto& s : systems_) s->afterUpdate();
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterUpdate();
   lifecycle_.runLateUpdate();
   for (const GuiEvent& event : input_.guiEvents()) lifecycle_.runGui(event);
   if (renderHook_) renderHook_();
   lifecycle_.flushDestroyed();
   scenes_->endOfFrame();
-  for (auto& s : systems_) s->endOfFrame();
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->endOfFrame();
   lifecycle_.compact();
   gCurrent = outer;
 }
