@@ -34,9 +34,11 @@ std::filesystem::path resolveDataDir(const std::optional<std::string>& cliDataDi
   if (cliDataDir && !cliDataDir->empty()) return absoluteOrSame(*cliDataDir);
   if (auto dir = envValue("TUMBLO_DATA_DIR")) return absoluteOrSame(*dir);
   if (auto xdg = envValue("XDG_DATA_HOME"); xdg && std::filesystem::path(*xdg).is_absolute()) {
-    return std::filesystem::path(*xdg) / "tumblo";
+    return absoluteOrSame(std::filesystem::path(*xdg) / "tumblo");
   }
-  if (auto home = homeDir()) return absoluteOrSame(std::filesystem::path(*home) / ".local/share/tumblo");
+  if (auto home = homeDir()) {
+    return absoluteOrSame(std::filesystem::path(*home) / ".local/share/tumblo");
+  }
   return {};
 }
 

@@ -129,7 +129,9 @@ std::optional<PrefValue> readEntry(const json& entry, std::string& problem) {
     problem = "expected an object with exactly one of \"int\", \"float\", \"string\"";
     return std::nullopt;
   }
-  const auto& [tag, v] = *entry.items().begin();
+  const auto member = entry.begin();
+  const std::string& tag = member.key();
+  const json& v = member.value();
   if (tag == kIntTag) {
     if (auto i = readInt(v, problem)) return PrefValue(*i);
     return std::nullopt;
@@ -180,7 +182,10 @@ std::optional<PrefValues> readDocument(const json& doc, std::string& error) {
   return out;
 }
 
-json floatToJson(float f) {
+// Written with insertion order kept, so "version" comes first in the file.
+using OrderedJson = nlohmann::ordered_json;
+
+OrderedJson floatToJson(float f) {
   if (std::isfinite(f)) return static_cast<double>(f);
   char text[11];
   std::snprintf(text, sizeof text, "0x%08x", std::bit_cast<uint32_t>(f));
@@ -246,9 +251,9 @@ std::optional<PrefValues> parsePrefs(std::string_view bytes, std::string& error)
 }
 
 std::string serializePrefs(const PrefValues& values) {
-  json entries = json::object();
-  for (const auto& [key, value] : values) {
-    json entry;
+  OrderedJson entries = OrderedJson::object();
+  for (const auto& [key, value] : values) {  // PrefValues is sorted by key
+    OrderedJson entry;
     if (auto* i = std::get_if<int32_t>(&value)) {
       entry[kIntTag] = *i;
     } else if (auto* f = std::get_if<float>(&value)) {
@@ -258,10 +263,12 @@ std::string serializePrefs(const PrefValues& values) {
     }
     entries[key] = std::move(entry);
   }
-  json doc = {{"version", kPrefsFormatVersion}, {"values", std::move(entries)}};
+  OrderedJson doc = OrderedJson::object();
+  doc["version"] = kPrefsFormatVersion;
+  doc["values"] = std::move(entries);
   // The store keeps keys and strings valid UTF-8; replacing is only a guard so
   // a save can never throw.
-  return doc.dump(2, ' ', false, json::error_handler_t::replace) + '\n';
+  return doc.dump(2, ' ', false, OrderedJson::error_handler_t::replace) + '\n';
 }
 
 }  // namespace engine

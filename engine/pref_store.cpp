@@ -145,6 +145,7 @@ void PrefStore::load() {
   const std::string next = haveBackup ? "loading " + std::string(kBackupName) + " instead"
                                       : "no backup, starting with empty preferences";
   const LoadResult main = loadFile(kFileName, next);
+  mainIsGood_ = main == LoadResult::Loaded;
   if (main == LoadResult::Loaded || !haveBackup) return;  // missing and no backup: fresh install
   if (loadFile(kBackupName, "starting with empty preferences") != LoadResult::Loaded) return;
   if (main == LoadResult::Missing) {
@@ -165,19 +166,24 @@ PrefStore::LoadResult PrefStore::loadFile(std::string_view name, std::string_vie
       return LoadResult::Loaded;
     }
   }
+  std::string error;
+  auto aside = setAside(name, error);
+  const std::string outcome = aside ? "set aside as " + *aside
+                                    : "could not set it aside (" + error + ")";
+  emit(path.string() + " " + (read.status == FileRead::Status::Ok ? "is unusable: " : "") +
+       problem + "; " + outcome + "; " + std::string(fallback));
+  return LoadResult::Unusable;
+}
+
+std::optional<std::string> PrefStore::setAside(std::string_view name, std::string& error) {
   // Set aside, never delete: the player (or we) may still recover it.
   const std::string base = std::string(name) + ".corrupt-" + utcStamp(std::time(nullptr));
   std::string aside = base;
   for (int n = 2; pathExists(pathOf(aside)) && n < 10000; ++n) {
     aside = base + "-" + std::to_string(n);
   }
-  std::string error;
-  const std::string outcome = renamePath(path, pathOf(aside), error)
-                                  ? "set aside as " + aside
-                                  : "could not set it aside (" + error + ")";
-  emit(path.string() + " " + (read.status == FileRead::Status::Ok ? "is unusable: " : "") +
-       problem + "; " + outcome + "; " + std::string(fallback));
-  return LoadResult::Unusable;
+  if (!renamePath(pathOf(name), pathOf(aside), error)) return std::nullopt;
+  return aside;
 }
 
 bool PrefStore::save() {
@@ -193,7 +199,15 @@ bool PrefStore::save() {
   // place by rename; only then does prefs.json switch to the new file.
   bool ok = writeFileSynced(temp, bytes, error);
   if (ok && pathExists(file)) {
-    ok = linkOrCopyFile(file, backupTemp, error) && renamePath(backupTemp, backup, error);
+    if (mainIsGood_) {
+      ok = linkOrCopyFile(file, backupTemp, error) && renamePath(backupTemp, backup, error);
+    } else if (auto aside = setAside(kFileName, error)) {
+      // An unusable file that could not be moved at load: never save over it,
+      // and never let it become the backup.
+      emit(file.string() + " was unusable; set aside as " + *aside + " before saving");
+    } else {
+      ok = false;
+    }
   }
   ok = ok && renamePath(temp, file, error) && syncFolder(folder_, error);
   if (!ok) {
@@ -204,6 +218,7 @@ bool PrefStore::save() {
     return false;
   }
   dirty_ = false;
+  mainIsGood_ = true;
   return true;
 }
 

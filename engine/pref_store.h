@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,10 +42,12 @@ class PrefStore {
   void deleteAll();
 
   // Binds the store to `folder` (created 0700 when missing), locks it against
-  // a second game and loads prefs.json. Returns false, after one report line,
-  // when the folder cannot be used or is in use. Until open() succeeds the
-  // store lives in memory only.
+  // a second game and loads prefs.json, replacing the values in memory.
+  // Returns false, after one report line, when the folder cannot be used or
+  // is in use. Until open() succeeds the store lives in memory only.
   bool open(const std::filesystem::path& folder);
+  // Releases the folder without saving (as does destruction); the values
+  // stay in memory.
   void close();
   bool isOpen() const { return lock_.held(); }
 
@@ -65,11 +68,15 @@ class PrefStore {
   // Loads one file into values_. An unusable file is set aside and reported
   // in one line that ends with `fallback`, what happens next.
   LoadResult loadFile(std::string_view name, std::string_view fallback);
+  // Renames `name` to a free name.corrupt-<UTC time>; returns that name.
+  std::optional<std::string> setAside(std::string_view name, std::string& error);
   std::filesystem::path pathOf(std::string_view name) const { return folder_ / name; }
 
   Report report_;
   PrefValues values_;
   bool dirty_ = false;
+  // prefs.json is a file we loaded or wrote, so it may become the backup.
+  bool mainIsGood_ = false;
   std::filesystem::path folder_;
   FileLock lock_;
 };
