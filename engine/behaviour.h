@@ -55,6 +55,9 @@ class Behaviour : public Component {
   virtual void onDestroy() {}
   virtual void onTriggerEnter(Collider&) {}
   virtual void onCollisionEnter(const Collision&) {}
+  // When an overlap or a solid contact ends (not when a side leaves the world).
+  virtual void onTriggerExit(Collider&) {}
+  virtual void onCollisionExit(const Collision&) {}
   virtual void onGui(const GuiEvent&) {}
   virtual void onAnimatorIk(int /*layer*/) {}
   virtual void onApplicationFocus(bool /*focused*/) {}

@@ -1,0 +1,188 @@
+#include "engine/physics/physics_world.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/log.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/joint.h"
+#include "engine/physics/physics_internal.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/wheel_collider.h"
+#include "engine/transform.h"
+
+namespace engine {
+
+namespace physics_detail {
+
+btVector3 toBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+btQuaternion toBt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+btTransform toBt(const glm::vec3& p, const glm::quat& q) { return btTransform(toBt(q), toBt(p)); }
+glm::vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+glm::quat toGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+
+std::uint64_t chainVersion(const Transform& t) {
+  std::uint64_t sum = 0;
+  for (const Transform* p = &t; p; p = p->parent()) sum += p->version();
+  return sum;
+}
+
+int maskOf(int group) {
+  // Static shapes meet only what moves; kinematic bodies push dynamic ones
+  // and fire triggers but pass through static shapes.
+  constexpr int kAll = kGroupRay | kGroupDynamic | kGroupKinematic | kGroupStatic | kGroupTrigger |
+                       kGroupRiderTrigger;
+  switch (group) {
+    case kGroupKinematic:
+      return kGroupRay | kGroupDynamic | kGroupTrigger | kGroupRiderTrigger;
+    case kGroupStatic:
+      return kGroupRay | kGroupDynamic | kGroupRiderTrigger;
+    case kGroupTrigger:
+      return kGroupRay | kGroupDynamic | kGroupKinematic | kGroupRiderTrigger;
+    default:
+      return kAll;
+  }
+}
+
+WorldImpl::WorldImpl(Runtime& rt) : runtime(rt) {
+  config = std::make_unique<btDefaultCollisionConfiguration>();
+  dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+  broadphase = std::make_unique<btDbvtBroadphase>();
+  solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+  world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
+                                                    solver.get(), config.get());
+  world->setGravity(btVector3(0.0f, -9.81f, 0.0f));
+}
+
+WorldImpl::~WorldImpl() {
+  // Normally empty by now (scenes unload first); anything left is cut loose
+  // so its destructor does not call back into a dead world.
+  while (!joints.empty()) removeJoint(*joints.back()->joint);
+  while (!wheels.empty()) removeWheel(*wheels.back());
+  while (!bodies.empty()) removeBody(*bodies.back());
+  while (!colliders.empty()) removeCollider(*colliders.back());
+}
+
+void WorldImpl::step(float dt) {
+  refresh();
+  syncPoses();
+  applyDrag(dt);
+  driveVehicles(dt);
+  world->stepSimulation(dt, 0, dt);
+  writeBack();
+  readWheels(dt);
+  collectContacts();
+  dispatchContacts();
+}
+
+namespace {
+
+// Closest hit that skips one object (a vehicle's own chassis) and, unless
+// asked, the triggers; remembers the compound child that was hit.
+struct ClosestHit : btCollisionWorld::ClosestRayResultCallback {
+  ClosestHit(const btVector3& from, const btVector3& to, const btCollisionObject* skipObject,
+             bool triggers)
+      : ClosestRayResultCallback(from, to), skip(skipObject), hitTriggers(triggers) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
+    const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return obj != skip && (hitTriggers || obj->hasContactResponse());
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+    childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
+  }
+
+  const btCollisionObject* skip;
+  bool hitTriggers;
+  int childIndex = -1;
+};
+
+}  // namespace
+
+// Wheel rays use the same filtering as the game's ray queries.
+struct VehicleRaycaster : btVehicleRaycaster {
+  VehicleRaycaster(btDynamicsWorld& w, const btCollisionObject& chassis)
+      : world(w), self(chassis) {}
+  void* castRay(const btVector3& from, const btVector3& to,
+                btVehicleRaycasterResult& result) override {
+    ClosestHit hit(from, to, &self, false);
+    world.rayTest(from, to, hit);
+    if (!hit.hasHit()) return nullptr;
+    const btRigidBody* body = btRigidBody::upcast(hit.m_collisionObject);
+    if (!body) return nullptr;
+    result.m_hitPointInWorld = hit.m_hitPointWorld;
+    result.m_hitNormalInWorld = hit.m_hitNormalWorld.normalized();
+    result.m_distFraction = hit.m_closestHitFraction;
+    return const_cast<btRigidBody*>(body);
+  }
+  btDynamicsWorld& world;
+  const btCollisionObject& self;
+};
+
+std::unique_ptr<btVehicleRaycaster> makeVehicleRaycaster(btDynamicsWorld& world,
+                                                         const btCollisionObject& chassis) {
+  return std::make_unique<VehicleRaycaster>(world, chassis);
+}
+
+}  // namespace physics_detail
+
+using namespace physics_detail;
+
+PhysicsWorld::PhysicsWorld(Runtime& runtime) : impl_(std::make_unique<WorldImpl>(runtime)) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld& PhysicsWorld::of(Runtime& runtime) {
+  if (auto* w = runtime.system<PhysicsWorld>()) return *w;
+  return runtime.addSystem<PhysicsWorld>(runtime);
+}
+
+void PhysicsWorld::fixedStep(double dt) { impl_->step(static_cast<float>(dt)); }
+
+glm::vec3 PhysicsWorld::gravity() const { return toGlm(impl_->world->getGravity()); }
+
+void PhysicsWorld::setGravity(const glm::vec3& g) {
+  impl_->world->setGravity(toBt(g));
+  // Bodies take the world's gravity when added; update the ones already in.
+  for (auto& e : impl_->entries) {
+    if (e->body && e->rigidbody && e->rigidbody->useGravity()) e->body->setGravity(toBt(g));
+  }
+}
+
+bool PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                           RaycastHit& hit, bool hitTriggers) {
+  const float len = glm::length(direction);
+  if (len < 1e-6f || !(maxDistance > 0.0f)) {
+    Log::warning("Physics::raycast needs a non-zero direction and a positive distance");
+    return false;
+  }
+  WorldImpl& w = *impl_;
+  w.refresh();
+  w.syncPoses();
+  w.world->updateAabbs();
+  const glm::vec3 end = origin + direction / len * maxDistance;
+  ClosestHit cb(toBt(origin), toBt(end), nullptr, hitTriggers);
+  w.world->rayTest(toBt(origin), toBt(end), cb);
+  if (!cb.hasHit()) return false;
+  const auto* e = static_cast<const Entry*>(cb.m_collisionObject->getUserPointer());
+  hit.point = toGlm(cb.m_hitPointWorld);
+  hit.normal = glm::normalize(toGlm(cb.m_hitNormalWorld));
+  hit.distance = cb.m_closestHitFraction * maxDistance;
+  hit.collider = e ? (e->isBody() ? e->colliderAt(cb.childIndex) : e->collider) : nullptr;
+  hit.rigidbody = hit.collider ? hit.collider->attachedRigidbody() : nullptr;
+  return true;
+}
+
+std::size_t PhysicsWorld::objectCount() const {
+  return static_cast<std::size_t>(impl_->world->getNumCollisionObjects());
+}
+
+glm::vec3 Physics::gravity() { return PhysicsWorld::of(Runtime::current()).gravity(); }
+void Physics::setGravity(const glm::vec3& g) { PhysicsWorld::of(Runtime::current()).setGravity(g); }
+bool Physics::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                      RaycastHit& hit, bool hitTriggers) {
+  return PhysicsWorld::of(Runtime::current()).raycast(origin, direction, maxDistance, hit,
+                                                      hitTriggers);
+}
+
+}  // namespace engine

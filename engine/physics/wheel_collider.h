@@ -1,0 +1,63 @@
+#pragma once
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/behaviour.h"
+
+namespace engine {
+
+class PhysicsWorld;
+class Rigidbody;
+namespace physics_detail {
+struct WorldImpl;
+}
+
+// A raycast-suspension wheel of the nearest rigid body up the hierarchy. Its
+// object's position is the top of the suspension; the wheel hangs below it
+// along the body's down axis. The fields are read at every fixed step, so a
+// vehicle controller sets the torques and the steer angle in fixedUpdate().
+class WheelCollider final : public Behaviour {
+ public:
+  ~WheelCollider() override;
+
+  float radius = 0.5f;
+  float suspensionDistance = 0.3f;
+  // Per wheel, newtons per metre and newton-seconds per metre.
+  float suspensionSpring = 35000.0f;
+  float suspensionDamper = 4500.0f;
+  // Grip as a friction coefficient against the suspension load.
+  float friction = 1.2f;
+  // Lower is steadier: how much of the sideways grip tips the body over.
+  float rollInfluence = 0.1f;
+  // Newton-metres; the drive force at the tyre is motorTorque / radius. A
+  // braking wheel is not driven.
+  float motorTorque = 0.0f;
+  float brakeTorque = 0.0f;
+  // Degrees, positive to the right.
+  float steerAngle = 0.0f;
+
+  bool isGrounded() const { return grounded_; }
+  // Revolutions per minute, positive rolling forward.
+  float rpm() const { return rpm_; }
+  // Where the tyre is now, for the visual wheel; the transform's own pose
+  // before the wheel has been simulated.
+  void getWorldPose(glm::vec3& position, glm::quat& rotation) const;
+  Rigidbody* attachedRigidbody() const { return owner_; }
+
+  void onEnable() final;
+  void onDisable() final;
+
+ private:
+  friend struct physics_detail::WorldImpl;
+
+  PhysicsWorld* world_ = nullptr;
+  Rigidbody* owner_ = nullptr;
+  bool grounded_ = false;
+  bool simulated_ = false;
+  float rpm_ = 0.0f;
+  glm::vec3 posePosition_{0.0f};
+  glm::quat poseRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+}  // namespace engine

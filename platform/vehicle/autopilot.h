@@ -1,0 +1,36 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "engine/behaviour.h"
+#include "engine/ref.h"
+#include "platform/vehicle/drive_input.h"
+#include "platform/vehicle/vehicle_controller.h"
+
+namespace vehicle {
+
+// Drives a vehicle toward a point at a chosen speed, starting the engine and
+// choosing gears itself: headless play and tests drive levels with it.
+class Autopilot : public engine::Behaviour, public InputSource {
+ public:
+  engine::Ref<VehicleController> vehicle;
+  float cruiseSpeed = 35.0f;    // km/h
+  float arriveDistance = 4.0f;  // metres: closer than this counts as there
+
+  void setTarget(const glm::vec3& point);
+  void clearTarget();
+  bool hasTarget() const { return hasTarget_; }
+  bool arrived() const;
+
+  void onEnable() override;
+  void onDisable() override;
+  void fixedUpdate() override;
+  DriveInput read() override { return next_; }
+
+ private:
+  glm::vec3 target_{0.0f};
+  bool hasTarget_ = false;
+  DriveInput next_;
+};
+
+}  // namespace vehicle

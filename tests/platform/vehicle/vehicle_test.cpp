@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "engine/game_object.h"
+#include "engine/input.h"
+#include "engine/physics/collider.h"
+#include "engine/runtime.h"
+#include "platform/vehicle/autopilot.h"
+#include "platform/vehicle/control_canvas.h"
+#include "platform/vehicle/truck_builder.h"
+#include "platform/vehicle/vehicle_camera.h"
+#include "platform/vehicle/vehicle_settings.h"
+
+using engine::GameObject;
+using vehicle::VehicleController;
+
+namespace {
+
+class VehicleTest : public ::testing::Test {
+ protected:
+  VehicleTest() {
+    GameObject& g = GameObject::create("Ground");
+    g.transform().setPosition({0.0f, -0.5f, 0.0f});
+    g.addComponent<engine::BoxCollider>().setSize({600.0f, 1.0f, 600.0f});
+    GameObject& root = GameObject::create("Truck");
+    root.transform().setPosition({0.0f, 0.9f, 0.0f});
+    truck = &vehicle::buildTruck(root, vehicle::TruckSpec{});
+    vehicle::settings().controllerType = vehicle::ControllerType::Keyboard;
+    rt.stepSeconds(1.0);  // settle on the suspension
+  }
+  void hold(const std::string& key, bool down) { rt.input().setKey(key, down); }
+  float z() const { return truck->transform().position().z; }
+
+  engine::Runtime rt;
+  VehicleController* truck = nullptr;
+};
+
+TEST_F(VehicleTest, WithTheEngineOffTheTruckStaysPut) {
+  hold("up", true);
+  rt.stepSeconds(3.0);
+  EXPECT_NEAR(z(), 0.0f, 0.05f);
+  EXPECT_FLOAT_EQ(truck->engineRPM(), 0.0f);
+}
+
+TEST_F(VehicleTest, StartedItAcceleratesButNeverPassesItsTopSpeed) {
+  truck->topSpeed = 30.0f;
+  truck->startEngine();
+  EXPECT_TRUE(truck->engineStarting());
+  rt.stepSeconds(1.0);
+  EXPECT_TRUE(truck->engineRunning);
+  hold("up", true);
+  float fastest = 0.0f;
+  for (int i = 0; i < 60 * 25; ++i) {
+    rt.step();
+    fastest = std::max(fastest, truck->speed());
+  }
+  EXPECT_GT(fastest, 27.0f);
+  EXPECT_LT(fastest, 30.5f);
+  EXPECT_GT(z(), 100.0f);
+  EXPECT_GT(truck->currentGear, 0) << "the semi-automatic box shifted up";
+}
+
+TEST_F(VehicleTest, ReverseGearDrivesBackwards) {
+  truck->engineRunning = true;
+  truck->semiAutomaticGear = false;
+  truck->startGearChange(-1);
+  rt.stepSeconds(0.5);
+  EXPECT_EQ(truck->currentGear, -1);
+  hold("down", true);  // in reverse the back pedal drives
+  rt.stepSeconds(4.0);
+  EXPECT_LT(z(), -3.0f);
+  EXPECT_LT(truck->speed(), -2.0f);
+}
+
+TEST_F(VehicleTest, TheMobileSchemeSetterChangesTheShownControls) {
+  auto& canvas = GameObject::create("Canvas").addComponent<vehicle::ControlCanvas>();
+  canvas.touchButtons = GameObject::create("Touch");
+  canvas.gyro = GameObject::create("Gyro");
+  canvas.steeringWheel = GameObject::create("Wheel");
+  canvas.engineStart = GameObject::create("EngineStart");
+  vehicle::settings().controllerType = vehicle::ControllerType::Mobile;
+  vehicle::setMobileScheme(2);
+  rt.step();
+  EXPECT_TRUE(canvas.steeringWheel->activeSelf());
+  EXPECT_FALSE(canvas.touchButtons->activeSelf());
+  EXPECT_TRUE(canvas.engineStart->activeSelf());
+  vehicle::setMobileScheme(1);
+  canvas.StartEngine();
+  rt.stepSeconds(1.0);
+  EXPECT_TRUE(canvas.gyro->activeSelf());
+  EXPECT_FALSE(canvas.steeringWheel->activeSelf());
+  EXPECT_FALSE(canvas.engineStart->activeSelf());
+}
+
+TEST_F(VehicleTest, TheAutopilotReachesAPointTwoHundredMetresAwayAndTheCameraFollows) {
+  auto& pilot = GameObject::create("Pilot").addComponent<vehicle::Autopilot>();
+  pilot.vehicle = *truck;
+  pilot.setTarget({60.0f, 0.0f, 190.0f});
+  GameObject& rig = GameObject::create("Rig");
+  auto& camera = rig.addComponent<vehicle::VehicleCamera>();
+  camera.targetVehicle = *truck;
+  double seconds = 0.0;
+  while (!pilot.arrived() && seconds < 60.0) {
+    rt.step();
+    seconds += 1.0 / 60.0;
+  }
+  EXPECT_TRUE(pilot.arrived()) << "stopped at " << truck->transform().position().x << ", " << z();
+  const float behind = glm::distance(rig.transform().position(), truck->transform().position());
+  EXPECT_NEAR(behind, glm::length(glm::vec2(camera.tpsDistance, camera.tpsHeight)), 2.0f);
+}
+
+}  // namespace
