@@ -3,9 +3,11 @@
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/runtime.h"
 #include "platform/vehicle/autopilot.h"
 #include "platform/vehicle/control_canvas.h"
+#include "platform/vehicle/trailer.h"
 #include "platform/vehicle/truck_builder.h"
 #include "platform/vehicle/vehicle_camera.h"
 #include "platform/vehicle/vehicle_settings.h"
@@ -106,6 +108,29 @@ TEST_F(VehicleTest, TheAutopilotReachesAPointTwoHundredMetresAwayAndTheCameraFol
   EXPECT_TRUE(pilot.arrived()) << "stopped at " << truck->transform().position().x << ", " << z();
   const float behind = glm::distance(rig.transform().position(), truck->transform().position());
   EXPECT_NEAR(behind, glm::length(glm::vec2(camera.tpsDistance, camera.tpsHeight)), 2.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VehicleTest, ATrailerActivatedBehindTheTruckHitchesAndIsTowed) {
+  GameObject& trailerObj = GameObject::create("Trailer");
+  trailerObj.setActive(false);
+  trailerObj.transform().setPosition({0.0f, 0.9f, -9.0f});
+  trailerObj.addComponent<engine::BoxCollider>().setSize({2.4f, 1.5f, 9.0f});
+  trailerObj.addComponent<engine::Rigidbody>().setMass(3000.0f);
+  auto& trailer = trailerObj.addComponent<vehicle::Trailer>();
+  trailer.kingpin = {0.0f, 0.0f, 5.0f};
+  trailerObj.setActive(true);
+  rt.stepFrames(3);  // it forms at the next physics step
+  EXPECT_TRUE(trailer.hitched());
+  truck->engineRunning = true;
+  hold("up", true);
+  rt.stepSeconds(6.0);
+  EXPECT_GT(z(), 10.0f);
+  // Towed along at the hitch distance, not left behind.
+  EXPECT_NEAR(z() - trailerObj.transform().position().z, 9.0f, 1.0f);
 }
 
 }  // namespace
