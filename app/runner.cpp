@@ -1,5 +1,6 @@
 #include "app/runner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -7,6 +8,7 @@
 #include "engine/data_dir.h"
 #include "engine/pref_store.h"
 #include "engine/scene_manager.h"
+#include "platform/analytics/service.h"
 #include "scenes/content.h"
 #include "scenes/game_scenes.h"
 
@@ -46,10 +48,16 @@ bool Runner::start() {
   ro.systemMemoryMb = options_.ramMb;
   runtime_ = std::make_unique<engine::Runtime>(ro);
   runtime_->log().setIgnoreOffSwitch(options_.keepLog);
+  runtime_->log().setSink([this](engine::LogLevel level, std::string_view line) {
+    logLines_.emplace_back(line);
+    if (!options_.quiet || level == engine::LogLevel::Error) engine::writeStderr(level, line);
+  });
   if (!runtime_->prefs().open(dataDir_)) {
     runtime_.reset();
     return false;
   }
+  analytics::Service::open(dataDir_);
+  analyticsSeen_ = 0;
   scenes::registerGameScenes(*runtime_, assets_);
   sceneSeen_.clear();
   runtime_->scenes().loadNow(0);
@@ -78,11 +86,27 @@ void Runner::noteSceneChange() {
   trace_.line(gameTime(), "scene", name);
 }
 
+void Runner::noteAnalytics() {
+  const auto& events = analytics::Service::instance().events();
+  for (; analyticsSeen_ < events.size(); ++analyticsSeen_) {
+    const analytics::Event& e = events[analyticsSeen_];
+    eventsSeen_.push_back(e.name);
+    std::string details = e.name;
+    for (const auto& p : e.parameters) details += " " + p.name + "=" + p.value;
+    trace_.line(e.gameTime, "event", details);
+  }
+}
+
+bool Runner::sawEvent(const std::string& name) const {
+  return std::find(eventsSeen_.begin(), eventsSeen_.end(), name) != eventsSeen_.end();
+}
+
 bool Runner::stepFrame() {
   if (!runtime_ || runtime_->shouldStop()) return false;
   const auto begun = std::chrono::steady_clock::now();
   runtime_->step();
   noteSceneChange();
+  noteAnalytics();
   if (options_.maxGameSeconds > 0.0 && gameTime() > options_.maxGameSeconds && !boundExceeded_) {
     boundExceeded_ = true;
     std::fprintf(stderr, "tumblo: passed the bound of %.1f game seconds\n", options_.maxGameSeconds);

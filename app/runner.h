@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/run_options.h"
 #include "app/trace.h"
@@ -36,9 +37,16 @@ class Runner {
   // Set once the --max-game-seconds bound has been passed.
   bool boundExceeded() const { return boundExceeded_; }
 
+  // Analytics events since the last call of takeEventsSeen() (for scripts).
+  bool sawEvent(const std::string& name) const;
+  void takeEventsSeen() { eventsSeen_.clear(); }
+  // Log lines of this run, whatever reached the sink.
+  const std::vector<std::string>& logLines() const { return logLines_; }
+
  private:
   bool start();
   void noteSceneChange();
+  void noteAnalytics();
 
   RunOptions options_;
   Trace trace_;
@@ -47,6 +55,9 @@ class Runner {
   std::unique_ptr<engine::Runtime> runtime_;
   std::string sceneSeen_;
   bool boundExceeded_ = false;
+  std::size_t analyticsSeen_ = 0;
+  std::vector<std::string> eventsSeen_;
+  std::vector<std::string> logLines_;
 };
 
 }  // namespace app

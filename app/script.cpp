@@ -23,7 +23,7 @@ const std::map<std::string, std::pair<int, int>>& grammar() {
       {"wait", {1, 1}},          {"wait-until", {1, 2}},     {"background", {0, 0}},
       {"foreground", {0, 0}},    {"expect-active", {1, 1}},  {"expect-inactive", {1, 1}},
       {"expect-scene", {1, 1}},  {"expect-pref", {2, -1}},   {"relaunch", {0, 0}},
-      {"quit", {0, 0}},
+      {"expect-event", {1, -1}}, {"expect-log", {1, -1}},   {"quit", {0, 0}},
   };
   return kGrammar;
 }
@@ -179,6 +179,19 @@ bool Script::execute(Runner& runner, const Command& c, std::string* found, bool*
     const std::string have = prefText(rt.prefs().values(), arg);
     if (have == want) return true;
     return *found = have, false;
+  }
+  if (verb == "expect-event") {
+    const std::string name = restOf(c, 1);
+    const bool seen = runner.sawEvent(name);
+    runner.takeEventsSeen();
+    return seen || (*found = "no event '" + name + "' since the previous expect-event", false);
+  }
+  if (verb == "expect-log") {
+    const std::string text = restOf(c, 1);
+    for (const auto& line : runner.logLines()) {
+      if (line.find(text) != std::string::npos) return true;
+    }
+    return *found = "no log line containing '" + text + "'", false;
   }
   if (verb == "relaunch") return runner.relaunch();
   if (verb == "quit") {
