@@ -1,0 +1,78 @@
+#include "scenes/menu_content.h"
+
+#include <set>
+
+#include "scenes/json_reader.h"
+
+namespace scenes {
+
+namespace {
+
+constexpr int kMaxPrice = 1'000'000'000;
+
+GarageTruckContent readTruck(const JsonReader& t) {
+  GarageTruckContent out;
+  t.rejectUnknown({"object", "price", "spec", "paint"});
+  out.object = t.string("object");
+  out.price = t.integer("price", 0, kMaxPrice);
+  out.spec = t.string("spec");
+  out.paint = t.string("paint", out.paint);
+  return out;
+}
+
+std::vector<GarageTruckContent> readTrucks(const JsonReader& menu) {
+  std::vector<GarageTruckContent> out;
+  std::set<std::string> names;
+  for (const JsonReader& t : menu.array("trucks", 1)) {
+    out.push_back(readTruck(t));
+    // The name is the ownership key: two trucks with one name share it.
+    if (!out.back().object.empty() && !names.insert(out.back().object).second) {
+      t.failAt("object", "'" + out.back().object + "' is used by another truck");
+    }
+  }
+  if (!out.empty() && out.front().price != 0) {
+    menu.failAt("trucks", "truck 0 is the free starter and must cost 0");
+  }
+  return out;
+}
+
+std::vector<Mode2LevelContent> readMode2(const JsonReader& menu) {
+  std::vector<Mode2LevelContent> out;
+  for (const JsonReader& l : menu.array("mode2Levels")) {
+    l.rejectUnknown({"level", "rewardedLock"});
+    out.push_back({l.integer("level", 0, 1000), l.boolean("rewardedLock", true)});
+  }
+  return out;
+}
+
+std::vector<LinkContent> readLinks(const JsonReader& menu) {
+  std::vector<LinkContent> out;
+  for (const JsonReader& l : menu.array("links")) {
+    l.rejectUnknown({"name", "address"});
+    out.push_back({l.string("name"), l.string("address")});
+  }
+  return out;
+}
+
+}  // namespace
+
+MenuContent readMenuContent(const JsonReader& menu) {
+  MenuContent out;
+  menu.rejectUnknown({"trucks", "mode1Levels", "newestLevelSprite", "mode2Levels", "avatars",
+                      "flags", "storeAddress", "links", "timeToLoadScene", "paintTextures",
+                      "orbitRotationSpeed"});
+  out.trucks = readTrucks(menu);
+  out.mode1Levels = menu.integer("mode1Levels", 1, 8);
+  out.newestLevelSprite = menu.string("newestLevelSprite", out.newestLevelSprite);
+  out.mode2Levels = readMode2(menu);
+  out.avatars = menu.strings("avatars", 1);
+  out.flags = menu.strings("flags", 1);
+  out.storeAddress = menu.string("storeAddress");
+  out.links = readLinks(menu);
+  out.timeToLoadScene = menu.number("timeToLoadScene", 1.0, 3600.0, out.timeToLoadScene);
+  out.paintTextures = menu.strings("paintTextures", 1);
+  out.orbitRotationSpeed = menu.number("orbitRotationSpeed", -10.0, 10.0, out.orbitRotationSpeed);
+  return out;
+}
+
+}  // namespace scenes

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace scenes {
+
+class JsonReader;
+
+// One truck of the garage, in the level scene's numbering (its driving
+// data is in the gameplay section).
+struct GarageTruckContent {
+  std::string object;  // scene object name; with "IsUnlock" its ownership key
+  int price = 0;
+  std::string spec;    // the specification panel's text
+  std::string paint;   // body texture name
+};
+
+// A Mode 2 level button; its rewarded lock guards the level of that number.
+struct Mode2LevelContent {
+  int level = 0;
+  bool rewardedLock = true;
+};
+
+struct LinkContent {
+  std::string name;     // the button's label
+  std::string address;  // web or store address it opens
+};
+
+struct MenuContent {
+  std::vector<GarageTruckContent> trucks;
+  int mode1Levels = 8;
+  std::string newestLevelSprite = "level_newest";
+  std::vector<Mode2LevelContent> mode2Levels;
+  std::vector<std::string> avatars;
+  std::vector<std::string> flags;
+  std::string storeAddress;  // appended to the share text
+  std::vector<LinkContent> links;
+  // Backdrop: restart after this long; paint textures of the display truck.
+  double timeToLoadScene = 70.0;
+  std::vector<std::string> paintTextures;
+  double orbitRotationSpeed = 0.1;
+};
+
+// Reads the "menu" section; problems go to the reader's error list. One
+// list per truck keeps the garage's object, price and specification in step.
+MenuContent readMenuContent(const JsonReader& menu);
+
+}  // namespace scenes

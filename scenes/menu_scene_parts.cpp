@@ -1,0 +1,155 @@
+#include "scenes/menu_scene_parts.h"
+
+#include <functional>
+
+#include "engine/game_object.h"
+#include "engine/look/material.h"
+#include "engine/look/mesh_renderer.h"
+#include "engine/look/texture.h"
+#include "engine/scene.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
+#include "game/menu/Main_Menu.h"
+#include "game/menu/ProfileManager.h"
+#include "game/ui/AlertMessage.h"
+#include "scenes/menu_widgets.h"
+
+namespace scenes {
+
+namespace {
+
+using engine::GameObject;
+using engine::Transform;
+using W = MenuWidgets;
+
+// Paint names map to a colour; the desktop draws them as solid textures.
+glm::vec4 paintColour(const std::string& paint) {
+  std::size_t h = std::hash<std::string>{}(paint);
+  return {0.3f + (h % 7) / 10.0f, 0.3f + (h / 7 % 7) / 10.0f, 0.3f + (h / 49 % 7) / 10.0f, 1.0f};
+}
+
+GameObject& part(const std::string& name, Transform* parent, engine::PrimitiveShape shape,
+                 std::shared_ptr<engine::Material> material, glm::vec3 at, glm::vec3 scale) {
+  GameObject& o = GameObject::create(name, parent);
+  o.transform().setLocalPosition(at);
+  o.transform().setLocalScale(scale);
+  o.addComponent<engine::MeshRenderer>(shape, std::move(material));
+  return o;
+}
+
+// One choice list of the profile panel: a button per picture with its
+// highlighter, entry 0 highlighted as every launch starts there.
+template <class Entry>
+std::vector<Entry> choiceRow(Transform* parent, const std::vector<std::string>& sprites,
+                             const char* prefix, float y, std::function<void(int)> choose) {
+  std::vector<Entry> out;
+  for (int i = 0; i < static_cast<int>(sprites.size()); ++i) {
+    const std::string binding = std::string(prefix) + ":" + std::to_string(i);
+    engine::Button& b = W::button(prefix + std::to_string(i), parent, "",
+                                  {-500.0f + i * 200.0f, y}, [choose, i] { choose(i); }, binding);
+    b.image()->setSprite(sprites[i]);
+    GameObject& highlight = W::rect("Highlighter", &b.gameObject().transform(), {0, 0}, {280, 110});
+    highlight.setActive(i == 0);
+    out.push_back({b.gameObject(), highlight});
+  }
+  return out;
+}
+
+}  // namespace
+
+void addDisplayTruck(GameObject& body, const GarageTruckContent& truck) {
+  auto paint = std::make_shared<engine::Material>(truck.object + "_Body");
+  paint->setMainTexture(
+      engine::Texture::make(truck.paint, engine::TexturePattern::Solid, paintColour(truck.paint)));
+  Transform* t = &body.transform();
+  part("Chassis", t, engine::PrimitiveShape::Box, paint, {0, 1.0f, 0}, {2.4f, 1.0f, 6.0f});
+  part("Cab", t, engine::PrimitiveShape::Box, paint, {0, 2.2f, 2.0f}, {2.3f, 1.6f, 1.8f});
+  auto rubber = std::make_shared<engine::Material>("Tyre");
+  rubber->setColor({0.08f, 0.08f, 0.08f, 1.0f});
+  const glm::vec3 wheels[] = {{-1.3f, 0.5f, 2.0f}, {1.3f, 0.5f, 2.0f}, {-1.3f, 0.5f, -2.0f},
+                              {1.3f, 0.5f, -2.0f}};
+  for (const glm::vec3& at : wheels) {
+    GameObject& tyre = part("Tyre", t, engine::PrimitiveShape::Cylinder, rubber, at, {1, 0.4f, 1});
+    tyre.transform().setLocalEulerAngles({0, 0, 90});
+  }
+}
+
+GameObject& addShowcase(engine::Scene& scene, const MenuContent& /*content*/) {
+  GameObject& backdrop = scene.createObject("Environmnt");
+  auto ground = std::make_shared<engine::Material>("Ground");
+  ground->setColor({0.35f, 0.5f, 0.3f, 1.0f});
+  part("Ground", &backdrop.transform(), engine::PrimitiveShape::Plane, ground, {0, 0, 0},
+       {60, 1, 60});
+  backdrop.setActive(false);  // the menu switches it on as it starts
+  return backdrop;
+}
+
+void buildProfile(GameObject& holder, game::Main_Menu& menu, Transform* canvas,
+                  const MenuContent& content) {
+  auto& profile = holder.addComponent<game::ProfileManager>();
+  Transform* title = &menu.Main_Menu_Panel->transform();
+  profile.MenuPanel = menu.Main_Menu_Panel;
+  profile.MenuObj = W::rect("MenuObj", title, {-700, 380}, {200, 200});
+  GameObject& badge = W::rect("ProfileImg", canvas, {-700, 460}, {400, 120});
+  profile.MenuPlayerSelected = W::image("Avatar", &badge.transform(), content.avatars[0], {-140, 0}, {100, 100});
+  profile.MenuFlagSelected = W::image("Flag", &badge.transform(), content.flags[0], {-40, 0}, {80, 60});
+  profile.MenuPlayerName = W::label("MenuPlayerName", &badge.transform(), "Guest", {100, 20}, {200, 40});
+  profile.MenuPlayerAge = W::label("MenuPlayerAge", &badge.transform(), "18", {100, -20}, {200, 40});
+  W::button("ChangeProfile", &badge.transform(), "Edit", {260, 0},
+            [&profile] { profile.ChangeNameCountry(); }, "ChangeNameCountry");
+  profile.ProfileImg = badge;
+  GameObject& coins = W::rect("CoinImg", canvas, {700, 460}, {300, 100});
+  W::image("Coin", &coins.transform(), "coin", {-100, 0}, {80, 80});
+  profile.CoinImg = coins;
+
+  GameObject& panel = W::panel("ProfilePanel", canvas, false);
+  Transform* p = &panel.transform();
+  auto field = [&](const char* name, float y) -> engine::InputField& {
+    auto& f = W::rect(name, p, {0, y}, {500, 70}).addComponent<engine::InputField>();
+    f.setCharacterLimit(20);
+    return f;
+  };
+  profile.PlayerName = field("PlayerName", 380);
+  profile.PlayerAge = field("PlayerAge", 280);
+  profile.AvatarClicked = W::image("AvatarClicked", p, content.avatars[0], {600, 330}, {160, 160});
+  profile.AvatarSprite = content.avatars;
+  profile.FlagSprite = content.flags;
+  profile.avatras = choiceRow<game::ProfileManager::AvatarData>(
+      p, content.avatars, "ClickAvatar", 100, [&profile](int a) { profile.ClickAvatar(a); });
+  profile.country = choiceRow<game::ProfileManager::CountryData>(
+      p, content.flags, "ClickCountry", -100, [&profile](int a) { profile.ClickCountry(a); });
+  profile.saveAvatar = W::button("Save", p, "Save", {0, -380},
+                                 [&profile] { profile.ProfileAvatarSave(); }, "ProfileAvatarSave");
+  profile.ProfilePanel = panel;
+
+  GameObject& second = W::panel("CompanyLogoPanel", canvas, false);
+  W::label("Welcome", &second.transform(), "Ready to haul?", {0, 200});
+  engine::Button& go = W::button("Go", &second.transform(), "Go", {200, -200},
+                                 [&profile] { profile.MenuProfileDataShow(); }, "MenuProfileDataShow");
+  go.onClick.addListener([&profile] { profile.LogoSave(); }, "LogoSave");
+  W::button("Back", &second.transform(), "Back", {-200, -200}, [&profile] { profile.LogoBack(); },
+            "LogoBack");
+  profile.CompanyLogoPanel = second;
+}
+
+void addAlertDialog(engine::Scene& scene, Transform* canvas) {
+  GameObject& holder = scene.createObject("AlertMessage", canvas);
+  auto& alert = holder.addComponent<game::AlertMessage>();
+  GameObject& panel = W::panel("AlertPanel", &holder.transform(), false);
+  Transform* p = &panel.transform();
+  GameObject& titleBox = W::rect("TitleBox", p, {0, 260}, {800, 90});
+  alert.titleBoxRect = *titleBox.getComponent<engine::RectTransform>();
+  alert.titleText = W::label("Title", &titleBox.transform(), "", {0, 0}, {780, 80});
+  GameObject& box = W::rect("DialogueBox", p, {0, 40}, {800, 200});
+  alert.dialogueBoxRect = *box.getComponent<engine::RectTransform>();
+  engine::Text& message = W::label("Message", &box.transform(), "", {0, 0}, {0, 0});
+  message.gameObject().getComponent<engine::RectTransform>()->setAnchors({0, 0}, {1, 1});
+  alert.messageText = message;
+  alert.yesButton = W::button("Yes", p, "Yes", {-200, -240}, nullptr, "");
+  alert.noButton = W::button("No", p, "No", {200, -240}, nullptr, "");
+  alert.okayButton = W::button("Ok", p, "OK", {0, -240}, nullptr, "");
+  alert.alertPanel = panel;
+  alert.canvasRect = *canvas->gameObject().getComponent<engine::RectTransform>();
+}
+
+}  // namespace scenes
