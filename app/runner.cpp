@@ -8,6 +8,7 @@
 #include "engine/data_dir.h"
 #include "engine/pref_store.h"
 #include "engine/scene_manager.h"
+#include "platform/adsdk/sdk.h"
 #include "platform/analytics/service.h"
 #include "scenes/content.h"
 #include "scenes/game_scenes.h"
@@ -58,6 +59,16 @@ bool Runner::start() {
   }
   analytics::Service::open(dataDir_);
   analyticsSeen_ = 0;
+  if (frontEnd_) frontEnd_->attach(*runtime_);
+  // The simulated ad network: the chosen profile, the run's seed, and the
+  // consent record kept next to the store.
+  adsdk::Sdk& ads = adsdk::Sdk::of(*runtime_);
+  adsdk::Profile profile =
+      options_.adsProfile.empty() ? adsdk::Profile{} : adsdk::Profile::loadFile(options_.adsProfile);
+  profile.seed = options_.seed;
+  ads.setProfile(std::move(profile));
+  ads.setDataFolder(dataDir_);
+  ads.setTraceSink([this](const std::string& line) { trace_.line(gameTime(), "ads", line); });
   scenes::registerGameScenes(*runtime_, assets_);
   sceneSeen_.clear();
   runtime_->scenes().loadNow(0);
@@ -74,6 +85,7 @@ bool Runner::relaunch() {
 void Runner::shutdown() {
   if (!runtime_) return;
   runtime_->shutdown();
+  if (frontEnd_) frontEnd_->detach(*runtime_);
   runtime_.reset();
 }
 
@@ -104,6 +116,10 @@ bool Runner::sawEvent(const std::string& name) const {
 bool Runner::stepFrame() {
   if (!runtime_ || runtime_->shouldStop()) return false;
   const auto begun = std::chrono::steady_clock::now();
+  if (frontEnd_) {
+    frontEnd_->beforeFrame(*runtime_);
+    if (runtime_->shouldStop()) return false;
+  }
   runtime_->step();
   noteSceneChange();
   noteAnalytics();

@@ -12,6 +12,17 @@
 
 namespace app {
 
+// A front end living alongside a run (the desktop window): set up on every
+// fresh runtime before its first scene loads, given a turn before each frame
+// (events, the player's input) and let go before the runtime is shut down.
+class FrontEnd {
+ public:
+  virtual ~FrontEnd() = default;
+  virtual void attach(engine::Runtime& runtime) = 0;
+  virtual void beforeFrame(engine::Runtime& runtime) = 0;
+  virtual void detach(engine::Runtime& runtime) = 0;
+};
+
 // One run of the game: the runtime, the store in the data folder and the
 // scenes, launched from the start-up scene as a phone would.
 class Runner {
@@ -29,6 +40,9 @@ class Runner {
   bool stepFor(double seconds);
   int runUntilStopped();
   void shutdown();
+
+  // Set before launch(); the front end must outlive the runner's runtime.
+  void setFrontEnd(FrontEnd* frontEnd) { frontEnd_ = frontEnd; }
 
   engine::Runtime& runtime() { return *runtime_; }
   const Trace& trace() const { return trace_; }
@@ -53,6 +67,7 @@ class Runner {
   std::filesystem::path dataDir_;
   std::shared_ptr<const scenes::GameAssets> assets_;
   std::unique_ptr<engine::Runtime> runtime_;
+  FrontEnd* frontEnd_ = nullptr;
   std::string sceneSeen_;
   bool boundExceeded_ = false;
   std::size_t analyticsSeen_ = 0;

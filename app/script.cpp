@@ -1,5 +1,7 @@
 #include "app/script.h"
 
+#include "app/route_driver.h"
+
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -24,6 +26,7 @@ const std::map<std::string, std::pair<int, int>>& grammar() {
       {"foreground", {0, 0}},    {"expect-active", {1, 1}},  {"expect-inactive", {1, 1}},
       {"expect-scene", {1, 1}},  {"expect-pref", {2, -1}},   {"relaunch", {0, 0}},
       {"expect-event", {1, -1}}, {"expect-log", {1, -1}},   {"quit", {0, 0}},
+      {"drive-to", {1, 2}},      {"drive-route", {0, 1}},
   };
   return kGrammar;
 }
@@ -192,6 +195,31 @@ bool Script::execute(Runner& runner, const Command& c, std::string* found, bool*
       if (line.find(text) != std::string::npos) return true;
     }
     return *found = "no log line containing '" + text + "'", false;
+  }
+  if (verb == "drive-to" || verb == "drive-route") {
+    // A bound on the run's clock, so a truck that cannot get there fails.
+    double timeout = 600;
+    const std::size_t timeoutAt = verb == "drive-to" ? 2 : 1;
+    if (c.words.size() > timeoutAt && !toNumber(c.words[timeoutAt], &timeout)) {
+      return *found = "not a duration: " + c.words[timeoutAt], false;
+    }
+    RouteDriver driver;
+    if (verb == "drive-to") driver.setGoal(arg);
+    const double end = rt.time().unscaledTime + timeout;
+    bool drove = false;
+    while (rt.time().unscaledTime < end) {
+      const bool driving = driver.tick();
+      drove = drove || driving;
+      if (verb == "drive-to" ? driver.goalReached() : (drove && !driving)) {
+        driver.stop();
+        return true;
+      }
+      if (!runner.stepFrame()) break;
+    }
+    driver.stop();
+    return *found = drove ? "still driving toward '" + driver.currentTarget() + "'"
+                          : "no truck or nothing to drive to",
+           false;
   }
   if (verb == "relaunch") return runner.relaunch();
   if (verb == "quit") {

@@ -8,6 +8,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "scenes/ads_content.h"
+#include "scenes/gameplay_content.h"
+
+#include "scenes/menu_content.h"
+
 namespace scenes {
 
 // Designer switches of the whole game.
@@ -47,6 +52,9 @@ struct AudioContent {
 struct GameContent {
   ContentFlags flags;
   AudioContent audio;
+  AdsContent ads;
+  GameplayContent gameplay;
+  MenuContent menu;
   nlohmann::json raw;
 };
 

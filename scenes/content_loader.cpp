@@ -146,6 +146,9 @@ ContentLoadResult parseContent(const std::string& text) {
   GameContent content;
   content.flags = readFlags(top.object("flags"));
   content.audio = readAudio(top.object("audio"));
+  content.ads = readAdsContent(top.object("ads"));
+  if (top.has("gameplay")) content.gameplay = readGameplay(top.object("gameplay"));
+  content.menu = readMenuContent(top.object("menu"));
   if (result.errors.empty()) {
     content.raw = std::move(doc);
     result.content = std::move(content);

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "app/desktop/driving_hud.h"
+#include "app/desktop/overlays.h"
+#include "app/desktop/ui_painter.h"
+#include "app/desktop/window.h"
+#include "app/runner.h"
+
+union SDL_Event;
+
+namespace render {
+class SceneRenderer;
+}
+
+namespace desktop {
+
+// A click the run makes by itself through the window's pointer, on the
+// button bound by this name, once this much run time has passed.
+struct Tap {
+  std::string binding;
+  double atSeconds = 0.0;
+};
+
+struct DesktopOptions {
+  WindowOptions window;
+  std::string screenshot;  // PNG written after `frames` frames; empty: none
+  int frames = 0;
+  std::vector<Tap> taps;
+  bool sound = true;
+  // The share sheet stays until the player closes it (otherwise it closes
+  // after the bridge's delay, as in headless runs).
+  bool playerClosesShareSheet = true;
+  std::function<void(const std::string& kind, const std::string& details)> trace;
+};
+
+// The game in a window: the scene through the OpenGL renderer, the UI and
+// the platform's overlays through Dear ImGui, sound through SDL, and the
+// keyboard, mouse, focus and close events into the runtime.
+class Desktop final : public app::FrontEnd {
+ public:
+  explicit Desktop(DesktopOptions options);
+  ~Desktop() override;
+
+  // Opens the window; false with the reason when there can be none.
+  bool open(std::string* error);
+
+  void attach(engine::Runtime& runtime) override;
+  void beforeFrame(engine::Runtime& runtime) override;
+  void detach(engine::Runtime& runtime) override;
+
+  void setTrace(std::function<void(const std::string&, const std::string&)> trace) {
+    options_.trace = std::move(trace);
+  }
+  bool wantsScreenshot() const { return !options_.screenshot.empty(); }
+  int framesRendered() const { return frames_; }
+  bool screenshotDone() const { return screenshotDone_; }
+  // Set when the screenshot could not be written.
+  const std::string& screenshotError() const { return screenshotError_; }
+  // Bindings (or paths) of the buttons clicked through the window, in order.
+  const std::vector<std::string>& clicks() const { return clicks_; }
+  const render::SceneRenderer& renderer() const { return *renderer_; }
+  // Milliseconds the last frame's drawing took (scene, UI, read-back).
+  double lastRenderMs() const { return lastRenderMs_; }
+
+ private:
+  void handleEvent(engine::Runtime& runtime, const SDL_Event& e);
+  void render(engine::Runtime& runtime);
+  void startDueTap(engine::Runtime& runtime);
+  void applyPointer();
+  void note(const std::string& kind, const std::string& details) const;
+
+  DesktopOptions options_;
+  Window window_;
+  std::unique_ptr<render::SceneRenderer> renderer_;
+  UiPainter painter_;
+  Overlays overlays_;
+  DrivingHud hud_;
+  UiActions actions_;
+  HeldKeys keys_;
+  std::size_t nextTap_ = 0;
+  // A scripted pointer: where it is and the frames left of holding it down.
+  std::optional<glm::vec2> pointer_;
+  int pointerFrames_ = 0;
+  int frames_ = 0;
+  bool screenshotDone_ = false;
+  std::string screenshotError_;
+  std::vector<std::string> clicks_;
+  double lastRenderMs_ = 0.0;
+};
+
+// Runs the game in the window until it ends: the script when there is one,
+// else until the screenshot is taken, else until the player closes the
+// window. Returns the process exit code.
+int runWindowed(app::Runner& runner, Desktop& desktop, const app::RunOptions& options);
+
+}  // namespace desktop

@@ -1,0 +1,61 @@
+#include "app/route_driver.h"
+
+#include "engine/runtime.h"
+#include "engine/scene_manager.h"
+#include "platform/vehicle/vehicle_controller.h"
+
+namespace app {
+
+namespace {
+// The order a level is driven in, by the tags of its trigger objects.
+constexpr const char* kRouteTags[] = {"AttachTrailer", "CheckPoint", "Finish"};
+
+engine::GameObject* firstActive(const std::string& nameOrTag) {
+  if (engine::GameObject* o = engine::GameObject::findWithTag(nameOrTag)) return o;
+  return engine::GameObject::find(nameOrTag);
+}
+}  // namespace
+
+engine::GameObject* RouteDriver::pickTarget() const {
+  if (!goal_.empty()) return firstActive(goal_);
+  for (const char* tag : kRouteTags) {
+    if (engine::GameObject* o = engine::GameObject::findWithTag(tag)) return o;
+  }
+  return nullptr;
+}
+
+vehicle::Autopilot* RouteDriver::pilotFor(vehicle::VehicleController& truck) {
+  if (pilot_ && pilot_->vehicle.get() == &truck) return pilot_.get();
+  if (pilot_) engine::destroy(pilot_->gameObject());
+  // Lives in the level's own scene, so it goes with the level.
+  engine::GameObject& holder = engine::GameObject::create("Autoplay_Pilot");
+  holder.setActive(false);
+  auto& pilot = holder.addComponent<vehicle::Autopilot>();
+  pilot.vehicle = truck;
+  holder.setActive(true);
+  pilot_ = pilot;
+  return &pilot;
+}
+
+bool RouteDriver::tick() {
+  vehicle::VehicleController* truck = vehicle::VehicleController::currentPlayerVehicle();
+  engine::GameObject* target = pickTarget();
+  goalReached_ = !goal_.empty() && !target;
+  if (!truck || !target) {
+    if (pilot_) pilot_->clearTarget();
+    return false;
+  }
+  vehicle::Autopilot* pilot = pilotFor(*truck);
+  target_ = *target;
+  pilot->setTarget(target->transform().position());
+  if (!goal_.empty() && pilot->arrived()) goalReached_ = true;
+  return true;
+}
+
+void RouteDriver::stop() {
+  if (pilot_) engine::destroy(pilot_->gameObject());
+  pilot_.reset();
+  target_.reset();
+}
+
+}  // namespace app

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include "engine/game_object.h"
+#include "engine/ref.h"
+#include "platform/vehicle/autopilot.h"
+
+namespace app {
+
+// Drives the player's truck with the autopilot along what the level shows:
+// the trailer point while it is there, then the checkpoint in view, then the
+// finish. Works from the tags alone, so any level can be driven.
+class RouteDriver {
+ public:
+  // One frame of driving; false when there is nothing to drive (no truck,
+  // or no route object in view).
+  bool tick();
+  // Drive toward one named object or tag instead of the route.
+  void setGoal(std::string nameOrTag) { goal_ = std::move(nameOrTag); }
+  void clearGoal() { goal_.clear(); }
+  // The goal object (or the route's current target) is reached or gone.
+  bool goalReached() const { return goalReached_; }
+  std::string currentTarget() const { return target_ ? target_->name() : std::string(); }
+  void stop();
+
+ private:
+  engine::GameObject* pickTarget() const;
+  vehicle::Autopilot* pilotFor(vehicle::VehicleController& truck);
+
+  std::string goal_;
+  engine::Ref<vehicle::Autopilot> pilot_;
+  engine::Ref<engine::GameObject> target_;
+  bool goalReached_ = false;
+};
+
+}  // namespace app

@@ -1,0 +1,26 @@
+#include "game/gameplay/LookAt.h"
+
+#include "engine/game_object.h"
+#include "game/gameplay/Game_Manager.h"
+#include "platform/vehicle/vehicle_controller.h"
+
+namespace game {
+
+void LookAt::start() {
+  if (IsAnimatedTrucks) {
+    Game_Manager* gm = Game_Manager::_Instance.get();
+    engine::Transform* parent = transform().parent();
+    if (!gm || !parent) return;
+    // The same copy the coupling shows: truck 1 on level index 2.
+    const int copy = gm->Level_Number == 2 ? 1 : gm->Vehicle_Number;
+    target = parent->getChild(copy);
+    return;
+  }
+  if (auto* truck = vehicle::VehicleController::currentPlayerVehicle()) target = truck->transform();
+}
+
+void LookAt::update() {
+  if (engine::Transform* t = target.get()) transform().lookAt(t->position());
+}
+
+}  // namespace game

@@ -1,0 +1,21 @@
+#include "game/gameplay/RotateCheckpoint.h"
+
+#include "engine/transform.h"
+
+namespace game {
+
+void RotateCheckpoint::update() {
+  glm::vec3 axis(0.0f);
+  if (rotateX) {
+    axis = {1, 0, 0};
+  } else if (rotateY) {
+    axis = {0, 1, 0};
+  } else if (rotateZ) {
+    axis = {0, 0, 1};
+  } else {
+    return;
+  }
+  transform().rotate(axis, rotateSpeed, engine::Space::Self);
+}
+
+}  // namespace game

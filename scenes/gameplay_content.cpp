@@ -1,0 +1,108 @@
+#include "scenes/gameplay_content.h"
+
+#include <set>
+
+#include "scenes/json_reader.h"
+
+namespace scenes {
+
+namespace {
+
+constexpr double kFar = 5000.0;  // metres: the whole map lies within this
+
+PoseContent readPoseMembers(const JsonReader& r) {
+  return {r.vec3("at"), static_cast<float>(r.number("heading", -360.0, 360.0, 0.0))};
+}
+
+PoseContent readPose(const JsonReader& r) {
+  r.rejectUnknown({"at", "heading"});
+  return readPoseMembers(r);
+}
+
+// Points are written as objects ({"at": [x, y, z]}) so each has a path.
+std::vector<glm::vec3> readPoints(const JsonReader& parent, const char* key, std::size_t minSize) {
+  std::vector<glm::vec3> out;
+  for (const JsonReader& p : parent.array(key, minSize)) {
+    p.rejectUnknown({"at"});
+    out.push_back(p.vec3("at"));
+  }
+  return out;
+}
+
+LevelTruckContent readTruck(const JsonReader& r) {
+  r.rejectUnknown({"object", "cameraDistance", "cameraHeight", "trailer", "topSpeed", "mass"});
+  LevelTruckContent t;
+  t.object = r.string("object");
+  t.cameraDistance = static_cast<float>(r.number("cameraDistance", 1.0, 50.0));
+  t.cameraHeight = static_cast<float>(r.number("cameraHeight", 0.0, 30.0));
+  t.trailer = r.boolean("trailer");
+  t.topSpeed = static_cast<float>(r.number("topSpeed", 10.0, 200.0, t.topSpeed));
+  t.mass = static_cast<float>(r.number("mass", 500.0, 40000.0, t.mass));
+  return t;
+}
+
+LevelContent readLevel(const JsonReader& r) {
+  r.rejectUnknown({"start", "timeLimit", "points", "cutScene", "trailerPoint", "trailer",
+                   "checkpoints", "finish", "obstacles", "props", "traffic", "instruction"});
+  LevelContent l;
+  l.start = readPose(r.object("start"));
+  l.timeLimit = static_cast<float>(r.number("timeLimit", 1.0, 3600.0));
+  l.points = r.integer("points", 0, 1000000);
+  for (const JsonReader& k : r.array("cutScene", 2)) {
+    k.rejectUnknown({"time", "at", "euler"});
+    l.cutScene.push_back({static_cast<float>(k.number("time", 0.0, 60.0)), k.vec3("at"),
+                          k.vec3("euler")});
+  }
+  for (std::size_t i = 1; i < l.cutScene.size(); ++i) {
+    if (l.cutScene[i].time <= l.cutScene[i - 1].time) {
+      r.failAt("cutScene", "key " + std::to_string(i) + " is not later than the one before");
+    }
+  }
+  l.trailerPoint = readPose(r.object("trailerPoint"));
+  const JsonReader trailer = r.object("trailer");
+  trailer.rejectUnknown({"length", "paint"});
+  l.trailerLength = static_cast<float>(trailer.number("length", 4.0, 20.0));
+  l.trailerPaint = trailer.vec3("paint");
+  l.checkpoints = readPoints(r, "checkpoints", 1);
+  l.finish = readPose(r.object("finish"));
+  for (const JsonReader& o : r.array("obstacles")) {
+    o.rejectUnknown({"at", "heading", "size"});
+    l.obstacles.push_back({readPoseMembers(o), o.vec3("size")});
+  }
+  l.props = readPoints(r, "props", 0);
+  for (const JsonReader& t : r.array("traffic")) {
+    t.rejectUnknown({"speed", "path"});
+    l.traffic.push_back({static_cast<float>(t.number("speed", 0.0, 50.0)), readPoints(t, "path", 1)});
+  }
+  l.instruction = r.string("instruction", true);
+  for (const glm::vec3& p : l.checkpoints) {
+    if (glm::length(p) > kFar) r.failAt("checkpoints", "a checkpoint lies off the map");
+  }
+  return l;
+}
+
+}  // namespace
+
+GameplayContent readGameplay(const JsonReader& g) {
+  g.rejectUnknown({"designerLevel", "designerVehicle", "isFromMainMenu", "seasonInterval",
+                   "fadeSeconds", "trucks", "levels"});
+  GameplayContent out;
+  for (const JsonReader& t : g.array("trucks")) out.trucks.push_back(readTruck(t));
+  for (const JsonReader& l : g.array("levels", 1)) out.levels.push_back(readLevel(l));
+  const int levels = static_cast<int>(out.levels.size());
+  out.designerLevel = g.integer("designerLevel", 0, std::max(0, levels - 1), 0);
+  out.designerVehicle = g.integer("designerVehicle", 0, 64, 0);
+  out.isFromMainMenu = g.boolean("isFromMainMenu", false);
+  out.seasonInterval = static_cast<float>(g.number("seasonInterval", 1.0, 3600.0, 40.0));
+  out.fadeSeconds = static_cast<float>(g.number("fadeSeconds", 0.0, 30.0, 1.0));
+  std::set<std::string> names;
+  for (std::size_t i = 0; i < out.trucks.size(); ++i) {
+    if (!names.insert(out.trucks[i].object).second) {
+      g.failAt("trucks", "entry " + std::to_string(i) + " repeats the truck '" +
+                             out.trucks[i].object + "'");
+    }
+  }
+  return out;
+}
+
+}  // namespace scenes

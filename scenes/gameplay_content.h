@@ -1,0 +1,76 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace scenes {
+
+class JsonReader;
+
+// A place and the way it faces (degrees about the vertical, 0 = +Z).
+struct PoseContent {
+  glm::vec3 at{0.0f};
+  float heading = 0.0f;
+};
+
+// How a garage truck drives in the level, found by its object name (the
+// garage list in the "menu" section holds its name, price and paint).
+struct LevelTruckContent {
+  std::string object;
+  float cameraDistance = 8.0f;
+  float cameraHeight = 3.0f;
+  bool trailer = true;  // caps the top speed while towing
+  float topSpeed = 80.0f;
+  float mass = 8000.0f;
+};
+
+struct CutKeyContent {
+  float time = 0.0f;
+  glm::vec3 at{0.0f};
+  glm::vec3 euler{0.0f};
+};
+
+struct ObstacleContent {
+  PoseContent pose;
+  glm::vec3 size{2.0f};
+};
+
+struct TrafficContent {
+  float speed = 6.0f;
+  std::vector<glm::vec3> path;
+};
+
+struct LevelContent {
+  PoseContent start;
+  float timeLimit = 120.0f;
+  int points = 100;
+  std::vector<CutKeyContent> cutScene;
+  PoseContent trailerPoint;
+  float trailerLength = 9.0f;
+  glm::vec3 trailerPaint{0.8f};
+  std::vector<glm::vec3> checkpoints;
+  PoseContent finish;
+  std::vector<ObstacleContent> obstacles;
+  std::vector<glm::vec3> props;
+  std::vector<TrafficContent> traffic;
+  std::string instruction;
+};
+
+// The "gameplay" section: the trucks and every level of both modes.
+struct GameplayContent {
+  // What the level scene plays when started on its own.
+  int designerLevel = 0;
+  int designerVehicle = 0;
+  bool isFromMainMenu = false;
+  float seasonInterval = 40.0f;
+  float fadeSeconds = 1.0f;
+  std::vector<LevelTruckContent> trucks;
+  std::vector<LevelContent> levels;
+};
+
+// Reads the section, one error line per problem with its JSON path.
+GameplayContent readGameplay(const JsonReader& section);
+
+}  // namespace scenes

@@ -1,0 +1,175 @@
+// The world around the level roots: environment and seasons, the trailers
+// in their coupled poses, the cut scenes and the drive camera rig; and the
+// small helpers the level builders share.
+#include "engine/look/camera.h"
+#include "engine/look/mesh_renderer.h"
+#include "engine/look/particle_layer.h"
+#include "engine/look/render_settings.h"
+#include "engine/look/texture.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/wheel_collider.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "game/gameplay/Game_Manager.h"
+#include "game/gameplay/ManageSeasons_Gameplay.h"
+#include "game/gameplay/Offset_Change.h"
+#include "platform/timeline/playable_director.h"
+#include "platform/vehicle/trailer.h"
+#include "platform/vehicle/vehicle_camera.h"
+#include "scenes/game_assets.h"
+#include "scenes/level_parts.h"
+#include "scenes/menu_widgets.h"
+
+namespace scenes {
+
+namespace {
+
+using engine::GameObject;
+using engine::Transform;
+constexpr int kBox = static_cast<int>(engine::PrimitiveShape::Box);
+constexpr int kPlane = static_cast<int>(engine::PrimitiveShape::Plane);
+// The truck's hull reaches this far behind its origin; the kingpin sits
+// there and the trailer's front stays a metre clear of the hull.
+constexpr float kTruckRear = 4.0f;
+constexpr float kHitchGap = 1.0f;
+constexpr float kTrailerMass = 3000.0f;
+
+GameObject& weatherLayer(const std::string& name, Transform* parent, engine::ParticleKind kind) {
+  GameObject& o = GameObject::create(name, parent);
+  o.addComponent<engine::ParticleLayer>(kind);
+  o.setActive(false);
+  return o;
+}
+
+void environment(game::Game_Manager& gm, const GameplayContent& content) {
+  GameObject& env = GameObject::create("Environmnt");
+  Transform* e = &env.transform();
+  GameObject& ground = prop("Ground", e, kBox, paint("grass", {0.3f, 0.55f, 0.25f}),
+                            {0, -0.5f, 0}, {1600.0f, 1.0f, 1600.0f});
+  ground.addComponent<engine::BoxCollider>();
+  GameObject& river = prop("River", e, kPlane, paint("water", {0.2f, 0.4f, 0.8f}),
+                           {0, 0.02f, 420.0f}, {1600.0f, 1.0f, 30.0f});
+  river.addComponent<game::Offset_Change>();
+
+  auto& seasons = GameObject::create("Seasons", e).addComponent<game::ManageSeasons_Gameplay>();
+  seasons.SkyBoxSunny = paint("sky_sunny", {0.45f, 0.7f, 1.0f});
+  seasons.SkyBoxRain = paint("sky_rain", {0.4f, 0.45f, 0.5f});
+  seasons.SkyBoxSnow = paint("sky_snow", {0.85f, 0.88f, 0.92f});
+  seasons.SkyBoxEvening = paint("sky_evening", {0.9f, 0.5f, 0.3f});
+  seasons.SkyBoxNight = paint("sky_night", {0.05f, 0.05f, 0.15f});
+  seasons.RainParticles = weatherLayer("RainParticles", e, engine::ParticleKind::Rain);
+  seasons.SnowParticles = weatherLayer("SnowParticles", e, engine::ParticleKind::Snow);
+  seasons.NightParticles = weatherLayer("NightParticles", e, engine::ParticleKind::NightGlow);
+  seasons.ChangeSeasonTime = content.seasonInterval;
+  engine::RenderSettings::setSkybox(seasons.SkyBoxSunny);
+  gm.Environmnt = env;
+}
+
+void trailers(const GameplayContent& content, std::vector<engine::Ref<GameObject>>& out) {
+  GameObject& root = GameObject::create("Trailers");
+  for (std::size_t i = 0; i < content.levels.size(); ++i) {
+    const LevelContent& level = content.levels[i];
+    const float length = level.trailerLength;
+    GameObject& t = GameObject::create("Trailer_" + std::to_string(i), &root.transform());
+    t.setActive(false);
+    t.transform().setPosition(coupledTrailerPosition(level.trailerPoint, length));
+    t.transform().setRotation(headingRotation(level.trailerPoint.heading));
+    auto& box = t.addComponent<engine::BoxCollider>();
+    box.setSize({2.0f, 1.4f, length});
+    box.setCenter({0.0f, 0.6f, 0.0f});
+    auto& body = t.addComponent<engine::Rigidbody>();
+    body.setMass(kTrailerMass);
+    body.setAngularDrag(0.5f);
+    prop("Body", &t.transform(), kBox, paint("trailer_" + std::to_string(i), level.trailerPaint),
+         {0, 0.6f, 0}, {2.0f, 1.4f, length});
+    for (float side : {-1.0f, 1.0f}) {
+      GameObject& w = GameObject::create(side < 0 ? "Wheel_L" : "Wheel_R", &t.transform());
+      w.transform().setLocalPosition({side * 1.0f, 0.0f, -(length * 0.5f - 1.2f)});
+      auto& wheel = w.addComponent<engine::WheelCollider>();
+      wheel.suspensionSpring = 60000.0f;
+      wheel.suspensionDamper = 6000.0f;
+    }
+    t.addComponent<vehicle::Trailer>().kingpin = trailerKingpin(length);
+    out.push_back(t);
+  }
+}
+
+void cutScenes(game::Game_Manager& gm, const GameplayContent& content) {
+  GameObject& root = GameObject::create("CutScenes");
+  for (std::size_t i = 0; i < content.levels.size(); ++i) {
+    GameObject& cut = GameObject::create("CutScene_" + std::to_string(i), &root.transform());
+    cut.setActive(false);
+    auto& director = cut.addComponent<timeline::PlayableDirector>();
+    GameObject& camera = GameObject::create("CutCamera", &cut.transform());
+    camera.addComponent<engine::Camera>().setDepth(10.0f);
+    auto& track = director.addTransformTrack(camera.transform());
+    for (const CutKeyContent& k : content.levels[i].cutScene) track.addKey(k.time, k.at, k.euler);
+    GameObject& skipCanvas = GameObject::create("SkipCanvas", &cut.transform());
+    skipCanvas.addComponent<engine::Canvas>().setSortOrder(5);
+    MenuWidgets::button("SkipButton", &skipCanvas.transform(), "Skip (ad)", {800, -450},
+                        [&gm, &director] { gm.SkipCutScene(&director); }, "SkipCutScene");
+    gm.CutScenesAll.push_back(director);
+  }
+}
+
+void driveCamera(game::Game_Manager& gm) {
+  GameObject& rig = GameObject::create("Drive_camera");
+  rig.addComponent<vehicle::VehicleCamera>();
+  GameObject& pivot = GameObject::create("Pivot", &rig.transform());
+  GameObject& eye = GameObject::create("Camera", &pivot.transform());
+  eye.setTag(engine::Camera::kMainCameraTag);
+  eye.addComponent<engine::Camera>();
+  GameObject& checkpointFx = GameObject::create("CheckPointParticles", &rig.transform());
+  checkpointFx.addComponent<engine::ParticleLayer>(engine::ParticleKind::Dust, 80.0f);
+  checkpointFx.setActive(false);
+  GameObject& finishFx = GameObject::create("FinishParticles", &rig.transform());
+  finishFx.addComponent<engine::ParticleLayer>(engine::ParticleKind::Dust, 300.0f);
+  finishFx.setActive(false);
+  gm.Drive_camera = rig;
+  gm.CheckPointParticles = checkpointFx;
+  gm.FinishParticles = finishFx;
+}
+
+}  // namespace
+
+glm::quat headingRotation(float degrees) { return engine::quatFromEuler({0.0f, degrees, 0.0f}); }
+
+std::shared_ptr<engine::Material> paint(const std::string& name, const glm::vec3& colour) {
+  auto m = std::make_shared<engine::Material>(name);
+  m->setColor(glm::vec4(colour, 1.0f));
+  m->setMainTexture(engine::Texture::make(name, engine::TexturePattern::Solid, glm::vec4(colour, 1.0f)));
+  return m;
+}
+
+GameObject& prop(const std::string& name, Transform* parent, int shape,
+                 std::shared_ptr<engine::Material> material, const glm::vec3& at,
+                 const glm::vec3& scale) {
+  GameObject& o = GameObject::create(name, parent);
+  o.transform().setLocalPosition(at);
+  o.transform().setLocalScale(scale);
+  o.addComponent<engine::MeshRenderer>(static_cast<engine::PrimitiveShape>(shape), std::move(material));
+  return o;
+}
+
+glm::vec3 trailerKingpin(float trailerLength) {
+  return {0.0f, 0.0f, trailerLength * 0.5f + kHitchGap};
+}
+
+glm::vec3 coupledTrailerPosition(const PoseContent& pose, float trailerLength) {
+  const glm::vec3 back = headingRotation(pose.heading) * glm::vec3(0, 0, -1);
+  return pose.at + back * (kTruckRear + kHitchGap + trailerLength * 0.5f);
+}
+
+void buildLevelWorld(game::Game_Manager& gm, game::Checkpoint_Manager& checkpoints,
+                     const GameAssets& assets, const LevelUi& ui,
+                     std::vector<engine::Ref<GameObject>>& trailerList) {
+  const GameplayContent& content = assets.content.gameplay;
+  environment(gm, content);
+  buildLevelRoots(gm, checkpoints, assets, ui);
+  trailers(content, trailerList);
+  cutScenes(gm, content);
+  driveCamera(gm);
+}
+
+}  // namespace scenes

@@ -1,0 +1,121 @@
+// The playable trucks of "Game_Play", one per garage truck in the garage's
+// order, with their triggers, camera fitting, tyre switch and driver.
+#include <map>
+
+#include "engine/animation/animator.h"
+#include "engine/log.h"
+#include "engine/look/mesh_renderer.h"
+#include "game/gameplay/Game_Manager.h"
+#include "game/gameplay/MovePlayerHands.h"
+#include "game/gameplay/Shadow.h"
+#include "game/gameplay/TyresManage.h"
+#include "game/gameplay/Vehicle_Camera_Angle.h"
+#include "game/gameplay/Vehicle_collision.h"
+#include "platform/vehicle/truck_builder.h"
+#include "scenes/game_assets.h"
+#include "scenes/level_parts.h"
+
+namespace scenes {
+
+namespace {
+
+using engine::GameObject;
+constexpr int kBox = static_cast<int>(engine::PrimitiveShape::Box);
+// Level index 2 is played with truck 1, so the scene needs at least two.
+constexpr std::size_t kMinTrucks = 2;
+
+glm::vec3 paintColour(const std::string& name) {
+  static const std::map<std::string, glm::vec3> kColours{
+      {"paint_red", {0.85f, 0.15f, 0.1f}},   {"paint_blue", {0.15f, 0.3f, 0.85f}},
+      {"paint_green", {0.15f, 0.65f, 0.2f}}, {"paint_yellow", {0.95f, 0.8f, 0.1f}},
+      {"paint_white", {0.92f, 0.92f, 0.92f}}, {"paint_black", {0.1f, 0.1f, 0.1f}}};
+  const auto it = kColours.find(name);
+  return it == kColours.end() ? glm::vec3(0.6f) : it->second;
+}
+
+std::vector<GarageTruckContent> garageTrucks(const GameContent& content) {
+  std::vector<GarageTruckContent> trucks = content.menu.trucks;
+  if (trucks.size() < kMinTrucks) {
+    engine::Log::error("Game_Play: the garage lists " + std::to_string(trucks.size()) +
+                       " trucks; using stand-in trucks to reach " + std::to_string(kMinTrucks));
+    while (trucks.size() < kMinTrucks) {
+      GarageTruckContent t;
+      t.object = "Truck_" + std::to_string(trucks.size());
+      trucks.push_back(t);
+    }
+  }
+  return trucks;
+}
+
+// The level's data of a garage truck; defaults (with one line) when missing.
+LevelTruckContent levelData(const GarageTruckContent& truck, const GameplayContent& gameplay) {
+  for (const LevelTruckContent& t : gameplay.trucks) {
+    if (t.object == truck.object) return t;
+  }
+  engine::Log::error("Game_Play: no gameplay data for truck '" + truck.object + "'; using defaults");
+  LevelTruckContent fallback;
+  fallback.object = truck.object;
+  return fallback;
+}
+
+vehicle::TruckSpec specFor(const GarageTruckContent& truck, const LevelTruckContent& data) {
+  vehicle::TruckSpec spec;
+  spec.topSpeed = data.topSpeed;
+  spec.mass = data.mass;
+  spec.paint = paint(truck.paint.empty() ? truck.object : truck.paint, paintColour(truck.paint));
+  spec.tyre = paint("tyre", {0.08f, 0.08f, 0.08f});
+  return spec;
+}
+
+// The driver figure in the cab, hands kept on the wheel's grips.
+void driver(GameObject& truck) {
+  GameObject& figure = GameObject::create("Driver", &truck.transform());
+  figure.transform().setLocalPosition({-0.5f, 1.6f, 2.6f});
+  GameObject& wheel = GameObject::create("SteeringWheel", &truck.transform());
+  wheel.transform().setLocalPosition({-0.5f, 1.7f, 3.1f});
+  GameObject& left = GameObject::create("LeftGrip", &wheel.transform());
+  left.transform().setLocalPosition({-0.2f, 0, 0});
+  GameObject& right = GameObject::create("RightGrip", &wheel.transform());
+  right.transform().setLocalPosition({0.2f, 0, 0});
+  auto& animator = figure.addComponent<engine::Animator>();
+  engine::AnimationClip idle;
+  idle.name = "Drive";
+  idle.loop = true;
+  idle.key("", engine::TrackProperty::LocalPosition, 0.0f, {-0.5f, 1.6f, 2.6f});
+  animator.addState("Drive", idle);
+  auto& hands = figure.addComponent<game::MovePlayerHands>();
+  hands.Hands.leftHand = left.transform();
+  hands.Hands.rightHand = right.transform();
+}
+
+}  // namespace
+
+void buildLevelTrucks(game::Game_Manager& gm, const GameAssets& assets, const LevelUi& ui,
+                      const std::vector<engine::Ref<GameObject>>& trailers) {
+  const auto shadowLook = paint("shadow", {0.05f, 0.05f, 0.05f});
+  for (const GarageTruckContent& truck : garageTrucks(assets.content)) {
+    GameObject& root = GameObject::create(truck.object);
+    root.setTag("Player");
+    root.transform().setPosition({0.0f, 0.9f, 0.0f});
+    const LevelTruckContent data = levelData(truck, assets.content.gameplay);
+    vehicle::VehicleController& controller = vehicle::buildTruck(root, specFor(truck, data));
+    auto& contacts = root.addComponent<game::Vehicle_collision>();
+    contacts.TrailersAll = trailers;
+    contacts.AwrwAfterJoinLvl4 = ui.arrow;
+    auto& fitting = root.addComponent<game::Vehicle_Camera_Angle>();
+    fitting.camera_distance = data.cameraDistance;
+    fitting.camera_height = data.cameraHeight;
+    fitting.IsTrailerAttach = data.trailer;
+    fitting.ControllerScrpt = controller;
+    root.addComponent<game::TyresManage>();
+    driver(root);
+    GameObject& shadow = prop("Shadow_" + truck.object, &root.transform(), kBox, shadowLook,
+                              {0, -0.85f, 0}, {2.7f, 0.02f, 8.2f});
+    auto& s = shadow.addComponent<game::Shadow>();
+    s.target = root.transform();
+    s.offset = -0.85f;
+    gm.Vehicles_GP.push_back(root);
+  }
+}
+
+}  // namespace scenes

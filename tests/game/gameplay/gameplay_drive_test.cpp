@@ -1,0 +1,129 @@
+// The real "Game_Play" scene from the shipped content, started on its own
+// and driven by the autopilot: trailer point, checkpoints, finish.
+#include <gtest/gtest.h>
+
+#include "engine/game_object.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/prefs.h"
+#include "engine/runtime.h"
+#include "engine/scene.h"
+#include "engine/scene_manager.h"
+#include "game/gameplay/Checkpoint_Manager.h"
+#include "game/gameplay/Game_Manager.h"
+#include "game/gameplay/Timer.h"
+#include "game/gameplay/Vehicle_collision.h"
+#include "game/menu/Main_Menu.h"
+#include "platform/vehicle/autopilot.h"
+#include "platform/vehicle/trailer.h"
+#include "scenes/content.h"
+#include "scenes/game_scenes.h"
+
+namespace {
+
+using engine::GameObject;
+
+struct DriveResult {
+  bool completed = false;
+  bool failed = false;
+  double seconds = 0.0;
+  std::string where;
+};
+
+class GameplayDriveTest : public ::testing::TestWithParam<int> {
+ protected:
+  void load(int level) {
+    auto loaded = scenes::loadContent(scenes::defaultContentFile());
+    ASSERT_TRUE(loaded.content) << loaded.errors.front();
+    content = loaded.content->gameplay;
+    // Started on its own: the designer level is the one the checkpoints follow too.
+    loaded.content->gameplay.designerLevel = level;
+    game::Main_Menu::levelNum = level;
+    scenes::registerGameScenes(rt, scenes::makeAssets(std::move(*loaded.content)));
+    rt.scenes().loadNow(scenes::kLevelScene);
+    rt.step();
+    gm = game::Game_Manager::_Instance.get();
+    ASSERT_NE(gm, nullptr);
+  }
+
+  // Steps until `done` or the level's clock runs out; false on time-out.
+  template <class F>
+  bool stepUntil(F done, double limit) {
+    for (double t = 0; t < limit; t += rt.options().frameStep) {
+      if (done()) return true;
+      if (gm->Failed_Panel->activeSelf()) return false;
+      rt.step();
+    }
+    return done();
+  }
+
+  DriveResult drive(int level) {
+    DriveResult r;
+    const scenes::LevelContent& data = content.levels[static_cast<std::size_t>(level)];
+    const double limit = data.timeLimit + 10.0;
+    const double begin = rt.time().time;
+    auto* truck = gm->Vehicle_Selected->getComponent<vehicle::VehicleController>();
+    if (!stepUntil([&] { return gm->Drive_convas->activeSelf(); }, 20.0)) {
+      r.where = "cut scene never ended";
+      return r;
+    }
+    auto& pilot = GameObject::create("Pilot").addComponent<vehicle::Autopilot>();
+    pilot.vehicle = *truck;
+    GameObject& truckObject = truck->gameObject();
+    pilot.setTarget(data.trailerPoint.at);
+    if (!stepUntil([&] { return !truckObject.activeSelf(); }, limit)) {
+      r.where = "trailer point";
+    } else if (!stepUntil([&] { return truckObject.activeSelf(); }, 5.0)) {
+      r.where = "coupling";
+    }
+    auto* chain = game::Checkpoint_Manager::instPath.get();
+    for (std::size_t i = 0; r.where.empty() && i < data.checkpoints.size(); ++i) {
+      pilot.setTarget(data.checkpoints[i]);
+      engine::Transform* cp = chain->CkPointChilds[i].get();
+      if (!stepUntil([&] { return !cp->gameObject().activeSelf(); }, limit)) {
+        r.where = "checkpoint " + std::to_string(i);
+      }
+    }
+    if (r.where.empty()) {
+      pilot.setTarget(data.finish.at);
+      if (!stepUntil([&] { return gm->Complete_Panel->activeSelf(); }, limit)) r.where = "finish";
+    }
+    r.completed = gm->Complete_Panel->activeSelf();
+    r.failed = gm->Failed_Panel->activeSelf();
+    r.seconds = rt.time().time - begin;
+    if (!r.where.empty()) {
+      const glm::vec3 p = truckObject.transform().position();
+      r.where += " (truck at " + std::to_string(p.x) + ", " + std::to_string(p.z) + ")";
+    }
+    return r;
+  }
+
+  engine::Runtime rt;
+  scenes::GameplayContent content;
+  game::Game_Manager* gm = nullptr;
+};
+
+TEST_P(GameplayDriveTest, TheAutopilotCompletesTheLevelWithinItsTimeLimit) {
+  const int level = GetParam();
+  load(level);
+  const DriveResult r = drive(level);
+  EXPECT_TRUE(r.completed) << "stuck at " << r.where << " after " << r.seconds << " s";
+  EXPECT_FALSE(r.failed);
+  EXPECT_FALSE(game::Timer::Instance->TimeOver);
+  EXPECT_LT(r.seconds, content.levels[static_cast<std::size_t>(level)].timeLimit);
+  EXPECT_EQ(engine::Prefs::getInt("Points"), content.levels[static_cast<std::size_t>(level)].points);
+  const int truck = level == 2 ? 1 : 0;
+  EXPECT_EQ(gm->Vehicle_Selected.get(), gm->Vehicles_GP[truck].get());
+  // The level's trailer came along on its hitch.
+  auto* contacts = gm->Vehicle_Selected->getComponent<game::Vehicle_collision>();
+  engine::GameObject* trailer = contacts->TrailersAll[static_cast<std::size_t>(level)].get();
+  EXPECT_TRUE(trailer->activeSelf());
+  EXPECT_TRUE(trailer->getComponent<vehicle::Trailer>()->hitched());
+  EXPECT_LT(glm::distance(trailer->transform().position(), gm->Vehicle_Selected->transform().position()),
+            20.0f);
+  std::printf("level %d: %.1f s of %.0f\n", level, r.seconds,
+              content.levels[static_cast<std::size_t>(level)].timeLimit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, GameplayDriveTest, ::testing::Range(0, 12));
+
+}  // namespace
