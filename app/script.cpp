@@ -1,6 +1,6 @@
 #include "app/script.h"
 
-#include "app/route_driver.h"
+#include "app/actions.h"
 
 #include <cstdio>
 #include <fstream>
@@ -10,9 +10,6 @@
 #include "engine/game_object.h"
 #include "engine/pref_store.h"
 #include "engine/scene_manager.h"
-#include "engine/ui/input_field.h"
-#include "engine/ui/slider.h"
-#include "engine/ui/ui_query.h"
 
 namespace app {
 
@@ -39,14 +36,6 @@ bool toNumber(const std::string& s, double* out) {
   } catch (const std::exception&) {
     return false;
   }
-}
-
-// Any object of the loaded scenes by name, active or not.
-engine::GameObject* findAnyObject(engine::Runtime& rt, const std::string& name) {
-  for (engine::Scene* s : rt.scenes().loadedScenes()) {
-    if (engine::GameObject* o = s->find(name)) return o;
-  }
-  return nullptr;
 }
 
 std::string restOf(const Script::Command& c, std::size_t from) {
@@ -117,27 +106,24 @@ bool Script::parse(const std::string& text, std::string* error) {
 
 bool Script::execute(Runner& runner, const Command& c, std::string* found, bool* quit) {
   engine::Runtime& rt = runner.runtime();
+  Actions act(runner);
   const std::string& verb = c.words[0];
   const std::string arg = c.words.size() > 1 ? c.words[1] : "";
-  if (verb == "press") {
-    if (!engine::clickButton(arg, found)) return false;
-    runner.trace().line(runner.gameTime(), "press", arg);
-    return runner.stepFrame();
-  }
-  if (verb == "type" || verb == "slide") {
-    engine::GameObject* o = findAnyObject(rt, arg);
-    if (verb == "type") {
-      auto* field = o ? o->getComponent<engine::InputField>() : nullptr;
-      if (!field) return *found = "no input field '" + arg + "'", false;
-      field->setText(restOf(c, 2));
-      return true;
+  // An optional trailing duration: a bound on the run's clock.
+  auto durationAt = [&](std::size_t index, double fallback, double* out) {
+    *out = fallback;
+    if (c.words.size() > index && !toNumber(c.words[index], out)) {
+      *found = "not a duration: " + c.words[index];
+      return false;
     }
-    auto* slider = o ? o->getComponent<engine::Slider>() : nullptr;
-    double v = 0;
-    if (!slider) return *found = "no slider '" + arg + "'", false;
-    if (!toNumber(c.words[2], &v)) return *found = "not a number: " + c.words[2], false;
-    slider->slide(static_cast<float>(v));
     return true;
+  };
+  if (verb == "press") return act.press(arg, found);
+  if (verb == "type") return act.type(arg, restOf(c, 2), found);
+  if (verb == "slide") {
+    double v = 0;
+    if (!toNumber(c.words[2], &v)) return *found = "not a number: " + c.words[2], false;
+    return act.slide(arg, static_cast<float>(v), found);
   }
   if (verb == "wait") {
     double seconds = 0;
@@ -145,18 +131,14 @@ bool Script::execute(Runner& runner, const Command& c, std::string* found, bool*
     return runner.stepFor(seconds);
   }
   if (verb == "wait-until") {
-    double timeout = 60;
-    if (c.words.size() > 2 && !toNumber(c.words[2], &timeout)) {
-      return *found = "not a duration: " + c.words[2], false;
-    }
-    const double end = rt.time().unscaledTime + timeout;
-    while (rt.time().unscaledTime < end) {
-      engine::GameObject* o = findAnyObject(rt, arg);
-      if (o && o->activeInHierarchy()) return true;
-      if (!runner.stepFrame()) break;
-    }
-    *found = "'" + arg + "' not active after " + c.words.back() + " s";
-    return false;
+    double timeout = 0;
+    return durationAt(2, 60, &timeout) && act.waitUntilActive(arg, timeout, found);
+  }
+  if (verb == "drive-to" || verb == "drive-route") {
+    const bool route = verb == "drive-route";
+    double timeout = 0;
+    return durationAt(route ? 1 : 2, 600, &timeout) &&
+           act.drive(route ? std::string() : arg, timeout, found);
   }
   if (verb == "background" || verb == "foreground") {
     const bool back = verb == "background";
@@ -166,7 +148,7 @@ bool Script::execute(Runner& runner, const Command& c, std::string* found, bool*
     return true;
   }
   if (verb == "expect-active" || verb == "expect-inactive") {
-    engine::GameObject* o = findAnyObject(rt, arg);
+    engine::GameObject* o = act.findAnyObject(arg);
     const bool want = verb == "expect-active";
     if (o && o->activeInHierarchy() == want) return true;
     *found = o ? (o->activeInHierarchy() ? "active" : "inactive") : "no such object";
@@ -195,31 +177,6 @@ bool Script::execute(Runner& runner, const Command& c, std::string* found, bool*
       if (line.find(text) != std::string::npos) return true;
     }
     return *found = "no log line containing '" + text + "'", false;
-  }
-  if (verb == "drive-to" || verb == "drive-route") {
-    // A bound on the run's clock, so a truck that cannot get there fails.
-    double timeout = 600;
-    const std::size_t timeoutAt = verb == "drive-to" ? 2 : 1;
-    if (c.words.size() > timeoutAt && !toNumber(c.words[timeoutAt], &timeout)) {
-      return *found = "not a duration: " + c.words[timeoutAt], false;
-    }
-    RouteDriver driver;
-    if (verb == "drive-to") driver.setGoal(arg);
-    const double end = rt.time().unscaledTime + timeout;
-    bool drove = false;
-    while (rt.time().unscaledTime < end) {
-      const bool driving = driver.tick();
-      drove = drove || driving;
-      if (verb == "drive-to" ? driver.goalReached() : (drove && !driving)) {
-        driver.stop();
-        return true;
-      }
-      if (!runner.stepFrame()) break;
-    }
-    driver.stop();
-    return *found = drove ? "still driving toward '" + driver.currentTarget() + "'"
-                          : "no truck or nothing to drive to",
-           false;
   }
   if (verb == "relaunch") return runner.relaunch();
   if (verb == "quit") {

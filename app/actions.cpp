@@ -1,0 +1,100 @@
+#include "app/actions.h"
+
+#include "app/route_driver.h"
+#include "engine/game_object.h"
+#include "engine/scene_manager.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/ui_query.h"
+
+namespace app {
+
+engine::GameObject* Actions::findAnyObject(const std::string& name) const {
+  for (engine::Scene* s : runner_.runtime().scenes().loadedScenes()) {
+    if (engine::GameObject* o = s->find(name)) return o;
+  }
+  return nullptr;
+}
+
+bool Actions::isActive(const std::string& objectName) const {
+  const engine::GameObject* o = findAnyObject(objectName);
+  return o && o->activeInHierarchy();
+}
+
+bool Actions::press(const std::string& binding, std::string* found) {
+  if (!engine::clickButton(binding, found)) return false;
+  runner_.trace().line(runner_.gameTime(), "press", binding);
+  return runner_.stepFrame();
+}
+
+bool Actions::type(const std::string& objectName, const std::string& text, std::string* found) {
+  engine::GameObject* o = findAnyObject(objectName);
+  auto* field = o ? o->getComponent<engine::InputField>() : nullptr;
+  if (!field) return *found = "no input field '" + objectName + "'", false;
+  field->setText(text);
+  return true;
+}
+
+bool Actions::slide(const std::string& objectName, float value, std::string* found) {
+  engine::GameObject* o = findAnyObject(objectName);
+  auto* slider = o ? o->getComponent<engine::Slider>() : nullptr;
+  if (!slider) return *found = "no slider '" + objectName + "'", false;
+  slider->slide(value);
+  return true;
+}
+
+int Actions::waitUntilAnyActive(const std::vector<std::string>& objectNames, double timeout) {
+  engine::Runtime& rt = runner_.runtime();
+  const double end = rt.time().unscaledTime + timeout;
+  for (;;) {
+    for (std::size_t i = 0; i < objectNames.size(); ++i) {
+      if (isActive(objectNames[i])) return static_cast<int>(i);
+    }
+    if (rt.time().unscaledTime >= end || !runner_.stepFrame()) return -1;
+  }
+}
+
+bool Actions::waitUntilActive(const std::string& objectName, double timeout, std::string* found) {
+  if (waitUntilAnyActive({objectName}, timeout) == 0) return true;
+  *found = "'" + objectName + "' not active after " + std::to_string(timeout) + " s";
+  return false;
+}
+
+bool Actions::drive(const std::string& goal, double timeout, std::string* found) {
+  engine::Runtime& rt = runner_.runtime();
+  RouteDriver driver;
+  if (!goal.empty()) driver.setGoal(goal);
+  const double end = rt.time().unscaledTime + timeout;
+  bool drove = false;
+  while (rt.time().unscaledTime < end) {
+    const bool driving = driver.tick();
+    drove = drove || driving;
+    if (goal.empty() ? (drove && !driving) : driver.goalReached()) {
+      driver.stop();
+      return true;
+    }
+    if (!runner_.stepFrame()) break;
+  }
+  *found = drove ? "still driving toward '" + driver.currentTarget() + "'"
+                 : "no truck or nothing to drive to";
+  driver.stop();
+  return false;
+}
+
+int Actions::driveUntil(const std::vector<std::string>& stopAt, double timeout) {
+  engine::Runtime& rt = runner_.runtime();
+  RouteDriver driver;
+  const double end = rt.time().unscaledTime + timeout;
+  int shown = -1;
+  while (shown < 0 && rt.time().unscaledTime < end) {
+    driver.tick();
+    for (std::size_t i = 0; i < stopAt.size() && shown < 0; ++i) {
+      if (isActive(stopAt[i])) shown = static_cast<int>(i);
+    }
+    if (shown < 0 && !runner_.stepFrame()) break;
+  }
+  driver.stop();
+  return shown;
+}
+
+}  // namespace app

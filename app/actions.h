@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+#include "app/runner.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace app {
+
+// What a player does, as scripts and autoplay both need it. Each returns
+// false with what was found instead in *found.
+class Actions {
+ public:
+  explicit Actions(Runner& runner) : runner_(runner) {}
+
+  bool press(const std::string& binding, std::string* found);
+  bool type(const std::string& objectName, const std::string& text, std::string* found);
+  bool slide(const std::string& objectName, float value, std::string* found);
+  // Frames until the object is active in the hierarchy, on the run's clock.
+  bool waitUntilActive(const std::string& objectName, double timeout, std::string* found);
+  // Frames until one of the objects is active; returns its index, or -1.
+  int waitUntilAnyActive(const std::vector<std::string>& objectNames, double timeout);
+  // Drives toward a named object or tag (goal) or along the level's route
+  // (empty goal) until there, on the run's clock.
+  bool drive(const std::string& goal, double timeout, std::string* found);
+  // Drives the route until one of `stopAt` shows (a result panel); its
+  // index, or -1 when the time ran out or the game stopped.
+  int driveUntil(const std::vector<std::string>& stopAt, double timeout);
+
+  bool isActive(const std::string& objectName) const;
+  // Any object of the loaded scenes by name, active or not.
+  engine::GameObject* findAnyObject(const std::string& name) const;
+
+ private:
+  Runner& runner_;
+};
+
+}  // namespace app
