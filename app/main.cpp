@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/desktop/desktop.h"
+#include "app/autoplay.h"
 #include "app/runner.h"
 #include "app/script.h"
 
@@ -20,11 +21,10 @@ int runHeadless(app::Runner& runner, const app::RunOptions& options) {
     }
     return script.run(runner);
   }
-  if (options.autoplay || options.maxGameSeconds > 0.0) return runner.runUntilStopped();
-  // Until the levels are playable, a plain run shows the start-up passage.
-  runner.stepFor(5.0);
-  if (!options.quiet) std::puts("tumblo: headless run ended in the menu; no levels to play yet");
-  return app::kExitOk;
+  if (!options.autoplay && options.maxGameSeconds > 0.0) return runner.runUntilStopped();
+  // A plain headless run plays the game by itself.
+  const int code = app::Autoplay(runner, options.seed, options.levels).run();
+  return runner.boundExceeded() ? app::kExitFailed : code;
 }
 
 // "Main_Menu_Buttons:start@3.5": the binding, then the run time of the tap.

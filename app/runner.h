@@ -45,6 +45,7 @@ class Runner {
   void setFrontEnd(FrontEnd* frontEnd) { frontEnd_ = frontEnd; }
 
   engine::Runtime& runtime() { return *runtime_; }
+  const scenes::GameAssets& assets() const { return *assets_; }
   const Trace& trace() const { return trace_; }
   const RunOptions& options() const { return options_; }
   double gameTime() const;

@@ -1,0 +1,179 @@
+#include "app/autoplay.h"
+
+#include <cstdio>
+
+#include "engine/game_object.h"
+#include "engine/pref_store.h"
+#include "engine/prefs.h"
+#include "engine/scene_manager.h"
+#include "game/menu/Main_Menu.h"
+#include "platform/adsdk/sdk.h"
+#include "platform/analytics/service.h"
+
+namespace app {
+
+namespace {
+// Generous bounds on the run's clock; a level has its own time limit.
+constexpr double kMenuWait = 30.0;
+constexpr double kCutSceneWait = 90.0;
+constexpr int kAttemptsPerLevel = 3;
+
+int points() { return engine::Prefs::getInt("Points"); }
+}  // namespace
+
+Autoplay::Autoplay(Runner& runner, std::uint64_t seed, int levels)
+    : runner_(runner), act_(runner), rng_(seed), levels_(levels) {}
+
+bool Autoplay::fail(const std::string& what) {
+  if (failure_.empty()) failure_ = what;
+  return false;
+}
+
+bool Autoplay::profile() {
+  const int shown = act_.waitUntilAnyActive({"ProfilePanel", "Main_Menu_Panel"}, kMenuWait);
+  if (shown < 0) return fail("the menu did not appear");
+  if (shown == 1) return true;
+  std::string found;
+  const std::string name = "Driver" + std::to_string(rng_() % 1000);
+  const std::string age = std::to_string(16 + rng_() % 50);
+  if (!act_.type("PlayerName", name, &found) || !act_.type("PlayerAge", age, &found) ||
+      !act_.press("ProfileAvatarSave", &found)) {
+    return fail("profile: " + found);
+  }
+  if (act_.isActive("CompanyLogoPanel") && !act_.press("LogoSave", &found)) {
+    return fail("profile: " + found);
+  }
+  return act_.waitUntilActive("Main_Menu_Panel", kMenuWait, &found) || fail(found);
+}
+
+bool Autoplay::garage() {
+  std::string found;
+  if (!act_.press("Main_Menu_Buttons:start", &found)) return fail("garage: " + found);
+  engine::GameObject* menuObject = act_.findAnyObject("Main_Menu");
+  auto* menu = menuObject ? menuObject->getComponent<game::Main_Menu>() : nullptr;
+  const auto& trucks = runner_.assets().content.menu.trucks;
+  if (!menu || trucks.empty()) return fail("garage: no menu controller or trucks");
+
+  // The best truck the points buy, or (by the seed) one unlocked by an ad.
+  const auto owned = [&](std::size_t i) {
+    return engine::Prefs::getInt(trucks[i].object + "IsUnlock") == 1;
+  };
+  std::size_t pick = 0;
+  for (std::size_t i = 0; i < trucks.size(); ++i) {
+    if (owned(i) || trucks[i].price <= points()) pick = i;
+  }
+  bool viaReward = false;
+  if (!owned(pick) && trucks[pick].price > points()) pick = 0;
+  if (pick == 0 && trucks.size() > 1 && !owned(1) && chance(0.25)) {
+    pick = 1;
+    viaReward = true;
+  }
+  for (std::size_t steps = 0; static_cast<std::size_t>(menu->Selected_Car_No_Int) != pick; ++steps) {
+    if (steps > trucks.size() || !act_.press("Vehicle_Selection:1", &found)) {
+      return fail("garage: cannot reach truck " + std::to_string(pick) + " " + found);
+    }
+  }
+  if (!owned(pick)) {
+    const std::string how = viaReward ? "RewardAdShowvehicles" : "BuyFun";
+    if (!act_.press(how, &found)) return fail("garage: " + found);
+    // A rewarded unlock waits for the ad to be watched.
+    runner_.stepFor(viaReward ? 40.0 : 0.2);
+    if (owned(pick)) {
+      purchases_.push_back(trucks[pick].object + (viaReward ? " (rewarded ad)" : " for " +
+                                                  std::to_string(trucks[pick].price)));
+    } else if (pick != 0) {
+      // No reward came (no ad filled): drive the starter truck instead.
+      while (menu->Selected_Car_No_Int != 0 && act_.press("Vehicle_Selection:1", &found)) {
+      }
+    }
+  }
+  if (!act_.press("SelectFun", &found)) return fail("garage: " + found);
+  return act_.waitUntilActive("Mode_Selection_Panel", kMenuWait, &found) || fail(found);
+}
+
+bool Autoplay::chooseLevel() {
+  std::string found;
+  if (!act_.press("Main_Menu_Buttons:mode1", &found)) return fail("levels: " + found);
+  const int newest = std::clamp(engine::Prefs::getInt("Mode1"), 1, 8) - 1;
+  return act_.press("LevelSelect:" + std::to_string(newest), &found) || fail("levels: " + found);
+}
+
+void Autoplay::maybePauseAndResume() {
+  std::string found;
+  if (!chance(0.3) || !act_.press("Paused_Fun", &found)) return;
+  runner_.stepFor(1.0);
+  act_.press("GP_Buttons_Fun:Resume", &found);
+}
+
+bool Autoplay::playLevel() {
+  std::string found;
+  LevelResult result;
+  result.level = game::Main_Menu::levelNum;
+  const auto& levels = runner_.assets().content.gameplay.levels;
+  const double limit = result.level < static_cast<int>(levels.size())
+                           ? levels[static_cast<std::size_t>(result.level)].timeLimit
+                           : 300.0;
+  const int before = points();
+  for (result.attempts = 1; result.attempts <= kAttemptsPerLevel; ++result.attempts) {
+    if (act_.waitUntilAnyActive({"Drive_convas"}, kCutSceneWait) < 0) {
+      return fail("level " + std::to_string(result.level) + ": the drive never began");
+    }
+    const double began = runner_.gameTime();
+    maybePauseAndResume();
+    const int shown = act_.driveUntil({"Complete_Panel", "Failed_Panel"}, limit + 30.0);
+    result.seconds = runner_.gameTime() - began;
+    if (shown == 0) {
+      result.completed = true;
+      break;
+    }
+    if (shown < 0) return fail("level " + std::to_string(result.level) + ": no result");
+    runner_.trace().line(runner_.gameTime(), "level", "failed, restarting");
+    if (!act_.press("GP_Buttons_Fun:Restart", &found)) return fail(found);
+  }
+  result.attempts = std::min(result.attempts, kAttemptsPerLevel);
+  result.pointsEarned = points() - before;
+  results_.push_back(result);
+  runner_.trace().line(runner_.gameTime(), "level",
+                       std::to_string(result.level) + (result.completed ? " complete" : " failed"));
+  if (!result.completed) return fail("level " + std::to_string(result.level) + " failed");
+  return true;
+}
+
+int Autoplay::run() {
+  bool ok = profile() && garage() && chooseLevel();
+  while (ok && static_cast<int>(results_.size()) < levels_) {
+    ok = playLevel();
+    if (!ok || static_cast<int>(results_.size()) >= levels_) break;
+    std::string found;
+    const int lastLevel = game::Main_Menu::levelNum;
+    ok = act_.press("GP_Buttons_Fun:Next", &found) || fail("next: " + found);
+    // The menu starts the next level itself; after the last Mode 1 level it
+    // shows the mode choice instead.
+    if (ok && act_.waitUntilAnyActive({"Drive_convas", "Mode_Selection_Panel"}, kMenuWait + kCutSceneWait) == 1) {
+      ok = lastLevel < 7 ? chooseLevel() : false;
+    }
+  }
+  summary();
+  return failure_.empty() ? kExitOk : kExitFailed;
+}
+
+void Autoplay::summary() const {
+  if (runner_.options().quiet && failure_.empty()) return;
+  std::printf("autoplay summary\n");
+  for (const LevelResult& r : results_) {
+    std::printf("  level %d: %s in %.1f s, %+d points%s\n", r.level,
+                r.completed ? "complete" : "failed", r.seconds, r.pointsEarned,
+                r.attempts > 1 ? (" after " + std::to_string(r.attempts) + " tries").c_str() : "");
+  }
+  for (const auto& p : purchases_) std::printf("  bought %s\n", p.c_str());
+  std::size_t shown = 0;
+  for (const auto& line : adsdk::Sdk::of(runner_.runtime()).eventLog()) {
+    shown += line.find("showing ") != std::string::npos;
+  }
+  std::printf("  ads seen: %zu\n", shown);
+  std::printf("  analytics events: %zu\n", analytics::Service::instance().events().size());
+  std::printf("  store: Mode1=%d Points=%d\n", engine::Prefs::getInt("Mode1"), points());
+  if (!failure_.empty()) std::printf("  stopped: %s\n", failure_.c_str());
+}
+
+}  // namespace app
