@@ -145,11 +145,19 @@ int Autoplay::run() {
     ok = playLevel();
     if (!ok || static_cast<int>(results_.size()) >= levels_) break;
     std::string found;
+    if (chance(0.3)) {
+      // Home to the garage now and then, to spend the points.
+      ok = (act_.press("GP_Buttons_Fun:Home", &found) || fail("home: " + found)) &&
+           (act_.waitUntilActive("Main_Menu_Panel", kMenuWait, &found) || fail(found)) &&
+           garage() && chooseLevel();
+      continue;
+    }
     const int lastLevel = game::Main_Menu::levelNum;
     ok = act_.press("GP_Buttons_Fun:Next", &found) || fail("next: " + found);
     // The menu starts the next level itself; after the last Mode 1 level it
     // shows the mode choice instead.
-    if (ok && act_.waitUntilAnyActive({"Drive_convas", "Mode_Selection_Panel"}, kMenuWait + kCutSceneWait) == 1) {
+    if (ok && act_.waitUntilAnyActive({"Drive_convas", "Mode_Selection_Panel"},
+                                      kMenuWait + kCutSceneWait) == 1) {
       ok = lastLevel < 7 ? chooseLevel() : false;
     }
   }

@@ -114,7 +114,7 @@ bool Runner::sawEvent(const std::string& name) const {
 }
 
 bool Runner::stepFrame() {
-  if (!runtime_ || runtime_->shouldStop()) return false;
+  if (!runtime_ || runtime_->shouldStop() || boundExceeded_) return false;
   const auto begun = std::chrono::steady_clock::now();
   if (frontEnd_) {
     frontEnd_->beforeFrame(*runtime_);

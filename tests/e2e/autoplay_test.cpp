@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+
+#include "scenes/content.h"
+#include "support/run_process.h"
+#include "support/temp_dir.h"
+
+using tumblo::test::runProcess;
+using tumblo::test::TempDir;
+using tumblo::test::tumbloBinary;
+
+namespace {
+
+int contentPointsOfMode1() {
+  const auto loaded = scenes::loadContent(scenes::defaultContentFile());
+  int sum = 0;
+  for (int i = 0; i < 8; ++i) sum += loaded.content->gameplay.levels.at(i).points;
+  return sum;
+}
+
+TEST(AutoplayTest, AllModeOneLevelsOnAFreshFolderAndARelaunchKeepsTheProgress) {
+  TempDir dir("tumblo-e2e-auto");
+  const std::string data = (dir.path() / "data").string();
+  const auto r = runProcess({tumbloBinary(), "--headless", "--autoplay", "--levels", "8", "--seed",
+                             "3", "--data-dir", data});
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  int spent = 0;
+  const std::regex bought("bought \\S+ for (\\d+)");
+  for (std::sregex_iterator it(r.out.begin(), r.out.end(), bought), end; it != end; ++it) {
+    spent += std::stoi((*it)[1]);
+  }
+  const int points = contentPointsOfMode1() - spent;
+  EXPECT_NE(r.out.find("level 7: complete"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("store: Mode1=8 Points=" + std::to_string(points)), std::string::npos)
+      << r.out;
+
+  const std::string script = (dir.path() / "again.txt").string();
+  std::ofstream(script) << "wait 2.1\nexpect-active ProfilePanel\nexpect-pref Mode1 8\n"
+                        << "expect-pref Points " << points << "\nquit\n";
+  const auto again = runProcess({tumbloBinary(), "--script", script, "--data-dir", data});
+  EXPECT_EQ(again.exitCode, 0) << again.out;
+}
+
+TEST(AutoplayTest, TheSameSeedGivesTheSameTraceTwice) {
+  std::string traces[2];
+  for (std::string& trace : traces) {
+    TempDir dir("tumblo-e2e-auto");
+    const auto r = runProcess({tumbloBinary(), "--headless", "--autoplay", "--levels", "2",
+                               "--seed", "11", "--trace", "--data-dir",
+                               (dir.path() / "data").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    trace = r.out;
+  }
+  EXPECT_GT(traces[0].size(), 1000u);
+  EXPECT_EQ(traces[0], traces[1]);
+}
+
+TEST(AutoplayTest, PassingTheGameTimeBoundFails) {
+  TempDir dir("tumblo-e2e-auto");
+  const auto r = runProcess({tumbloBinary(), "--headless", "--autoplay", "--max-game-seconds",
+                             "30", "--data-dir", (dir.path() / "data").string()});
+  EXPECT_EQ(r.exitCode, 1) << r.out;
+  EXPECT_NE(r.out.find("bound of 30.0 game seconds"), std::string::npos) << r.out;
+}
+
+}  // namespace
