@@ -50,8 +50,8 @@ LevelContent readLevel(const JsonReader& r) {
   l.points = r.integer("points", 0, 1000000);
   for (const JsonReader& k : r.array("cutScene", 2)) {
     k.rejectUnknown({"time", "at", "euler"});
-    l.cutScene.push_back({static_cast<float>(k.number("time", 0.0, 60.0)), k.vec3("at"),
-                          k.vec3("euler")});
+    l.cutScene.push_back(
+        {static_cast<float>(k.number("time", 0.0, 60.0)), k.vec3("at"), k.vec3("euler")});
   }
   for (std::size_t i = 1; i < l.cutScene.size(); ++i) {
     if (l.cutScene[i].time <= l.cutScene[i - 1].time) {
@@ -72,7 +72,8 @@ LevelContent readLevel(const JsonReader& r) {
   l.props = readPoints(r, "props", 0);
   for (const JsonReader& t : r.array("traffic")) {
     t.rejectUnknown({"speed", "path"});
-    l.traffic.push_back({static_cast<float>(t.number("speed", 0.0, 50.0)), readPoints(t, "path", 1)});
+    l.traffic.push_back(
+        {static_cast<float>(t.number("speed", 0.0, 50.0)), readPoints(t, "path", 1)});
   }
   l.instruction = r.string("instruction", true);
   for (const glm::vec3& p : l.checkpoints) {
@@ -98,8 +99,8 @@ GameplayContent readGameplay(const JsonReader& g) {
   std::set<std::string> names;
   for (std::size_t i = 0; i < out.trucks.size(); ++i) {
     if (!names.insert(out.trucks[i].object).second) {
-      g.failAt("trucks", "entry " + std::to_string(i) + " repeats the truck '" +
-                             out.trucks[i].object + "'");
+      g.failAt("trucks",
+               "entry " + std::to_string(i) + " repeats the truck '" + out.trucks[i].object + "'");
     }
   }
   return out;

@@ -45,8 +45,8 @@ GameObject& weatherLayer(const std::string& name, Transform* parent, engine::Par
 void environment(game::Game_Manager& gm, const GameplayContent& content) {
   GameObject& env = GameObject::create("Environmnt");
   Transform* e = &env.transform();
-  GameObject& ground = prop("Ground", e, kBox, paint("grass", {0.3f, 0.55f, 0.25f}),
-                            {0, -0.5f, 0}, {1600.0f, 1.0f, 1600.0f});
+  GameObject& ground = prop("Ground", e, kBox, paint("grass", {0.3f, 0.55f, 0.25f}), {0, -0.5f, 0},
+                            {1600.0f, 1.0f, 1600.0f});
   ground.addComponent<engine::BoxCollider>();
   GameObject& river = prop("River", e, kPlane, paint("water", {0.2f, 0.4f, 0.8f}),
                            {0, 0.02f, 420.0f}, {1600.0f, 1.0f, 30.0f});
@@ -107,8 +107,9 @@ void cutScenes(game::Game_Manager& gm, const GameplayContent& content) {
     for (const CutKeyContent& k : content.levels[i].cutScene) track.addKey(k.time, k.at, k.euler);
     GameObject& skipCanvas = GameObject::create("SkipCanvas", &cut.transform());
     skipCanvas.addComponent<engine::Canvas>().setSortOrder(5);
-    MenuWidgets::button("SkipButton", &skipCanvas.transform(), "Skip (ad)", {800, -450},
-                        [&gm, &director] { gm.SkipCutScene(&director); }, "SkipCutScene");
+    MenuWidgets::button(
+        "SkipButton", &skipCanvas.transform(), "Skip (ad)", {800, -450},
+        [&gm, &director] { gm.SkipCutScene(&director); }, "SkipCutScene");
     gm.CutScenesAll.push_back(director);
   }
 }
@@ -138,7 +139,8 @@ glm::quat headingRotation(float degrees) { return engine::quatFromEuler({0.0f, d
 std::shared_ptr<engine::Material> paint(const std::string& name, const glm::vec3& colour) {
   auto m = std::make_shared<engine::Material>(name);
   m->setColor(glm::vec4(colour, 1.0f));
-  m->setMainTexture(engine::Texture::make(name, engine::TexturePattern::Solid, glm::vec4(colour, 1.0f)));
+  m->setMainTexture(
+      engine::Texture::make(name, engine::TexturePattern::Solid, glm::vec4(colour, 1.0f)));
   return m;
 }
 
@@ -148,7 +150,8 @@ GameObject& prop(const std::string& name, Transform* parent, int shape,
   GameObject& o = GameObject::create(name, parent);
   o.transform().setLocalPosition(at);
   o.transform().setLocalScale(scale);
-  o.addComponent<engine::MeshRenderer>(static_cast<engine::PrimitiveShape>(shape), std::move(material));
+  o.addComponent<engine::MeshRenderer>(static_cast<engine::PrimitiveShape>(shape),
+                                       std::move(material));
   return o;
 }
 

@@ -26,8 +26,8 @@ constexpr std::size_t kMinTrucks = 2;
 
 glm::vec3 paintColour(const std::string& name) {
   static const std::map<std::string, glm::vec3> kColours{
-      {"paint_red", {0.85f, 0.15f, 0.1f}},   {"paint_blue", {0.15f, 0.3f, 0.85f}},
-      {"paint_green", {0.15f, 0.65f, 0.2f}}, {"paint_yellow", {0.95f, 0.8f, 0.1f}},
+      {"paint_red", {0.85f, 0.15f, 0.1f}},    {"paint_blue", {0.15f, 0.3f, 0.85f}},
+      {"paint_green", {0.15f, 0.65f, 0.2f}},  {"paint_yellow", {0.95f, 0.8f, 0.1f}},
       {"paint_white", {0.92f, 0.92f, 0.92f}}, {"paint_black", {0.1f, 0.1f, 0.1f}}};
   const auto it = kColours.find(name);
   return it == kColours.end() ? glm::vec3(0.6f) : it->second;
@@ -52,13 +52,14 @@ LevelTruckContent levelData(const GarageTruckContent& truck, const GameplayConte
   for (const LevelTruckContent& t : gameplay.trucks) {
     if (t.object == truck.object) return t;
   }
-  engine::Log::error("Game_Play: no gameplay data for truck '" + truck.object + "'; using defaults");
+  engine::Log::error("Game_Play: no gameplay data for truck '" + truck.object +
+                     "'; using defaults");
   LevelTruckContent fallback;
   fallback.object = truck.object;
   return fallback;
 }
 
-vehicle::TruckSpec specFor(const GarageTruckContent& truck, const LevelTruckContent& data) {
+vehicle::TruckSpec truckShape(const GarageTruckContent& truck, const LevelTruckContent& data) {
   vehicle::TruckSpec spec;
   spec.topSpeed = data.topSpeed;
   spec.mass = data.mass;
@@ -98,7 +99,7 @@ void buildLevelTrucks(game::Game_Manager& gm, const GameAssets& assets, const Le
     root.setTag("Player");
     root.transform().setPosition({0.0f, 0.9f, 0.0f});
     const LevelTruckContent data = levelData(truck, assets.content.gameplay);
-    vehicle::VehicleController& controller = vehicle::buildTruck(root, specFor(truck, data));
+    vehicle::VehicleController& controller = vehicle::buildTruck(root, truckShape(truck, data));
     auto& contacts = root.addComponent<game::Vehicle_collision>();
     contacts.TrailersAll = trailers;
     contacts.AwrwAfterJoinLvl4 = ui.arrow;

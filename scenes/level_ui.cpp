@@ -31,14 +31,15 @@ using Handler = void (Game_Manager::*)();
 engine::Button& flowButton(Game_Manager& gm, const std::string& name, Transform* parent,
                            const std::string& caption, glm::vec2 at, Handler handler,
                            const std::string& binding) {
-  return W::button(name, parent, caption, at, [&gm, handler] { (gm.*handler)(); }, binding);
+  return W::button(
+      name, parent, caption, at, [&gm, handler] { (gm.*handler)(); }, binding);
 }
 
 // "Home", "Restart", "Resume", "Next" on a panel, bound as GP_Buttons_Fun:<name>.
 engine::Button& panelButton(Game_Manager& gm, const std::string& objectName, Transform* panel,
                             const std::string& btn, glm::vec2 at) {
-  return W::button(objectName, panel, btn, at, [&gm, btn] { gm.GP_Buttons_Fun(btn); },
-                   "GP_Buttons_Fun:" + btn);
+  return W::button(
+      objectName, panel, btn, at, [&gm, btn] { gm.GP_Buttons_Fun(btn); }, "GP_Buttons_Fun:" + btn);
 }
 
 void endPanels(Game_Manager& gm, Transform* canvas) {
@@ -88,8 +89,8 @@ struct Extra {
 void extra(Game_Manager& gm, Transform* parent, const Extra& e, glm::vec2 at,
            std::function<void()> use, const std::string& useBinding) {
   const std::string name = e.name;
-  gm.*e.adForm = flowButton(gm, name + "AD", parent, name + " (ad)", at, e.ask, e.askBinding)
-                     .gameObject();
+  gm.*e.adForm =
+      flowButton(gm, name + "AD", parent, name + " (ad)", at, e.ask, e.askBinding).gameObject();
   GameObject& working = W::button(name, parent, name, at, std::move(use), useBinding).gameObject();
   working.setActive(false);
   gm.*e.workingForm = working;
@@ -109,14 +110,15 @@ void drivingControls(Game_Manager& gm, Transform* canvas, const GameAssets& asse
   GameObject& drive = W::rect("Drive_convas", canvas, {0, 0}, {1920, 1080});
   Transform* d = &drive.transform();
   auto& controls = drive.addComponent<vehicle::ControlCanvas>();
-  controls.keyboardHints = W::label("KeyboardHints", d, "W/S drive, A/D steer, space brake",
-                                    {0, -480}, {900, 60}).gameObject();
+  controls.keyboardHints =
+      W::label("KeyboardHints", d, "W/S drive, A/D steer, space brake", {0, -480}, {900, 60})
+          .gameObject();
   controls.touchButtons = W::rect("TouchButtons", d, {-700, -380}, {400, 200});
   controls.gyro = W::rect("Gyro", d, {-700, -380}, {400, 200});
   controls.steeringWheel = W::rect("SteeringWheel", d, {-700, -380}, {300, 300});
-  engine::Button& start = W::button("EngineStartBtn", d, "Start", {700, -200},
-                                    [&controls] { controls.StartEngine(); },
-                                    "ControlCanvas:StartEngine");
+  engine::Button& start = W::button(
+      "EngineStartBtn", d, "Start", {700, -200}, [&controls] { controls.StartEngine(); },
+      "ControlCanvas:StartEngine");
   auto& pulse = start.gameObject().addComponent<engine::Animator>();
   pulse.addState("engnestrttt", engineStartPulse());
   controls.engineStart = start.gameObject();
@@ -127,13 +129,16 @@ void drivingControls(Game_Manager& gm, Transform* canvas, const GameAssets& asse
   auto& pedal = brake.addComponent<game::Brake>();
   auto& trigger = brake.addComponent<engine::EventTrigger>();
   trigger.entry(engine::PointerEventKind::PointerDown)
-      .addListener([&pedal](const engine::PointerEventData&) { pedal.brake_down(); }, "Brake:brake_down");
+      .addListener([&pedal](const engine::PointerEventData&) { pedal.brake_down(); },
+                   "Brake:brake_down");
   trigger.entry(engine::PointerEventKind::PointerUp)
-      .addListener([&pedal](const engine::PointerEventData&) { pedal.brake_up(); }, "Brake:brake_up");
+      .addListener([&pedal](const engine::PointerEventData&) { pedal.brake_up(); },
+                   "Brake:brake_up");
 
   flowButton(gm, "ForwardButton", d, "D", {850, -300}, &Game_Manager::DriveForward, "DriveForward");
   flowButton(gm, "ReverseButton", d, "R", {850, -420}, &Game_Manager::DriveReverse, "DriveReverse");
-  flowButton(gm, "CruiseOnButton", d, "Cruise", {850, 0}, &Game_Manager::CruisControl, "CruisControl");
+  flowButton(gm, "CruiseOnButton", d, "Cruise", {850, 0}, &Game_Manager::CruisControl,
+             "CruisControl");
   flowButton(gm, "CruiseOffButton", d, "Normal", {850, -120}, &Game_Manager::CruisControlOff,
              "CruisControlOff");
   flowButton(gm, "PauseButton", d, "II", {880, 480}, &Game_Manager::Paused_Fun, "Paused_Fun");
@@ -148,17 +153,22 @@ void drivingControls(Game_Manager& gm, Transform* canvas, const GameAssets& asse
     };
   };
   using G = Game_Manager;
-  extra(gm, d, {"Horn1btn", &G::RewardAdShowLHORN1, "RewardAdShowLHORN1", &G::Horn1btnAD, &G::Horn1btn},
+  extra(gm, d,
+        {"Horn1btn", &G::RewardAdShowLHORN1, "RewardAdShowLHORN1", &G::Horn1btnAD, &G::Horn1btn},
         {-850, 200}, hornCall(0), "Horn:0");
-  extra(gm, d, {"Horn2btn", &G::RewardAdShowLHORN2, "RewardAdShowLHORN2", &G::Horn2btnAD, &G::Horn2btn},
+  extra(gm, d,
+        {"Horn2btn", &G::RewardAdShowLHORN2, "RewardAdShowLHORN2", &G::Horn2btnAD, &G::Horn2btn},
         {-850, 80}, hornCall(1), "Horn:1");
-  extra(gm, d,
-        {"Controlbtn", &G::RewardAdShowCONTROL, "RewardAdShowCONTROL", &G::ControlbtnAD, &G::Controlbtn},
-        {-850, -40}, [&gm] { gm.Control_Change_GP(); }, "Control_Change_GP");
-  extra(gm, d,
-        {"MusicChngebtn", &G::RewardAdShowMUSIC, "RewardAdShowMUSIC", &G::MusicChngebtnAD,
-         &G::MusicChngebtn},
-        {-850, -160}, [&gm] { gm.PlayDifferentMusicsButton(); }, "PlayDifferentMusicsButton");
+  extra(
+      gm, d,
+      {"Controlbtn", &G::RewardAdShowCONTROL, "RewardAdShowCONTROL", &G::ControlbtnAD,
+       &G::Controlbtn},
+      {-850, -40}, [&gm] { gm.Control_Change_GP(); }, "Control_Change_GP");
+  extra(
+      gm, d,
+      {"MusicChngebtn", &G::RewardAdShowMUSIC, "RewardAdShowMUSIC", &G::MusicChngebtnAD,
+       &G::MusicChngebtn},
+      {-850, -160}, [&gm] { gm.PlayDifferentMusicsButton(); }, "PlayDifferentMusicsButton");
   gm.Drive_convas = drive;
 }
 

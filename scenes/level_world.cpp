@@ -46,7 +46,8 @@ void trigger(GameObject& o, const std::string& tag, const glm::vec3& size) {
   box.setCenter({0.0f, size.y * 0.5f, 0.0f});
 }
 
-void spinningMarker(Transform* parent, const std::shared_ptr<engine::Material>& look, float height) {
+void spinningMarker(Transform* parent, const std::shared_ptr<engine::Material>& look,
+                    float height) {
   GameObject& m = prop("Marker", parent, kCylinder, look, {0, height, 0}, {1.5f, 0.2f, 1.5f});
   m.addComponent<game::RotateCheckpoint>().rotateY = true;
 }
@@ -148,8 +149,8 @@ void traffic(Transform* level, const LevelContent& content) {
     }
     auto& path = pathObject.addComponent<game::EditorPath>();
     path.OnDrawGizmos();  // store the waypoint list with the scene
-    GameObject& mover = prop("Van_" + std::to_string(i), level, kBox, van, t.path.front(),
-                             {2.0f, 2.0f, 4.5f});
+    GameObject& mover =
+        prop("Van_" + std::to_string(i), level, kBox, van, t.path.front(), {2.0f, 2.0f, 4.5f});
     auto& follow = mover.addComponent<game::MovePathScript>();
     follow.PathFollow = path;
     follow.speed = t.speed;
@@ -165,9 +166,9 @@ void road(Transform* level, const LevelContent& content) {
     const glm::vec3 a = route[i - 1];
     const glm::vec3 b = route[i];
     const float length = glm::length(glm::vec2(b.x - a.x, b.z - a.z));
-    GameObject& piece = prop("Road_" + std::to_string(i - 1), level, kBox, asphalt,
-                             {(a.x + b.x) * 0.5f, 0.01f, (a.z + b.z) * 0.5f},
-                             {9.0f, 0.02f, length + 9.0f});
+    GameObject& piece =
+        prop("Road_" + std::to_string(i - 1), level, kBox, asphalt,
+             {(a.x + b.x) * 0.5f, 0.01f, (a.z + b.z) * 0.5f}, {9.0f, 0.02f, length + 9.0f});
     piece.transform().setRotation(headingRotation(glm::degrees(std::atan2(b.x - a.x, b.z - a.z))));
   }
 }

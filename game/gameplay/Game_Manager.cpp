@@ -96,7 +96,9 @@ void Game_Manager::start() {
   if (timeline::PlayableDirector* cut = CurrentActiveCutScene.get()) {
     engine::Ref<Game_Manager> self(this);
     cut->stopped.push_back([self](timeline::PlayableDirector& d) {
-      if (self) self->SkipCutSceneManually(&d);
+      // A scene unloading under the cut scene stops it too; there is no
+      // driving to hand over to then.
+      if (self && self->isActiveAndEnabled()) self->SkipCutSceneManually(&d);
     });
     cut->gameObject().setActive(true);
   }

@@ -12,9 +12,9 @@ namespace game {
 
 namespace {
 // Controler_GP 0, 1, 2 select touch buttons, steering wheel, gyro.
-constexpr std::array<vehicle::MobileScheme, 3> kControlCycle{
-    vehicle::MobileScheme::TouchButtons, vehicle::MobileScheme::SteeringWheel,
-    vehicle::MobileScheme::Gyro};
+constexpr std::array<vehicle::MobileScheme, 3> kControlCycle{vehicle::MobileScheme::TouchButtons,
+                                                             vehicle::MobileScheme::SteeringWheel,
+                                                             vehicle::MobileScheme::Gyro};
 
 void changeGear(int gear) {
   vehicle::VehicleController* truck = vehicle::VehicleController::currentPlayerVehicle();

@@ -30,9 +30,8 @@ struct GameplayCalls {
   static bool InRange(const std::vector<T>& items, int index, const char* owner,
                       const char* array) {
     if (index >= 0 && static_cast<std::size_t>(index) < items.size()) return true;
-    engine::Log::error(std::string(owner) + ": index " + std::to_string(index) +
-                       " is outside " + array + " (" + std::to_string(items.size()) +
-                       " entries)");
+    engine::Log::error(std::string(owner) + ": index " + std::to_string(index) + " is outside " +
+                       array + " (" + std::to_string(items.size()) + " entries)");
     return false;
   }
 };

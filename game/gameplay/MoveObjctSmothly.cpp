@@ -5,8 +5,7 @@
 
 namespace game {
 
-glm::vec3 MoveObjctSmothly::MoveTowards(const glm::vec3& from, const glm::vec3& to,
-                                        float maxStep) {
+glm::vec3 MoveObjctSmothly::MoveTowards(const glm::vec3& from, const glm::vec3& to, float maxStep) {
   const glm::vec3 d = to - from;
   const float distance = glm::length(d);
   if (distance <= maxStep || distance < 1e-6f) return to;
@@ -19,8 +18,8 @@ void MoveObjctSmothly::update() {
     engine::Log::warning("Target is not assigned.");
     return;
   }
-  transform().setPosition(
-      MoveTowards(transform().position(), t->position() + offset, speed * engine::Time::deltaTime()));
+  transform().setPosition(MoveTowards(transform().position(), t->position() + offset,
+                                      speed * engine::Time::deltaTime()));
 }
 
 }  // namespace game

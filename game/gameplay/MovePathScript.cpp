@@ -29,8 +29,8 @@ void MovePathScript::update() {
   const glm::vec3 to = goal - transform().position();
   if (glm::length(to) > 1e-5f) {
     const glm::quat look = engine::lookRotation(glm::normalize(to));
-    transform().setRotation(glm::slerp(transform().rotation(), look,
-                                       std::min(1.0f, dt * rotationSpeed)));
+    transform().setRotation(
+        glm::slerp(transform().rotation(), look, std::min(1.0f, dt * rotationSpeed)));
   }
   if (distance <= reachDisance) ++currentWayPointID;
   if (currentWayPointID >= count) currentWayPointID = 0;

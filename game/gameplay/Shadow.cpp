@@ -15,7 +15,8 @@ void Shadow::update() {
   const glm::quat r = t->rotation();
   glm::quat flat(r.w, 0.0f, r.y, 0.0f);
   const float length = std::sqrt(flat.w * flat.w + flat.y * flat.y);
-  flat = length > 1e-6f ? glm::quat(flat.w / length, 0.0f, flat.y / length, 0.0f) : glm::quat(1, 0, 0, 0);
+  flat = length > 1e-6f ? glm::quat(flat.w / length, 0.0f, flat.y / length, 0.0f)
+                        : glm::quat(1, 0, 0, 0);
   transform().setRotation(flat);
 }
 

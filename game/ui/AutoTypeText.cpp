@@ -9,8 +9,8 @@ namespace game {
 
 void AutoTypeText::awake() {
   auto* label = getComponent<engine::Text>();
-  if (label && GameplayCalls::InRange(Instructions, Main_Menu::levelNum, "AutoTypeText",
-                                      "Instructions")) {
+  if (label &&
+      GameplayCalls::InRange(Instructions, Main_Menu::levelNum, "AutoTypeText", "Instructions")) {
     label->setText(Instructions[static_cast<std::size_t>(Main_Menu::levelNum)]);
   }
   if (typing) typing->setClip(Typing_Sound);

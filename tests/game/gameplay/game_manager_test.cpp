@@ -113,10 +113,10 @@ TEST_P(GameManagerCompleteTest, CompletionAddsPointsOpensTheNextLevelAndFlushesO
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GameManagerCompleteTest,
-    ::testing::Values(CompleteCase{6, 7, false, 8, true, true},   // the last one opens
-                      CompleteCase{7, 8, false, 8, true, false},  // level 7 never unlocks
-                      CompleteCase{0, -1, false, 1, true, true},  // absent counts as 0
-                      CompleteCase{1, 5, false, 5, true, false},  // an older level
+    ::testing::Values(CompleteCase{6, 7, false, 8, true, true},    // the last one opens
+                      CompleteCase{7, 8, false, 8, true, false},   // level 7 never unlocks
+                      CompleteCase{0, -1, false, 1, true, true},   // absent counts as 0
+                      CompleteCase{1, 5, false, 5, true, false},   // an older level
                       CompleteCase{3, 4, true, 5, false, true}));  // rewarded: no Next, no key
 
 TEST_F(GameManagerTest, FailingShowsThePanelAndFreezesTime) {
@@ -135,7 +135,8 @@ TEST_F(GameManagerTest, PauseAndResumeSwitchTheTimeScaleAndPanel) {
   gm->GP_Buttons_Fun("Resume");
   EXPECT_FALSE(shown("Pause_Panel"));
   EXPECT_EQ(engine::Time::timeScale(), 1.0f);
-  const std::vector<std::string> tail(events().end() - 2, events().end());
+  const auto all = events();
+  const std::vector<std::string> tail(all.end() - 2, all.end());
   EXPECT_EQ(tail, (std::vector<std::string>{"USER_CLICKED_LEVEL_PAUSE_BUTTON",
                                             "USER_CLICKED_RESUME_BUTTON"}));
 }
@@ -160,7 +161,9 @@ TEST_P(GameManagerButtonTest, PanelButtonsLoadTheirSceneAndLogAfterwards) {
   rt.step();
   EXPECT_EQ(rt.scenes().activeScene().name(), c.scene);
   EXPECT_EQ(game::Main_Menu::IsNextLevel, c.nextLevel);
-  if (std::string(c.btn) == "Restart") EXPECT_GT(rt.time().sceneLoadTime, loadedAt);
+  if (std::string(c.btn) == "Restart") {
+    EXPECT_GT(rt.time().sceneLoadTime, loadedAt) << "reloaded, not left as it was";
+  }
   const auto all = events();
   if (*c.event) {
     ASSERT_GT(all.size(), before);

@@ -110,7 +110,8 @@ TEST_P(GameplayDriveTest, TheAutopilotCompletesTheLevelWithinItsTimeLimit) {
   EXPECT_FALSE(r.failed);
   EXPECT_FALSE(game::Timer::Instance->TimeOver);
   EXPECT_LT(r.seconds, content.levels[static_cast<std::size_t>(level)].timeLimit);
-  EXPECT_EQ(engine::Prefs::getInt("Points"), content.levels[static_cast<std::size_t>(level)].points);
+  EXPECT_EQ(engine::Prefs::getInt("Points"),
+            content.levels[static_cast<std::size_t>(level)].points);
   const int truck = level == 2 ? 1 : 0;
   EXPECT_EQ(gm->Vehicle_Selected.get(), gm->Vehicles_GP[truck].get());
   // The level's trailer came along on its hitch.
@@ -118,8 +119,9 @@ TEST_P(GameplayDriveTest, TheAutopilotCompletesTheLevelWithinItsTimeLimit) {
   engine::GameObject* trailer = contacts->TrailersAll[static_cast<std::size_t>(level)].get();
   EXPECT_TRUE(trailer->activeSelf());
   EXPECT_TRUE(trailer->getComponent<vehicle::Trailer>()->hitched());
-  EXPECT_LT(glm::distance(trailer->transform().position(), gm->Vehicle_Selected->transform().position()),
-            20.0f);
+  EXPECT_LT(
+      glm::distance(trailer->transform().position(), gm->Vehicle_Selected->transform().position()),
+      20.0f);
   std::printf("level %d: %.1f s of %.0f\n", level, r.seconds,
               content.levels[static_cast<std::size_t>(level)].timeLimit);
 }

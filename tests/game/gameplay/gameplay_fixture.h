@@ -2,11 +2,11 @@
 
 // A small "Game_Play" built in code: a few levels, three trucks, a cut scene
 // per level, the panels and the rig, wired the way the real scene is.
+#include <gtest/gtest.h>
+
 #include <map>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/animation/animator.h"
 #include "engine/game_object.h"
@@ -48,7 +48,7 @@ using engine::GameObject;
 
 struct FixtureOptions {
   int levels = 8;
-  int level = 0;       // designer level (and the menu's levelNum)
+  int level = 0;  // designer level (and the menu's levelNum)
   int vehicle = 0;
   double cutSeconds = 2.0;
   int checkpoints = 3;  // per level
@@ -74,14 +74,19 @@ class GameplayFixture : public ::testing::Test {
   }
 
   void buildScene(engine::Scene& s) {
+    // A reload builds everything anew.
+    panels.clear();
+    trucks.clear();
+    trailers.clear();
     GameObject& holder = obj(s, "Game_Manager");
     gm = &holder.addComponent<game::Game_Manager>();
     chain = &holder.addComponent<game::Checkpoint_Manager>();
     gm->Level_Number = options.level;
     gm->Vehicle_Number = options.vehicle;
-    for (const char* name : {"Complete_Panel", "Failed_Panel", "Pause_Panel", "BeforeComplete_Panel",
-                             "CheckPoint_Panel", "FadeImg", "FinishParticles", "CheckPointParticles",
-                             "Horn1btn", "Horn2btn", "Controlbtn", "MusicChngebtn"}) {
+    for (const char* name :
+         {"Complete_Panel", "Failed_Panel", "Pause_Panel", "BeforeComplete_Panel",
+          "CheckPoint_Panel", "FadeImg", "FinishParticles", "CheckPointParticles", "Horn1btn",
+          "Horn2btn", "Controlbtn", "MusicChngebtn"}) {
       panels[name] = &obj(s, name, nullptr, false);
     }
     for (const char* name : {"MiniMap", "Drive_convas", "NextButton", "Environmnt", "Horn1btnAD",
