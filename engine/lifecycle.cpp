@@ -113,11 +113,17 @@ void Lifecycle::tearDownTree(GameObject& object) {
 
 void Lifecycle::unloadScene(Scene& scene) {
   const auto roots = scene.roots_;
-  for (Transform* root : roots) {
-    if (root->gameObject().activeInHierarchy()) deactivateTree(root->gameObject());
+  std::vector<bool> wasActive;
+  wasActive.reserve(roots.size());
+  for (Transform* root : roots) wasActive.push_back(root->gameObject().activeInHierarchy());
+  // From here nothing in the scene wakes or enables again: an onDisable that
+  // shows another object must not put it back on the running list of a
+  // scene about to be freed.
+  scene.live_ = false;
+  for (std::size_t i = 0; i < roots.size(); ++i) {
+    if (wasActive[i]) deactivateTree(roots[i]->gameObject());
   }
   for (Transform* root : roots) tearDownTree(root->gameObject());
-  scene.live_ = false;
 }
 
 void Lifecycle::destroyLater(GameObject& object) {

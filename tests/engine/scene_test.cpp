@@ -95,6 +95,28 @@ TEST_F(SceneTest, KeptObjectsSurviveALoadAndAReloadBringsFreshCopies) {
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "KeeperChild.onDestroy"), 0);
 }
 
+TEST_F(SceneTest, AnObjectShownWhileItsSceneUnloadsDoesNotOutliveIt) {
+  // Like a cut scene whose "stopped" handler shows the driving controls.
+  struct ShowOnDisable : engine::Behaviour {
+    engine::Ref<GameObject> other;
+    void onDisable() override {
+      if (other) other->setActive(true);
+    }
+  };
+  rt.scenes().registerScene({"Busy", 5, [this](engine::Scene& s) {
+                               GameObject& hidden = s.createObject("Hidden");
+                               hidden.addComponent<tumblo::test::Probe>(&calls);
+                               hidden.setActive(false);
+                               s.createObject("Director").addComponent<ShowOnDisable>().other = hidden;
+                             }});
+  rt.scenes().loadNow("Busy");
+  rt.step();
+  rt.scenes().load("Menu");
+  rt.stepFrames(3);  // a freed behaviour left running would be called here
+  EXPECT_EQ(rt.scenes().activeScene().name(), "Menu");
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "Hidden.awake"), 0);
+}
+
 TEST_F(SceneTest, OnlyRootObjectsCanBeKept) {
   GameObject& parent = GameObject::create("P");
   GameObject& child = GameObject::create("C", &parent.transform());
