@@ -1,5 +1,8 @@
 #include "app/actions.h"
 
+#include <sstream>
+#include <variant>
+
 #include "app/route_driver.h"
 #include "engine/game_object.h"
 #include "engine/scene_manager.h"
@@ -8,6 +11,23 @@
 #include "engine/ui/ui_query.h"
 
 namespace app {
+
+std::string prefText(const engine::PrefValues& values, const std::string& key) {
+  auto it = values.find(key);
+  if (it == values.end()) return "(absent)";
+  return std::visit(
+      [](const auto& v) -> std::string {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::string>) {
+          return v;
+        } else {
+          std::ostringstream s;
+          s << v;
+          return s.str();
+        }
+      },
+      it->second);
+}
 
 engine::GameObject* Actions::findAnyObject(const std::string& name) const {
   for (engine::Scene* s : runner_.runtime().scenes().loadedScenes()) {

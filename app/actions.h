@@ -3,12 +3,16 @@
 #include <string>
 
 #include "app/runner.h"
+#include "engine/pref_format.h"
 
 namespace engine {
 class GameObject;
 }
 
 namespace app {
+
+// A stored value as text ("(absent)" when the key is not there).
+std::string prefText(const engine::PrefValues& values, const std::string& key);
 
 // What a player does, as scripts and autoplay both need it. Each returns
 // false with what was found instead in *found.

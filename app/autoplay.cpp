@@ -29,7 +29,23 @@ bool Autoplay::fail(const std::string& what) {
   return false;
 }
 
+bool Autoplay::settleIn(const char* scene) {
+  // Panels switch in their components' start(), a frame after the load.
+  const bool there = waitFor([&] { return runner_.runtime().scenes().activeScene().name() == scene; },
+                             kMenuWait + kCutSceneWait);
+  return there && runner_.stepFrame() && runner_.stepFrame();
+}
+
+bool Autoplay::waitFor(const std::function<bool()>& done, double seconds) {
+  const double end = runner_.runtime().time().unscaledTime + seconds;
+  while (!done()) {
+    if (runner_.runtime().time().unscaledTime >= end || !runner_.stepFrame()) return false;
+  }
+  return true;
+}
+
 bool Autoplay::profile() {
+  if (!settleIn("Main_Menu")) return fail("the menu did not load");
   const int shown = act_.waitUntilAnyActive({"ProfilePanel", "Main_Menu_Panel"}, kMenuWait);
   if (shown < 0) return fail("the menu did not appear");
   if (shown == 1) return true;
@@ -74,10 +90,16 @@ bool Autoplay::garage() {
     }
   }
   if (!owned(pick)) {
-    const std::string how = viaReward ? "RewardAdShowvehicles" : "BuyFun";
-    if (!act_.press(how, &found)) return fail("garage: " + found);
-    // A rewarded unlock waits for the ad to be watched.
-    runner_.stepFor(viaReward ? 40.0 : 0.2);
+    if (viaReward) {
+      // The first request may only start the ad loading; ask again, then
+      // wait for the ad to be watched.
+      for (int ask = 0; ask < 3 && !owned(pick); ++ask) {
+        if (!act_.press("RewardAdShowvehicles", &found)) return fail("garage: " + found);
+        waitFor([&] { return owned(pick); }, 15.0);
+      }
+    } else if (!act_.press("BuyFun", &found)) {
+      return fail("garage: " + found);
+    }
     if (owned(pick)) {
       purchases_.push_back(trucks[pick].object + (viaReward ? " (rewarded ad)" : " for " +
                                                   std::to_string(trucks[pick].price)));
@@ -115,7 +137,7 @@ bool Autoplay::playLevel() {
                            : 300.0;
   const int before = points();
   for (result.attempts = 1; result.attempts <= kAttemptsPerLevel; ++result.attempts) {
-    if (act_.waitUntilAnyActive({"Drive_convas"}, kCutSceneWait) < 0) {
+    if (!settleIn("Game_Play") || act_.waitUntilAnyActive({"Drive_convas"}, kCutSceneWait) < 0) {
       return fail("level " + std::to_string(result.level) + ": the drive never began");
     }
     const double began = runner_.gameTime();

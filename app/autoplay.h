@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ class Autoplay {
   const std::vector<LevelResult>& results() const { return results_; }
 
  private:
+  bool settleIn(const char* scene);
+  bool waitFor(const std::function<bool()>& done, double seconds);
   bool profile();
   bool garage();
   bool chooseLevel();

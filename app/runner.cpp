@@ -1,5 +1,7 @@
 #include "app/runner.h"
 
+#include "app/actions.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -53,6 +55,13 @@ bool Runner::start() {
     logLines_.emplace_back(line);
     if (!options_.quiet || level == engine::LogLevel::Error) engine::writeStderr(level, line);
   });
+  if (trace_.enabled()) {
+    engine::PrefStore& store = runtime_->prefs();
+    store.setListener({[this, &store](const std::string& key) {
+                         trace_.line(gameTime(), "store", "set " + key + "=" + prefText(store.values(), key));
+                       },
+                       [this] { trace_.line(gameTime(), "store", "saved"); }});
+  }
   if (!runtime_->prefs().open(dataDir_)) {
     runtime_.reset();
     return false;
@@ -91,11 +100,46 @@ void Runner::shutdown() {
 
 double Runner::gameTime() const { return runtime_ ? runtime_->time().time : 0.0; }
 
+namespace {
+// The panels a player sees come and go, by their designer field names.
+constexpr const char* kTracedPanels[] = {
+    "ProfilePanel",      "Main_Menu_Panel",        "Vehicle_Selection_Panel",
+    "Mode_Selection_Panel", "Levelselection_MD1",  "Levelselection_MD2",
+    "Loading_Panel",     "Not_Enough_Cashh_Panel", "Exit_Panel",
+    "Drive_convas",      "CheckPoint_Panel",       "BeforeComplete_Panel",
+    "Complete_Panel",    "Failed_Panel",           "Pause_Panel",
+};
+}  // namespace
+
 void Runner::noteSceneChange() {
   const std::string& name = runtime_->scenes().activeScene().name();
   if (name == sceneSeen_) return;
   sceneSeen_ = name;
   trace_.line(gameTime(), "scene", name);
+  watchPanels();
+}
+
+void Runner::watchPanels() {
+  panels_.clear();
+  if (!trace_.enabled()) return;
+  for (const char* name : kTracedPanels) {
+    for (engine::Scene* s : runtime_->scenes().loadedScenes()) {
+      if (engine::GameObject* o = s->find(name)) {
+        panels_.push_back({*o, o->activeInHierarchy()});
+        break;
+      }
+    }
+  }
+}
+
+void Runner::notePanels() {
+  for (Panel& p : panels_) {
+    engine::GameObject* o = p.object.get();
+    const bool shown = o && o->activeInHierarchy();
+    if (!o || shown == p.shown) continue;
+    p.shown = shown;
+    trace_.line(gameTime(), "panel", o->name() + (shown ? " shown" : " hidden"));
+  }
 }
 
 void Runner::noteAnalytics() {
@@ -122,6 +166,7 @@ bool Runner::stepFrame() {
   }
   runtime_->step();
   noteSceneChange();
+  notePanels();
   noteAnalytics();
   if (options_.maxGameSeconds > 0.0 && gameTime() > options_.maxGameSeconds && !boundExceeded_) {
     boundExceeded_ = true;

@@ -7,6 +7,8 @@
 
 #include "app/run_options.h"
 #include "app/trace.h"
+#include "engine/game_object.h"
+#include "engine/ref.h"
 #include "engine/runtime.h"
 #include "scenes/game_assets.h"
 
@@ -62,6 +64,8 @@ class Runner {
   bool start();
   void noteSceneChange();
   void noteAnalytics();
+  void watchPanels();
+  void notePanels();
 
   RunOptions options_;
   Trace trace_;
@@ -74,6 +78,11 @@ class Runner {
   std::size_t analyticsSeen_ = 0;
   std::vector<std::string> eventsSeen_;
   std::vector<std::string> logLines_;
+  struct Panel {
+    engine::Ref<engine::GameObject> object;
+    bool shown = false;
+  };
+  std::vector<Panel> panels_;
 };
 
 }  // namespace app

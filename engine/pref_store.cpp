@@ -83,6 +83,7 @@ void PrefStore::set(const std::string& key, PrefValue value) {
     return;  // unchanged: nothing to save
   }
   dirty_ = true;
+  if (listener_.written) listener_.written(key);
 }
 
 void PrefStore::deleteKey(const std::string& key) {
@@ -219,6 +220,7 @@ bool PrefStore::save() {
   }
   dirty_ = false;
   mainIsGood_ = true;
+  if (listener_.saved) listener_.saved();
   return true;
 }
 

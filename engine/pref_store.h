@@ -57,6 +57,14 @@ class PrefStore {
   bool save();
 
   bool dirty() const { return dirty_; }
+
+  // Told of every change of a value and of every save that wrote the file
+  // (for traces); nothing is told of writes that change nothing.
+  struct Listener {
+    std::function<void(const std::string& key)> written;
+    std::function<void()> saved;
+  };
+  void setListener(Listener listener) { listener_ = std::move(listener); }
   std::filesystem::path folder() const { return folder_; }
   const PrefValues& values() const { return values_; }
 
@@ -73,6 +81,7 @@ class PrefStore {
   std::filesystem::path pathOf(std::string_view name) const { return folder_ / name; }
 
   Report report_;
+  Listener listener_;
   PrefValues values_;
   bool dirty_ = false;
   // prefs.json is a file we loaded or wrote, so it may become the backup.
