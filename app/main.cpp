@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
   cli.add_flag("--headless", o.headless, "Run without a window");
   auto* windowFlag = cli.add_flag("--window", window, "Run in a window (fails when none can open)");
   windowFlag->excludes("--headless");
-  cli.add_option("--screenshot", d.screenshot, "Window: write the frame to this PNG file and stop");
+  cli.add_option("--screenshot", d.screenshot, "Window: write the frame to this PNG file and stop (with --script: once it ends)");
   cli.add_option("--frames", d.frames, "Window: frames to run before the screenshot")->check(CLI::Range(1, 1 << 20));
   cli.add_option("--tap", taps, "Window: click the button bound by NAME at run time S (NAME@S), once no ad covers it");
   cli.add_option("--width", d.window.width, "Window width")->check(CLI::Range(160, 7680));
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
       if (d.screenshot.empty() || d.frames == 0) d.frames = d.frames > 0 ? d.frames : 60;
       d.window.vsync = d.screenshot.empty();
       d.sound = !noSound;
-      d.playerClosesShareSheet = o.script.empty() && d.screenshot.empty();
+      d.playerAnswersDialogs = o.script.empty() && d.screenshot.empty();
       desk = std::make_unique<desktop::Desktop>(d);
       if (!desk->open(&why)) desk.reset();
     }

@@ -47,23 +47,6 @@ std::string restOf(const Script::Command& c, std::size_t from) {
   return out;
 }
 
-std::string prefText(const engine::PrefValues& values, const std::string& key) {
-  auto it = values.find(key);
-  if (it == values.end()) return "(absent)";
-  return std::visit(
-      [](const auto& v) -> std::string {
-        using T = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<T, std::string>) {
-          return v;
-        } else {
-          std::ostringstream s;
-          s << v;
-          return s.str();
-        }
-      },
-      it->second);
-}
-
 }  // namespace
 
 bool Script::load(const std::string& path, std::string* error) {

@@ -218,16 +218,20 @@ void buildMenuScene(engine::Scene& scene, const GameAssets& assets) {
   menu.Is_Level_locked = content.flags.levelLock;
   menu.Is_Vehilces_Locked = content.flags.vehicleLock;
   menu.SlectedLvlsprite = content.menu.newestLevelSprite;
-  menu.Environmnt = addShowcase(scene, content.menu);
+  GameObject& backdrop = addShowcase(scene, canvas, content.menu);
+  menu.Environmnt = backdrop;
 
   GameObject& settings = settingsPanel(menu, canvas);
   titlePanel(menu, canvas, content.menu, settings);
+  addShareButton(&menu.Main_Menu_Panel->transform(), content.menu);
   garagePanel(menu, canvas, content.menu);
   levelPanels(menu, canvas, content);
   exitAndLoading(menu, canvas);
   settings.transform().setSiblingIndex(canvas->childCount() - 1);  // drawn over the title
   buildProfile(profileObject, menu, canvas, content.menu);
   addAlertDialog(scene, canvas);
+  addServiceStubs(scene);
+  stopShowcaseOnInput(backdrop, canvas);
 }
 
 }  // namespace scenes

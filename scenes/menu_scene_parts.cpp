@@ -3,14 +3,30 @@
 #include <functional>
 
 #include "engine/game_object.h"
+#include "engine/look/camera.h"
 #include "engine/look/material.h"
 #include "engine/look/mesh_renderer.h"
+#include "engine/look/particle_layer.h"
+#include "engine/look/render_settings.h"
 #include "engine/look/texture.h"
 #include "engine/scene.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/image.h"
 #include "game/menu/Main_Menu.h"
+#include "game/menu/ManageAiTrailer.h"
 #include "game/menu/ProfileManager.h"
+#include "game/menu/Rotate_GameobjctInput.h"
+#include "game/menu/RotationAround_Object.h"
+#include "game/menu/ShareButton.h"
+#include "game/services/AttPermissionRequest.h"
+#include "game/services/GameAnalyticsInitializer.h"
+#include "game/services/IAP_Controller.h"
+#include "game/services/InAppReview.h"
+#include "game/services/InAppUpdate.h"
+#include "game/services/MaxMediation.h"
+#include "game/services/MintegralRoas.h"
+#include "game/services/SpareAdsManager.h"
 #include "game/ui/AlertMessage.h"
 #include "scenes/menu_widgets.h"
 
@@ -21,6 +37,8 @@ namespace {
 using engine::GameObject;
 using engine::Transform;
 using W = MenuWidgets;
+
+constexpr float kTyreSpin = 180.0f;  // degrees per second on the display trucks
 
 // Paint names map to a colour; the desktop draws them as solid textures.
 glm::vec4 paintColour(const std::string& paint) {
@@ -71,17 +89,104 @@ void addDisplayTruck(GameObject& body, const GarageTruckContent& truck) {
   for (const glm::vec3& at : wheels) {
     GameObject& tyre = part("Tyre", t, engine::PrimitiveShape::Cylinder, rubber, at, {1, 0.4f, 1});
     tyre.transform().setLocalEulerAngles({0, 0, 90});
+    // The cylinder's own y is the axle once it lies on its side.
+    tyre.addComponent<game::Rotate_GameobjctInput>().rotation = {0, kTyreSpin, 0};
   }
 }
 
-GameObject& addShowcase(engine::Scene& scene, const MenuContent& /*content*/) {
+GameObject& addShowcase(engine::Scene& scene, Transform* canvas, const MenuContent& content) {
   GameObject& backdrop = scene.createObject("Environmnt");
+  Transform* b = &backdrop.transform();
   auto ground = std::make_shared<engine::Material>("Ground");
   ground->setColor({0.35f, 0.5f, 0.3f, 1.0f});
-  part("Ground", &backdrop.transform(), engine::PrimitiveShape::Plane, ground, {0, 0, 0},
-       {60, 1, 60});
+  part("Ground", b, engine::PrimitiveShape::Plane, ground, {0, 0, 0}, {60, 1, 60});
+
+  auto& weather = backdrop.addComponent<game::ManageAiTrailer>();
+  weather.TimeToLoadScene = static_cast<float>(content.timeToLoadScene);
+  const auto sky = [](const char* name, glm::vec4 colour) {
+    auto m = std::make_shared<engine::Material>(name);
+    m->setColor(colour);
+    return m;
+  };
+  weather.SkyBoxSunny = sky("sky_sunny", {0.45f, 0.7f, 1.0f, 1.0f});
+  weather.SkyBoxRain = sky("sky_rain", {0.4f, 0.45f, 0.5f, 1.0f});
+  weather.SkyBoxSnow = sky("sky_snow", {0.85f, 0.88f, 0.92f, 1.0f});
+  weather.SkyBoxEvening = sky("sky_evening", {0.9f, 0.5f, 0.3f, 1.0f});
+  weather.SkyBoxNight = sky("sky_night", {0.05f, 0.05f, 0.15f, 1.0f});
+  engine::RenderSettings::setSkybox(weather.SkyBoxSunny);  // a level may have left its own
+  const auto effect = [b](const char* name, engine::ParticleKind kind) {
+    GameObject& o = GameObject::create(name, b);
+    o.addComponent<engine::ParticleLayer>(kind);
+    o.setActive(false);
+    return engine::Ref<GameObject>(o);
+  };
+  weather.RainParticles = effect("RainParticles", engine::ParticleKind::Rain);
+  weather.SnowParticles = effect("SnowParticles", engine::ParticleKind::Snow);
+  weather.NightParticles = effect("NightParticles", engine::ParticleKind::NightGlow);
+  GameObject& fade = W::panel("FadeImg", canvas, false);
+  fade.getComponent<engine::Image>()->setColor({0, 0, 0, 1});
+  weather.FadeImg = fade;
+
+  // A truck beside the garage platform showing off the paint jobs.
+  GameObject& show = GameObject::create("ShowcaseTruck", b);
+  show.transform().setPosition({9, 0, 6});
+  show.transform().setEulerAngles({0, -35, 0});
+  GarageTruckContent look{"Showcase", 0, "", content.paintTextures.front()};
+  addDisplayTruck(show, look);
+  auto& paint = show.addComponent<game::ManageAiTrailer>();
+  paint.UseBodyTexureChnge = true;
+  const Transform* chassis = show.transform().find("Chassis");
+  paint.BodyMateriel = chassis->gameObject().getComponent<engine::MeshRenderer>()->sharedMaterial();
+  for (const std::string& name : content.paintTextures) {
+    paint.BodyTextures.push_back(
+        engine::Texture::make(name, engine::TexturePattern::Solid, paintColour(name)));
+  }
+
+  GameObject& eye = scene.createObject("Main Camera");
+  eye.setTag(engine::Camera::kMainCameraTag);
+  eye.addComponent<engine::Camera>();
+  eye.transform().setPosition({0, 6, -16});
+  auto& orbit = eye.addComponent<game::RotationAround_Object>();
+  orbit.target = GameObject::create("OrbitTarget", b).transform();
+  orbit.target->setPosition({3, 1.5f, 2});
+  orbit.distance = 20.0f;
+  orbit.rotationSpeed = static_cast<float>(content.orbitRotationSpeed);
+
   backdrop.setActive(false);  // the menu switches it on as it starts
   return backdrop;
+}
+
+void addShareButton(Transform* title, const MenuContent& content) {
+  engine::Button& button = W::button("Share", title, "Share", {500, -140}, nullptr, "");
+  auto& share = button.gameObject().addComponent<game::ShareButton>();
+  share.shareButton = button;
+  share.storeAddress = content.storeAddress;
+  button.onClick.addListener([&share] { share.ShareText(); }, "ShareText");
+}
+
+void stopShowcaseOnInput(GameObject& backdrop, Transform* canvas) {
+  auto& weather = *backdrop.getComponent<game::ManageAiTrailer>();
+  const char* binding = "ManageAiTrailer:StopMainMenu";
+  GameObject& ui = canvas->gameObject();
+  for (engine::Button* b : ui.getComponentsInChildren<engine::Button>(true)) {
+    b->onClick.addListener([&weather] { weather.StopMainMenu(); }, binding);
+  }
+  for (engine::InputField* f : ui.getComponentsInChildren<engine::InputField>(true)) {
+    f->onValueChanged.addListener([&weather](const std::string&) { weather.StopMainMenu(); },
+                                  binding);
+  }
+}
+
+void addServiceStubs(engine::Scene& scene) {
+  GameObject& services = scene.createObject("Services");
+  services.addComponent<game::GameAnalyticsInitializer>();
+  services.addComponent<game::IAP_Controller>();
+  services.addComponent<game::InAppReview>();
+  services.addComponent<game::InAppUpdate>();
+  services.addComponent<game::AttPermissionRequest>();
+  services.addComponent<game::MaxMediation>();
+  services.addComponent<game::MintegralRoas>();
+  services.addComponent<game::SpareAdsManager>();
 }
 
 void buildProfile(GameObject& holder, game::Main_Menu& menu, Transform* canvas,

@@ -81,8 +81,9 @@ void Desktop::attach(engine::Runtime& runtime) {
       runtime.log().report(engine::LogLevel::Warning, "desktop: no sound device (" + why + "); playing silently");
     }
   }
-  if (options_.playerClosesShareSheet) {
+  if (options_.playerAnswersDialogs) {
     engine::perRuntime<android::Bridge>(runtime).setShareSheetSeconds(-1.0);
+    adsdk::Sdk::of(runtime).setPlayerAnswersConsent(true);
   }
   runtime.setRenderHook([this, &runtime] { render(runtime); });
 }
@@ -193,17 +194,24 @@ void Desktop::render(engine::Runtime& runtime) {
   overlays_.draw(runtime, screen, actions_);
   window_.endUi();
   ++frames_;
-  if (!options_.screenshot.empty() && !screenshotDone_ && frames_ >= options_.frames) {
-    int w = 0, h = 0;
-    auto pixels = window_.readPixels(&w, &h);
-    if (!writePng(options_.screenshot, w, h, std::move(pixels), &screenshotError_)) {
-      std::fprintf(stderr, "tumblo: %s\n", screenshotError_.c_str());
-    }
-    screenshotDone_ = true;
-    note("screenshot", options_.screenshot);
-  }
+  if (screenshotDue()) writeScreenshot();
   window_.swap();
   lastRenderMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count();
+}
+
+bool Desktop::screenshotDue() const {
+  if (options_.screenshot.empty() || screenshotDone_) return false;
+  return screenshotNow_ || (!screenshotHeld_ && frames_ >= options_.frames);
+}
+
+void Desktop::writeScreenshot() {
+  int w = 0, h = 0;
+  auto pixels = window_.readPixels(&w, &h);
+  if (!writePng(options_.screenshot, w, h, std::move(pixels), &screenshotError_)) {
+    std::fprintf(stderr, "tumblo: %s\n", screenshotError_.c_str());
+  }
+  screenshotDone_ = true;
+  note("screenshot", options_.screenshot);
 }
 
 int runWindowed(app::Runner& runner, Desktop& desktop, const app::RunOptions& options) {
@@ -215,7 +223,13 @@ int runWindowed(app::Runner& runner, Desktop& desktop, const app::RunOptions& op
       std::fprintf(stderr, "tumblo: %s\n", error.c_str());
       return app::kExitBadInput;
     }
+    // With a script, the picture is of where the script ends.
+    if (desktop.wantsScreenshot()) desktop.holdScreenshot();
     code = script.run(runner);
+    if (code == app::kExitOk && desktop.wantsScreenshot()) {
+      desktop.requestScreenshot();
+      runner.stepFrame();
+    }
   } else if (desktop.wantsScreenshot()) {
     while (!desktop.screenshotDone() && runner.stepFrame()) {
     }

@@ -35,9 +35,11 @@ struct DesktopOptions {
   int frames = 0;
   std::vector<Tap> taps;
   bool sound = true;
-  // The share sheet stays until the player closes it (otherwise it closes
-  // after the bridge's delay, as in headless runs).
-  bool playerClosesShareSheet = true;
+  // The player answers the dialogs: the share sheet stays until closed and
+  // the consent form until accepted or declined (otherwise the share sheet
+  // closes after the bridge's delay and the simulated user answers the form,
+  // as in headless runs).
+  bool playerAnswersDialogs = true;
   std::function<void(const std::string& kind, const std::string& details)> trace;
 };
 
@@ -60,6 +62,10 @@ class Desktop final : public app::FrontEnd {
     options_.trace = std::move(trace);
   }
   bool wantsScreenshot() const { return !options_.screenshot.empty(); }
+  // The screenshot waits for requestScreenshot() instead of a frame count
+  // (a script's end).
+  void holdScreenshot() { screenshotHeld_ = true; }
+  void requestScreenshot() { screenshotHeld_ = false; screenshotNow_ = true; }
   int framesRendered() const { return frames_; }
   bool screenshotDone() const { return screenshotDone_; }
   // Set when the screenshot could not be written.
@@ -76,6 +82,8 @@ class Desktop final : public app::FrontEnd {
   void startDueTap(engine::Runtime& runtime);
   void applyPointer();
   void note(const std::string& kind, const std::string& details) const;
+  bool screenshotDue() const;
+  void writeScreenshot();
 
   DesktopOptions options_;
   Window window_;
@@ -91,6 +99,8 @@ class Desktop final : public app::FrontEnd {
   int pointerFrames_ = 0;
   int frames_ = 0;
   bool screenshotDone_ = false;
+  bool screenshotHeld_ = false;
+  bool screenshotNow_ = false;
   std::string screenshotError_;
   std::vector<std::string> clicks_;
   double lastRenderMs_ = 0.0;

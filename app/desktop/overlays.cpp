@@ -103,7 +103,16 @@ void Overlays::drawAds(engine::Runtime& runtime, glm::vec2 screen, UiActions& ac
     ImGui::Begin("Your privacy##consent", nullptr, kDialog);
     ImGui::TextWrapped("This game shows ads. May our partners use data about your device to\n"
                        "choose the ads you see?");
-    ImGui::TextDisabled("(the simulated player answers this form by itself)");
+    if (sdk->playerAnswersConsent()) {
+      for (const bool accept : {true, false}) {
+        if (!accept) ImGui::SameLine();
+        if (ImGui::Button(accept ? "Accept" : "Decline")) {
+          actions.pending.push_back([sdk, accept] { sdk->answerConsentForm(accept); });
+        }
+      }
+    } else {
+      ImGui::TextDisabled("(the simulated player answers this form by itself)");
+    }
     ImGui::End();
     ++drawn_;
   }

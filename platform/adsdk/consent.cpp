@@ -64,13 +64,14 @@ void ConsentForm::loadAndShowConsentFormIfRequired(ConsentDone done) {
   }
   sdk->setConsentFormShowing(true);
   sdk->trace("consent form shown");
-  sdk->schedule(profile.formSeconds, [sdk, done = std::move(done)] {
-    const bool accepts = sdk->profile().consent.userAccepts;
+  auto answer = [sdk, done = std::move(done)](bool accepts) {
     sdk->setConsentFormShowing(false);
     if (accepts) sdk->consent().setStatus(ConsentStatus::Obtained);
     sdk->trace(accepts ? "consent form accepted" : "consent form declined");
     completeLater(*sdk, 0.0, done, std::nullopt);
-  });
+  };
+  if (sdk->playerAnswersConsent()) return sdk->awaitConsentAnswer(std::move(answer));
+  sdk->schedule(profile.formSeconds, [sdk, answer = std::move(answer)] { answer(sdk->profile().consent.userAccepts); });
 }
 
 void ConsentController::gatherConsent(GatherDone done) {

@@ -228,6 +228,17 @@ void Sdk::userClosesFullScreenAd() {
   }
 }
 
+bool Sdk::answerConsentForm(bool accept) {
+  if (!consentForm_ || !consentAnswer_) {
+    engine::Log::warning("adsdk: no consent form waits for an answer; ignored");
+    return false;
+  }
+  auto answer = std::move(consentAnswer_);
+  consentAnswer_ = nullptr;
+  answer(accept);
+  return true;
+}
+
 OnScreen Sdk::onScreen() const {
   OnScreen screen;
   screen.consentForm = consentForm_;

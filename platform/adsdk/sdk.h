@@ -122,6 +122,15 @@ class Sdk : public engine::RuntimeSystem {
   void setDataFolder(const std::filesystem::path& folder) { consent_.setFolder(folder); }
   ConsentStore& consent() { return consent_; }
   void setConsentFormShowing(bool showing) { consentForm_ = showing; }
+  // A front end that shows the consent form to a real player takes over the
+  // answer; otherwise the profile's simulated user answers after formSeconds.
+  void setPlayerAnswersConsent(bool on) { playerAnswersConsent_ = on; }
+  bool playerAnswersConsent() const { return playerAnswersConsent_; }
+  // The player's answer to the form on screen; false (one log line) when no
+  // form waits for one.
+  bool answerConsentForm(bool accept);
+  // Used by the consent form: what to do with the player's answer.
+  void awaitConsentAnswer(std::function<void(bool)> answer) { consentAnswer_ = std::move(answer); }
 
   // --- inspection for tests, the runner's trace and the desktop
   OnScreen onScreen() const;
@@ -176,6 +185,8 @@ class Sdk : public engine::RuntimeSystem {
   Event<AppState> appStateChanged_;
   bool lastPaused_ = false;
   bool consentForm_ = false;
+  bool playerAnswersConsent_ = false;
+  std::function<void(bool)> consentAnswer_;
   std::map<Scheduled, std::function<void()>, ScheduledLess> scheduled_;
   std::uint64_t scheduleOrder_ = 0;
   std::uint64_t responseCount_ = 0;
