@@ -67,7 +67,7 @@ int Actions::waitUntilAnyActive(const std::vector<std::string>& objectNames, dou
   engine::Runtime& rt = runner_.runtime();
   const double end = rt.time().unscaledTime + timeout;
   for (;;) {
-    for (std::size_t i = 0; i < objectNames.size(); ++i) {
+    for (std::size_t i = 0; i < objectNames.size() && runner_.framesInScene() > 0; ++i) {
       if (isActive(objectNames[i])) return static_cast<int>(i);
     }
     if (rt.time().unscaledTime >= end || !runner_.stepFrame()) return -1;
@@ -87,9 +87,10 @@ bool Actions::drive(const std::string& goal, double timeout, std::string* found)
   const double end = rt.time().unscaledTime + timeout;
   bool drove = false;
   while (rt.time().unscaledTime < end) {
-    const bool driving = driver.tick();
-    drove = drove || driving;
-    if (goal.empty() ? (drove && !driving) : driver.goalReached()) {
+    drove = driver.tick() || drove;
+    // A frozen game (failed, paused) ends the drive as surely as arriving.
+    const bool frozen = drove && rt.time().timeScale == 0.0;
+    if (frozen || (goal.empty() ? (drove && !driver.somethingLeft()) : driver.goalReached())) {
       driver.stop();
       return true;
     }

@@ -21,6 +21,9 @@ class RouteDriver {
   void clearGoal() { goal_.clear(); }
   // The goal object (or the route's current target) is reached or gone.
   bool goalReached() const { return goalReached_; }
+  // Something is left to drive to (the truck may be away for a moment, as
+  // while the trailer couples).
+  bool somethingLeft() const { return pickTarget() != nullptr; }
   std::string currentTarget() const { return target_ ? target_->name() : std::string(); }
   void stop();
 

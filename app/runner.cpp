@@ -79,7 +79,7 @@ bool Runner::start() {
   ads.setDataFolder(dataDir_);
   ads.setTraceSink([this](const std::string& line) { trace_.line(gameTime(), "ads", line); });
   scenes::registerGameScenes(*runtime_, assets_);
-  sceneSeen_.clear();
+  sceneLoadSeen_ = 0;
   runtime_->scenes().loadNow(0);
   noteSceneChange();
   return true;
@@ -113,8 +113,9 @@ constexpr const char* kTracedPanels[] = {
 
 void Runner::noteSceneChange() {
   const std::string& name = runtime_->scenes().activeScene().name();
-  if (name == sceneSeen_) return;
-  sceneSeen_ = name;
+  if (runtime_->scenes().loadCount() == sceneLoadSeen_) return;
+  sceneLoadSeen_ = runtime_->scenes().loadCount();
+  framesInScene_ = 0;
   trace_.line(gameTime(), "scene", name);
   watchPanels();
 }
@@ -165,6 +166,7 @@ bool Runner::stepFrame() {
     if (runtime_->shouldStop()) return false;
   }
   runtime_->step();
+  ++framesInScene_;
   noteSceneChange();
   notePanels();
   noteAnalytics();

@@ -51,6 +51,9 @@ class Runner {
   const Trace& trace() const { return trace_; }
   const RunOptions& options() const { return options_; }
   double gameTime() const;
+  // Frames run since the active scene loaded: its components start in the
+  // first, so what a player sees has settled from then on.
+  int framesInScene() const { return framesInScene_; }
   // Set once the --max-game-seconds bound has been passed.
   bool boundExceeded() const { return boundExceeded_; }
 
@@ -73,7 +76,7 @@ class Runner {
   std::shared_ptr<const scenes::GameAssets> assets_;
   std::unique_ptr<engine::Runtime> runtime_;
   FrontEnd* frontEnd_ = nullptr;
-  std::string sceneSeen_;
+  std::uint64_t sceneLoadSeen_ = 0;
   bool boundExceeded_ = false;
   std::size_t analyticsSeen_ = 0;
   std::vector<std::string> eventsSeen_;
@@ -83,6 +86,7 @@ class Runner {
     bool shown = false;
   };
   std::vector<Panel> panels_;
+  int framesInScene_ = 0;
 };
 
 }  // namespace app

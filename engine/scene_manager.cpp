@@ -129,6 +129,7 @@ void SceneManager::performLoad(const SceneDefinition& definition) {
   runtime_.lifecycle().unloadScene(*active_);
   active_.reset();
   active_ = std::make_unique<Scene>(definition.name, definition.buildIndex);
+  ++loadCount_;
   runtime_.sceneLoaded();
   try {
     definition.build(*active_);

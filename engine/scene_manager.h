@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -59,6 +60,8 @@ class SceneManager {
   bool loadNow(int buildIndex);
 
   Scene& activeScene() { return *active_; }
+  // Counts scene loads, so a reload of the same scene can be told apart.
+  std::uint64_t loadCount() const { return loadCount_; }
   Scene& keptScene() { return *kept_; }
   std::vector<Scene*> loadedScenes() { return {active_.get(), kept_.get()}; }
   void keep(GameObject& object);
@@ -81,6 +84,7 @@ class SceneManager {
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> kept_;
   const SceneDefinition* pending_ = nullptr;
+  std::uint64_t loadCount_ = 0;
   std::vector<std::shared_ptr<AsyncOperation>> async_;
 };
 
