@@ -37,8 +37,16 @@ engine::GameObject* Actions::findAnyObject(const std::string& name) const {
 }
 
 bool Actions::isActive(const std::string& objectName) const {
-  const engine::GameObject* o = findAnyObject(objectName);
-  return o && o->activeInHierarchy();
+  // Waits ask every frame; a scene search each time would cost more than
+  // the frame itself.
+  const std::uint64_t load = runner_.runtime().scenes().loadCount();
+  if (load != knownLoad_) {
+    known_.clear();
+    knownLoad_ = load;
+  }
+  engine::Ref<engine::GameObject>& ref = known_[objectName];
+  if (!ref) ref = findAnyObject(objectName);
+  return ref && ref->activeInHierarchy();
 }
 
 bool Actions::press(const std::string& binding, std::string* found) {

@@ -1,13 +1,13 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <string>
 
 #include "app/runner.h"
+#include "engine/game_object.h"
 #include "engine/pref_format.h"
-
-namespace engine {
-class GameObject;
-}
+#include "engine/ref.h"
 
 namespace app {
 
@@ -40,6 +40,9 @@ class Actions {
 
  private:
   Runner& runner_;
+  // Objects looked up by name, kept until the next scene load.
+  mutable std::map<std::string, engine::Ref<engine::GameObject>> known_;
+  mutable std::uint64_t knownLoad_ = 0;
 };
 
 }  // namespace app

@@ -39,7 +39,13 @@ vehicle::Autopilot* RouteDriver::pilotFor(vehicle::VehicleController& truck) {
 
 bool RouteDriver::tick() {
   vehicle::VehicleController* truck = vehicle::VehicleController::currentPlayerVehicle();
-  engine::GameObject* target = pickTarget();
+  // Searching the scene is the costly part of a frame here: keep the target
+  // while it stays in view, and look again now and then for a new one.
+  engine::GameObject* target = target_.get();
+  if (!target || !target->activeInHierarchy() || ++sinceSearch_ >= kSearchEvery) {
+    target = pickTarget();
+    sinceSearch_ = 0;
+  }
   goalReached_ = !goal_.empty() && !target;
   if (!truck || !target) {
     if (pilot_) pilot_->clearTarget();

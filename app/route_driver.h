@@ -35,6 +35,8 @@ class RouteDriver {
   engine::Ref<vehicle::Autopilot> pilot_;
   engine::Ref<engine::GameObject> target_;
   bool goalReached_ = false;
+  static constexpr int kSearchEvery = 30;
+  int sinceSearch_ = 0;
 };
 
 }  // namespace app

@@ -44,13 +44,12 @@ void GameObject::attach(std::unique_ptr<Component> component) {
 }
 
 namespace {
+// The cheap test first: most objects fail on name or tag before their
+// parents are walked for the active flag.
 template <class Pred>
 GameObject* firstActive(Pred pred) {
-  GameObject* found = nullptr;
-  Runtime::current().scenes().forEachObject([&](GameObject& o) {
-    if (!found && o.activeInHierarchy() && pred(o)) found = &o;
-  });
-  return found;
+  return Runtime::current().scenes().findFirst(
+      [&](GameObject& o) { return pred(o) && o.activeInHierarchy(); });
 }
 }  // namespace
 
@@ -71,7 +70,7 @@ GameObject* GameObject::findWithTag(std::string_view tag) {
 std::vector<GameObject*> GameObject::findGameObjectsWithTag(std::string_view tag) {
   std::vector<GameObject*> out;
   Runtime::current().scenes().forEachObject([&](GameObject& o) {
-    if (o.activeInHierarchy() && o.compareTag(tag)) out.push_back(&o);
+    if (o.compareTag(tag) && o.activeInHierarchy()) out.push_back(&o);
   });
   return out;
 }

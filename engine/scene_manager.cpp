@@ -125,6 +125,22 @@ void SceneManager::forEachObject(const std::function<void(GameObject&)>& visit) 
   }
 }
 
+GameObject* SceneManager::findFirst(const std::function<bool(GameObject&)>& match) {
+  std::function<GameObject*(Transform*)> walk = [&](Transform* t) -> GameObject* {
+    if (match(t->gameObject())) return &t->gameObject();
+    for (Transform* c : t->children()) {
+      if (GameObject* g = walk(c)) return g;
+    }
+    return nullptr;
+  };
+  for (Scene* s : loadedScenes()) {
+    for (Transform* r : s->rootTransforms()) {
+      if (GameObject* g = walk(r)) return g;
+    }
+  }
+  return nullptr;
+}
+
 void SceneManager::performLoad(const SceneDefinition& definition) {
   runtime_.lifecycle().unloadScene(*active_);
   active_.reset();

@@ -68,6 +68,8 @@ class SceneManager {
 
   // Visits every object of the loaded scenes in hierarchy order.
   void forEachObject(const std::function<void(GameObject&)>& visit);
+  // The first object in hierarchy order that matches; stops there.
+  GameObject* findFirst(const std::function<bool(GameObject&)>& match);
 
   void endOfFrame();
   // Unloads everything with the usual callbacks (orderly exit).

@@ -190,7 +190,12 @@ void Desktop::render(engine::Runtime& runtime) {
   renderer_->draw(runtime, size.x, size.y);
   window_.beginUi([this] { applyPointer(); });
   painter_.draw(runtime, screen, window_.font(), actions_);
-  hud_.draw(runtime, screen, keys_);
+  // The level's minimap picture is where the HUD sketches the level, shown
+  // and hidden with it.
+  glm::vec4 mapRect;
+  const engine::GameObject* map = engine::GameObject::find("MiniMap");
+  const bool mapDrawn = map && painter_.screenRectOf(*map, &mapRect);
+  hud_.draw(runtime, screen, keys_, mapDrawn ? &mapRect : nullptr, !map || mapDrawn);
   overlays_.draw(runtime, screen, actions_);
   window_.endUi();
   ++frames_;

@@ -73,6 +73,7 @@ class Desktop final : public app::FrontEnd {
   // Bindings (or paths) of the buttons clicked through the window, in order.
   const std::vector<std::string>& clicks() const { return clicks_; }
   const render::SceneRenderer& renderer() const { return *renderer_; }
+  const Overlays& overlays() const { return overlays_; }
   // Milliseconds the last frame's drawing took (scene, UI, read-back).
   double lastRenderMs() const { return lastRenderMs_; }
 

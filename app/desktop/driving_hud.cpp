@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/desktop/window.h"
 #include "engine/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/look/mesh_renderer.h"
@@ -47,11 +48,12 @@ int activeScheme(engine::Runtime& runtime) {
 
 }  // namespace
 
-void DrivingHud::draw(engine::Runtime& runtime, glm::vec2 screen, const HeldKeys& keys) {
+void DrivingHud::draw(engine::Runtime& runtime, glm::vec2 screen, const HeldKeys& keys, const glm::vec4* mapRect,
+                      bool showMap) {
   if (!vehicle::VehicleController::currentPlayerVehicle()) return;
   const int scheme = activeScheme(runtime);
   if (scheme >= 0) drawControls(runtime, screen, keys, scheme);
-  drawMinimap(runtime, screen);
+  if (showMap) drawMinimap(runtime, screen, mapRect);
 }
 
 void DrivingHud::drawControls(engine::Runtime& runtime, glm::vec2 screen, const HeldKeys& keys, int scheme) {
@@ -97,7 +99,7 @@ void DrivingHud::drawControls(engine::Runtime& runtime, glm::vec2 screen, const 
   input.setAxis("Handbrake", keys.space ? 1.0f : 0.0f);
 }
 
-void DrivingHud::drawMinimap(engine::Runtime& runtime, glm::vec2 screen) {
+void DrivingHud::drawMinimap(engine::Runtime& runtime, glm::vec2 screen, const glm::vec4* mapRect) {
   struct Mark {
     glm::vec2 at, half;
     bool trigger;
@@ -120,16 +122,21 @@ void DrivingHud::drawMinimap(engine::Runtime& runtime, glm::vec2 screen) {
     hi = glm::max(hi, glm::vec2(p.x, p.z));
   });
   if (marks.empty() || !truck) return;
-  const float side = std::min(screen.x, screen.y) * 0.26f;
-  const ImVec2 origin(screen.x - side - 12.0f, 12.0f);
+  const float side = mapRect ? std::min(mapRect->z, mapRect->w) : std::min(screen.x, screen.y) * 0.26f;
+  const ImVec2 origin = mapRect ? ImVec2(mapRect->x, mapRect->y) : ImVec2(screen.x - side - 12.0f, 12.0f);
   const glm::vec2 span = glm::max(hi - lo, glm::vec2(1.0f));
   const float k = (side - 16.0f) / std::max(span.x, span.y);
   // North up: +Z to the top, +X to the right.
   auto map = [&](glm::vec2 w) {
     return ImVec2(origin.x + 8.0f + (w.x - lo.x) * k, origin.y + side - 8.0f - (w.y - lo.y) * k);
   };
-  ImDrawList* d = ImGui::GetForegroundDrawList();
-  d->AddRectFilled(origin, ImVec2(origin.x + side, origin.y + side), IM_COL32(10, 20, 15, 150), 8.0f);
+  // Over the game's UI, under the ads and dialogs drawn after it.
+  ImGui::SetNextWindowPos(ImVec2(0, 0));
+  ImGui::SetNextWindowSize(ImVec2(screen.x, screen.y));
+  ImGui::Begin("##minimap", nullptr, kHud | ImGuiWindowFlags_NoInputs);
+  raiseCurrentUiWindow();
+  ImDrawList* d = ImGui::GetWindowDrawList();
+  d->AddRectFilled(origin, ImVec2(origin.x + side, origin.y + side), IM_COL32(10, 20, 15, 225), 8.0f);
   d->PushClipRect(origin, ImVec2(origin.x + side, origin.y + side), true);
   for (const Mark& m : marks) {
     const ImVec2 a = map(m.at - m.half), b = map(m.at + m.half);
@@ -145,6 +152,7 @@ void DrivingHud::drawMinimap(engine::Runtime& runtime, glm::vec2 screen) {
   d->AddTriangleFilled(ImVec2(c.x + f.x * 9.0f, c.y - f.z * 9.0f), ImVec2(c.x - f.z * 5.0f, c.y - f.x * 5.0f),
                        ImVec2(c.x + f.z * 5.0f, c.y + f.x * 5.0f), IM_COL32(230, 50, 40, 255));
   d->PopClipRect();
+  ImGui::End();
 }
 
 }  // namespace desktop

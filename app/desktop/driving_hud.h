@@ -19,11 +19,14 @@ struct HeldKeys {
 // the level from above. Draws nothing outside a level.
 class DrivingHud {
  public:
-  void draw(engine::Runtime& runtime, glm::vec2 screen, const HeldKeys& keys);
+  // The minimap fills mapRect (x, y, w, h; null: the top right corner);
+  // showMap false leaves it out.
+  void draw(engine::Runtime& runtime, glm::vec2 screen, const HeldKeys& keys, const glm::vec4* mapRect,
+            bool showMap = true);
 
  private:
   void drawControls(engine::Runtime& runtime, glm::vec2 screen, const HeldKeys& keys, int scheme);
-  void drawMinimap(engine::Runtime& runtime, glm::vec2 screen);
+  void drawMinimap(engine::Runtime& runtime, glm::vec2 screen, const glm::vec4* mapRect);
 
   float wheelAngle_ = 0.0f;  // steering wheel, -1..1
 };

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/desktop/ui_painter.h"
+#include "app/desktop/window.h"
 #include "engine/runtime.h"
 #include "platform/adsdk/sdk.h"
 #include "platform/android/bridge.h"
@@ -27,6 +28,7 @@ void backdrop(const char* id, glm::vec2 screen, float alpha) {
   ImGui::SetNextWindowBgAlpha(alpha);
   ImGui::Begin(id, nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings |
                                 ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoNav);
+  raiseCurrentUiWindow();
   ImGui::InvisibleButton("##block", ImVec2(screen.x, screen.y));
   ImGui::End();
 }
@@ -58,11 +60,13 @@ void Overlays::drawAds(engine::Runtime& runtime, glm::vec2 screen, UiActions& ac
     ImGui::Begin("##banners", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
                                            ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoInputs |
                                            ImGuiWindowFlags_NoNav);
+    raiseCurrentUiWindow();  // the game's pictures never cover an ad
     ImDrawList* d = ImGui::GetWindowDrawList();
     ImFont* font = ImGui::GetFont();
     for (const adsdk::BannerOnScreen& b : shown.banners) {
       const ImVec2 lo(b.x, b.y), hi(b.x + b.width, b.y + b.height);
-      d->AddRectFilled(lo, hi, IM_COL32(250, 250, 245, 240));
+      // Opaque, as a real banner is: nothing of the game shows through it.
+      d->AddRectFilled(lo, hi, IM_COL32(250, 250, 245, 255));
       d->AddRect(lo, hi, IM_COL32(40, 120, 60, 255), 0.0f, 0, 2.0f);
       const std::string label = "Test Ad  " + b.unitId + (b.collapsible.empty() ? "" : "  (collapsible)");
       float px = std::clamp(b.height * 0.4f, 8.0f, 28.0f);
@@ -83,6 +87,7 @@ void Overlays::drawAds(engine::Runtime& runtime, glm::vec2 screen, UiActions& ac
     centreNext(screen);
     ImGui::SetNextWindowSize(ImVec2(screen.x * 0.6f, screen.y * 0.6f));
     ImGui::Begin("Test Ad##fullscreen", nullptr, kDialog & ~ImGuiWindowFlags_AlwaysAutoResize);
+    raiseCurrentUiWindow();
     ImGui::Text("%s ad", adsdk::toString(ad.format));
     ImGui::TextDisabled("%s", ad.unitId.c_str());
     ImGui::Separator();
@@ -101,6 +106,7 @@ void Overlays::drawAds(engine::Runtime& runtime, glm::vec2 screen, UiActions& ac
     backdrop("##consent-backdrop", screen, 0.6f);
     centreNext(screen);
     ImGui::Begin("Your privacy##consent", nullptr, kDialog);
+    raiseCurrentUiWindow();
     ImGui::TextWrapped("This game shows ads. May our partners use data about your device to\n"
                        "choose the ads you see?");
     if (sdk->playerAnswersConsent()) {
@@ -127,6 +133,7 @@ void Overlays::drawShareSheet(engine::Runtime& runtime, glm::vec2 screen, UiActi
   centreNext(screen);
   const std::string title = intent->chooserTitle.empty() ? "Share" : intent->chooserTitle;
   ImGui::Begin((title + "##share").c_str(), nullptr, kDialog);
+  raiseCurrentUiWindow();
   const std::string text = intent->extra(android::kExtraText);
   ImGui::PushTextWrapPos(screen.x * 0.5f);
   ImGui::TextUnformatted(text.empty() ? "(nothing to share)" : text.c_str());

@@ -60,6 +60,26 @@ void paintText(const engine::Text& text, const glm::vec4& r, float scale, ImFont
   if (clip) draw->PopClipRect();
 }
 
+// A named picture has no pixels here: a see-through card in its tint with
+// its name, so it shows where it is without hiding what lies beneath.
+void paintSprite(const engine::Image& image, ImVec2 lo, ImVec2 end, ImVec2 hi, float dim, ImFont* font) {
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+  const float rounding = std::min(hi.x - lo.x, hi.y - lo.y) * 0.12f;
+  draw->AddRectFilled(lo, end, color(image.color(), 0.3f * dim), rounding);
+  draw->AddRect(lo, hi, color(image.color(), 0.85f * dim), rounding, 0, 2.0f);
+  if (!font) return;
+  const std::string& name = image.sprite();
+  float px = std::clamp((hi.y - lo.y) * 0.22f, 7.0f, 18.0f);
+  ImVec2 size = font->CalcTextSizeA(px, 1e9f, 0.0f, name.c_str());
+  if (size.x > (hi.x - lo.x) * 0.9f) {
+    px *= (hi.x - lo.x) * 0.9f / size.x;
+    size = font->CalcTextSizeA(px, 1e9f, 0.0f, name.c_str());
+  }
+  if (px < 6.0f) return;
+  draw->AddText(font, px, ImVec2((lo.x + hi.x - size.x) * 0.5f, (lo.y + hi.y - size.y) * 0.5f),
+                color(image.color(), 0.9f * dim), name.c_str());
+}
+
 }  // namespace
 
 void UiActions::run() {
@@ -140,7 +160,11 @@ void UiPainter::paint(const Element& e, ImFont* font) const {
   if (const auto* image = obj.getComponent<engine::Image>(); image && image->enabled()) {
     ImVec2 end = hi;
     if (image->type() == engine::ImageType::Filled) end.x = lo.x + (hi.x - lo.x) * image->fillAmount();
-    if (end.x > lo.x) draw->AddRectFilled(lo, end, color(image->color(), dim), rounding);
+    if (!button && !image->sprite().empty()) {
+      paintSprite(*image, lo, end, hi, dim, font);
+    } else if (end.x > lo.x) {
+      draw->AddRectFilled(lo, end, color(image->color(), dim), rounding);
+    }
     if (button && ImGui::IsMouseHoveringRect(lo, hi) && button->usable()) {
       draw->AddRectFilled(lo, hi, IM_COL32(255, 255, 255, ImGui::IsMouseDown(0) ? 70 : 35), rounding);
     }

@@ -4,6 +4,7 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -121,6 +122,8 @@ void Window::endUi() {
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
+
+void raiseCurrentUiWindow() { ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow()); }
 
 void Window::swap() { SDL_GL_SwapWindow(window_); }
 

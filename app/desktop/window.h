@@ -55,6 +55,11 @@ class Window {
   float fontBaseSize_ = 13.0f;
 };
 
+// Puts the ImGui window being built above every other. Called in drawing
+// order every frame, it makes the stacking follow that order rather than
+// which window was made or clicked first.
+void raiseCurrentUiWindow();
+
 // Whether a window could appear here: a display is named, or SDL is told to
 // draw off screen.
 bool displayAvailable();

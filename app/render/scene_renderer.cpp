@@ -182,9 +182,11 @@ void SceneRenderer::drawSky(const View& view) {
   if (sky) {
     // A sky texture gives both ends of the gradient; a plain colour brightens
     // toward the horizon.
+    // A solid texture is one colour: its second colour is no horizon.
     const auto tex = sky->mainTexture();
-    top = tex ? tex->color * sky->color() : sky->color();
-    horizon = tex ? tex->secondColor * sky->color() : glm::mix(sky->color(), glm::vec4(1.0f), 0.45f);
+    const bool gradient = tex && tex->pattern != engine::TexturePattern::Solid;
+    top = gradient ? tex->color * sky->color() : sky->color();
+    horizon = gradient ? tex->secondColor * sky->color() : glm::mix(top, glm::vec4(1.0f), 0.45f);
     stats_.sky = true;
   }
   const glm::vec4 ground = horizon * glm::vec4(0.55f, 0.55f, 0.5f, 1.0f);

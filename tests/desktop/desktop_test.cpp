@@ -1,13 +1,12 @@
 // The game in a window, drawn off screen: pictures of its scenes and a click
 // through the window's own UI path.
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
-#include <set>
 
 #include "app/desktop/desktop.h"
+#include "desktop/desktop_support.h"
 #include "app/render/primitive_mesh.h"
 #include "engine/game_object.h"
 #include "engine/runtime.h"
@@ -25,57 +24,10 @@ using tumblo::test::tumbloBinary;
 
 namespace {
 
-// Off-screen drawing and no sound card, for this process and the games it starts.
-void useOffscreenDrivers() {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-}
-
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-};
-
-Picture load(const std::string& path) {
-  Picture p;
-  int channels = 0;
-  unsigned char* data = stbi_load(path.c_str(), &p.width, &p.height, &channels, 3);
-  if (data) {
-    p.rgb.assign(data, data + static_cast<std::size_t>(p.width) * p.height * 3);
-    stbi_image_free(data);
-  }
-  return p;
-}
-
-int distinctColours(const Picture& p) {
-  std::set<unsigned> colours;
-  for (std::size_t i = 0; i + 2 < p.rgb.size(); i += 3 * 97) {
-    colours.insert(p.rgb[i] << 16 | p.rgb[i + 1] << 8 | p.rgb[i + 2]);
-  }
-  return static_cast<int>(colours.size());
-}
-
-double meanDifference(const Picture& a, const Picture& b) {
-  double sum = 0.0;
-  for (std::size_t i = 0; i < a.rgb.size(); ++i) sum += std::abs(a.rgb[i] - b.rgb[i]);
-  return sum / static_cast<double>(a.rgb.size());
-}
-
-// Opens a window once to learn whether this machine can make a GL context.
-bool canOpenWindow(std::string* why) {
-  useOffscreenDrivers();
-  desktop::DesktopOptions o;
-  o.window.width = 320;
-  o.window.height = 180;
-  desktop::Desktop probe(o);
-  return probe.open(why);
-}
-
-#define SKIP_WITHOUT_GL()                                                       \
-  do {                                                                          \
-    std::string why;                                                            \
-    if (!canOpenWindow(&why)) GTEST_SKIP() << "no OpenGL context here: " << why; \
-  } while (0)
+using tumblo::test::distinctColours;
+using tumblo::test::meanDifference;
+using tumblo::test::Picture;
+const auto load = tumblo::test::loadPicture;
 
 tumblo::test::ProcessResult screenshot(const TempDir& dir, const std::string& file, int frames,
                                        std::vector<std::string> extra = {}) {
@@ -101,6 +53,52 @@ TEST(DesktopTest, ScreenshotsOfTheStartUpAndTheMenuArePicturesAndDiffer) {
   EXPECT_GT(distinctColours(a), 1) << "the start-up picture is one flat colour";
   EXPECT_GT(distinctColours(b), 8) << "the menu picture has almost nothing in it";
   EXPECT_GT(meanDifference(a, b), 2.0);
+}
+
+// A first launch through the menu into level 0, until the cut scene has
+// handed over to driving; with --screenshot the picture is taken there.
+constexpr const char* kToTheLevel = R"(wait 2.1
+type PlayerName Ada
+type PlayerAge 30
+press ProfileAvatarSave
+press LogoSave
+press Main_Menu_Buttons:start
+press SelectFun
+press Main_Menu_Buttons:mode1
+press LevelSelect:0
+wait-until CutScene_0 30
+wait-until Drive_convas 90
+)";
+
+TEST(DesktopTest, ScreenshotAtTheEndOfAScriptShowsTheLevelUnlikeTheMenu) {
+  SKIP_WITHOUT_GL();
+  TempDir dir("tumblo-desktop");
+  const std::string script = (dir.path() / "level.txt").string();
+  std::ofstream(script) << kToTheLevel;
+  const auto level = screenshot(dir, "level.png", 1, {"--script", script, "--trace"});
+  ASSERT_EQ(level.exitCode, 0) << level.out;
+  // Taken once, after the script's last line (not at frame 1).
+  const auto shot = level.out.find("screenshot");
+  ASSERT_NE(shot, std::string::npos) << level.out;
+  EXPECT_LT(level.out.find("Drive_convas shown"), shot) << level.out;
+  const auto menu = screenshot(dir, "menu.png", 180);
+  ASSERT_EQ(menu.exitCode, 0) << menu.out;
+  const Picture a = load((dir.path() / "level.png").string());
+  const Picture b = load((dir.path() / "menu.png").string());
+  ASSERT_EQ(a.width, 640);
+  ASSERT_EQ(b.rgb.size(), a.rgb.size());
+  EXPECT_GT(distinctColours(a), 8) << "the level picture has almost nothing in it";
+  EXPECT_GT(meanDifference(a, b), 10.0);
+}
+
+TEST(DesktopTest, ScreenshotAfterAFailedScriptIsNotTaken) {
+  SKIP_WITHOUT_GL();
+  TempDir dir("tumblo-desktop");
+  const std::string script = (dir.path() / "bad.txt").string();
+  std::ofstream(script) << "wait 0.1\nexpect-scene Game_Play\n";
+  const auto r = screenshot(dir, "never.png", 1, {"--script", script});
+  EXPECT_EQ(r.exitCode, 1) << r.out;
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "never.png"));
 }
 
 TEST(DesktopTest, ScriptedTapOnTheStartButtonReachesItsBinding) {
