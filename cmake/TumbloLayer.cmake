@@ -32,6 +32,7 @@ function(tumblo_tests target dir)
   target_compile_options(${target} PRIVATE ${TUMBLO_WARNINGS})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest_main)
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+  # Parameter values in test names would print raw bytes that change per build.
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "TUMBLO_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
 endfunction()

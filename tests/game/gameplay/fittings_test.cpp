@@ -99,6 +99,9 @@ struct CruiseCase {
   float rpm;
   float top;
 };
+void PrintTo(const CruiseCase& c, std::ostream* os) {
+  *os << "truck" << c.vehicle << (c.on ? "_on" : "_off");
+}
 
 class VehicleCruiseTest : public GameplayFixture,
                           public ::testing::WithParamInterface<CruiseCase> {};

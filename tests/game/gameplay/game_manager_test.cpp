@@ -85,6 +85,10 @@ struct CompleteCase {
   bool rewardKeyWritten;
   bool flushed;
 };
+// Stable, readable test names for ctest.
+void PrintTo(const CompleteCase& c, std::ostream* os) {
+  *os << "level" << c.level << "_mode1_" << c.mode1Before << (c.fromRewarded ? "_rewarded" : "");
+}
 
 class GameManagerCompleteTest : public GameplayFixture,
                                 public ::testing::WithParamInterface<CompleteCase> {};
@@ -147,6 +151,7 @@ struct ButtonCase {
   bool nextLevel;
   const char* event;  // "" when nothing is logged
 };
+void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.btn; }
 
 class GameManagerButtonTest : public GameplayFixture,
                               public ::testing::WithParamInterface<ButtonCase> {};
