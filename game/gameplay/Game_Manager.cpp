@@ -23,9 +23,6 @@ engine::Ref<Game_Manager> Game_Manager::_Instance;
 namespace {
 engine::ProcessResetEntry reset([] { Game_Manager::_Instance.reset(); });
 
-// Level index 2 is always played with truck 1.
-constexpr int kFixedTruckLevel = 2;
-constexpr int kFixedTruck = 1;
 constexpr double kMinimapSeconds = 1.5;
 constexpr double kCheckPointNoticeSeconds = 1.5;
 // Completing levels 0..6 can open one more Mode 1 level; there are 8.
@@ -65,7 +62,7 @@ void Game_Manager::start() {
   if (SoundsManager* sounds = GameplayCalls::Sounds()) sounds->PlayGPMusic();
   engine::Time::setTimeScale(1.0f);
 
-  const int truck = Level_Number == kFixedTruckLevel ? kFixedTruck : Vehicle_Number;
+  const int truck = GameplayCalls::TruckForLevel(Level_Number, Vehicle_Number);
   if (!LevelDataInRange(truck)) {
     // Nothing to place or play: the scene stays on its environment.
     levelIdle_ = true;

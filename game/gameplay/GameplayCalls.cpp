@@ -12,6 +12,12 @@ SoundsManager* GameplayCalls::Sounds() { return SoundsManager::instance.get(); }
 
 void GameplayCalls::Event(const std::string& name) { analytics::logEvent(name); }
 
+int GameplayCalls::TruckForLevel(int level, int chosenTruck) {
+  constexpr int kFixedTruckLevel = 2;
+  constexpr int kFixedTruck = 1;
+  return level == kFixedTruckLevel ? kFixedTruck : chosenTruck;
+}
+
 void GameplayCalls::SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
   if (engine::GameObject* o = object.get()) o->setActive(active);
 }

@@ -20,6 +20,8 @@ struct GameplayCalls {
   static AdsController* Ads();
   static SoundsManager* Sounds();
   static void Event(const std::string& name);
+  // The truck a level is played with: level index 2 always takes truck 1.
+  static int TruckForLevel(int level, int chosenTruck);
   // An empty reference does nothing: a level may leave out any dressing.
   static void SetActive(const engine::Ref<engine::GameObject>& object, bool active);
   static void SetActive(engine::Transform* object, bool active);

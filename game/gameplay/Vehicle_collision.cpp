@@ -22,8 +22,6 @@ constexpr int kPoseChild = 0;
 constexpr int kMarkerChild = 1;
 constexpr int kCouplingChild = 2;
 constexpr int kSharedPartChild = 4;
-constexpr int kFixedTruckLevel = 2;
-constexpr int kFixedTruck = 1;
 
 Game_Manager* flow() { return Game_Manager::_Instance.get(); }
 
@@ -119,8 +117,7 @@ void Vehicle_collision::AttachTrailer(engine::Collider& trigger) {
 
   engine::Transform& coupling = AnimatedTrucks->transform();
   GameplayCalls::SetActive(coupling.getChild(kSharedPartChild), true);
-  int copy = gm ? gm->Vehicle_Number : 0;
-  if (gm && gm->Level_Number == kFixedTruckLevel) copy = kFixedTruck;
+  const int copy = gm ? GameplayCalls::TruckForLevel(gm->Level_Number, gm->Vehicle_Number) : 0;
   GameplayCalls::SetActive(coupling.getChild(copy), true);
   if (auto* animator = AnimatedTrucks->getComponent<engine::Animator>()) animator->setEnabled(true);
 
