@@ -26,6 +26,7 @@ struct GameAssets;
 glm::quat headingRotation(float degrees);
 // A solid-coloured material for the renderers of the level.
 std::shared_ptr<engine::Material> paint(const std::string& name, const glm::vec3& colour);
+std::shared_ptr<engine::Material> skyPaint(const std::string& name, const glm::vec3& colour);
 // A primitive with a renderer, under `parent` at a local pose.
 engine::GameObject& prop(const std::string& name, engine::Transform* parent, int shape,
                          std::shared_ptr<engine::Material> material, const glm::vec3& at,

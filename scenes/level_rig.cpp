@@ -53,11 +53,11 @@ void environment(game::Game_Manager& gm, const GameplayContent& content) {
   river.addComponent<game::Offset_Change>();
 
   auto& seasons = GameObject::create("Seasons", e).addComponent<game::ManageSeasons_Gameplay>();
-  seasons.SkyBoxSunny = paint("sky_sunny", {0.45f, 0.7f, 1.0f});
-  seasons.SkyBoxRain = paint("sky_rain", {0.4f, 0.45f, 0.5f});
-  seasons.SkyBoxSnow = paint("sky_snow", {0.85f, 0.88f, 0.92f});
-  seasons.SkyBoxEvening = paint("sky_evening", {0.9f, 0.5f, 0.3f});
-  seasons.SkyBoxNight = paint("sky_night", {0.05f, 0.05f, 0.15f});
+  seasons.SkyBoxSunny = skyPaint("sky_sunny", {0.45f, 0.7f, 1.0f});
+  seasons.SkyBoxRain = skyPaint("sky_rain", {0.4f, 0.45f, 0.5f});
+  seasons.SkyBoxSnow = skyPaint("sky_snow", {0.85f, 0.88f, 0.92f});
+  seasons.SkyBoxEvening = skyPaint("sky_evening", {0.9f, 0.5f, 0.3f});
+  seasons.SkyBoxNight = skyPaint("sky_night", {0.05f, 0.05f, 0.15f});
   seasons.RainParticles = weatherLayer("RainParticles", e, engine::ParticleKind::Rain);
   seasons.SnowParticles = weatherLayer("SnowParticles", e, engine::ParticleKind::Snow);
   seasons.NightParticles = weatherLayer("NightParticles", e, engine::ParticleKind::NightGlow);
@@ -136,9 +136,18 @@ void driveCamera(game::Game_Manager& gm) {
 
 glm::quat headingRotation(float degrees) { return engine::quatFromEuler({0.0f, degrees, 0.0f}); }
 
-std::shared_ptr<engine::Material> paint(const std::string& name, const glm::vec3& colour) {
+// A sky is a plain colour the renderer turns into a gradient.
+std::shared_ptr<engine::Material> skyPaint(const std::string& name, const glm::vec3& colour) {
   auto m = std::make_shared<engine::Material>(name);
   m->setColor(glm::vec4(colour, 1.0f));
+  return m;
+}
+
+std::shared_ptr<engine::Material> paint(const std::string& name, const glm::vec3& colour) {
+  // The colour lives in the texture; a white tint keeps the renderer's
+  // colour times texture from darkening it twice.
+  auto m = std::make_shared<engine::Material>(name);
+  m->setColor(glm::vec4(1.0f));
   m->setMainTexture(
       engine::Texture::make(name, engine::TexturePattern::Solid, glm::vec4(colour, 1.0f)));
   return m;

@@ -117,7 +117,7 @@ void drivingControls(Game_Manager& gm, Transform* canvas, const GameAssets& asse
   controls.gyro = W::rect("Gyro", d, {-700, -380}, {400, 200});
   controls.steeringWheel = W::rect("SteeringWheel", d, {-700, -380}, {300, 300});
   engine::Button& start = W::button(
-      "EngineStartBtn", d, "Start", {700, -200}, [&controls] { controls.StartEngine(); },
+      "EngineStartBtn", d, "Start", {560, -160}, [&controls] { controls.StartEngine(); },
       "ControlCanvas:StartEngine");
   auto& pulse = start.gameObject().addComponent<engine::Animator>();
   pulse.addState("engnestrttt", engineStartPulse());
@@ -169,6 +169,8 @@ void drivingControls(Game_Manager& gm, Transform* canvas, const GameAssets& asse
       {"MusicChngebtn", &G::RewardAdShowMUSIC, "RewardAdShowMUSIC", &G::MusicChngebtnAD,
        &G::MusicChngebtn},
       {-850, -160}, [&gm] { gm.PlayDifferentMusicsButton(); }, "PlayDifferentMusicsButton");
+  // Hidden until the cut scene hands over, so no frame shows the controls.
+  drive.setActive(false);
   gm.Drive_convas = drive;
 }
 
@@ -195,7 +197,7 @@ LevelUi buildLevelUi(Game_Manager& gm, const GameAssets& assets) {
   Transform* canvas = &canvasObject.transform();
 
   drivingControls(gm, canvas, assets);
-  gm.MiniMap = W::image("MiniMap", canvas, "minimap", {760, 340}, {320, 320}).gameObject();
+  gm.MiniMap = W::image("MiniMap", canvas, "minimap", {700, 260}, {320, 320}).gameObject();
   LevelUi ui;
   ui.timeText = W::label("TimeText", canvas, "", {0, 480}, {300, 70});
   ui.arrow = W::image("AwrwAfterJoinLvl4", canvas, "arrow", {0, 380}, {120, 80}).gameObject();

@@ -1,5 +1,6 @@
 #include "platform/vehicle/truck_builder.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/look/mesh_renderer.h"
@@ -25,6 +26,13 @@ VehicleController& buildTruck(engine::GameObject& root, const TruckSpec& spec) {
   body.transform().setLocalPosition({0.0f, 0.5f, 0.0f});
   body.transform().setLocalScale(spec.hullSize);
   body.addComponent<engine::MeshRenderer>(engine::PrimitiveShape::Box, spec.paint);
+  // A taller cab over the front axle, so the truck reads as one from behind.
+  engine::GameObject& cab = scene.createObject("Cab", &root.transform());
+  const float cabLength = std::min(2.4f, spec.hullSize.z * 0.3f);
+  cab.transform().setLocalPosition(
+      {0.0f, 0.5f + spec.hullSize.y, spec.hullSize.z * 0.5f - cabLength * 0.5f});
+  cab.transform().setLocalScale({spec.hullSize.x * 0.95f, spec.hullSize.y, cabLength});
+  cab.addComponent<engine::MeshRenderer>(engine::PrimitiveShape::Box, spec.paint);
 
   auto& controller = root.addComponent<VehicleController>();
   controller.engineRunning = false;
