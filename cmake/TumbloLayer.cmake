@@ -23,7 +23,6 @@ function(tumblo_layer_link target)
 endfunction()
 
 # One test binary per layer folder under tests/ (subfolders included).
-# TUMBLO_TEST_ENV, when set by the caller, adds to the tests' environment.
 function(tumblo_tests target dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT srcs)
@@ -35,5 +34,5 @@ function(tumblo_tests target dir)
   target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest_main)
   # Parameter values in test names would print raw bytes that change per build.
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-    PROPERTIES ENVIRONMENT "TUMBLO_TEST_BINARY_DIR=${CMAKE_BINARY_DIR};${TUMBLO_TEST_ENV}")
+    PROPERTIES ENVIRONMENT "TUMBLO_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
 endfunction()

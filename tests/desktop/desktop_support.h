@@ -14,9 +14,14 @@
 namespace tumblo::test {
 
 // Off-screen drawing and no sound card, for this process and the games it starts.
+// The GL driver (Mesa's llvmpipe) keeps what it allocates until exit, from a
+// module it unloads, so no suppression can name it: the games started here run
+// without the sanitizer's leak check (this binary's own is off in
+// lsan_options.cpp); every other suite keeps it.
 inline void useOffscreenDrivers() {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
+  setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
 }
 
 struct Picture {
