@@ -6,6 +6,8 @@
 #include "engine/pref_store.h"
 #include "engine/prefs.h"
 #include "engine/scene_manager.h"
+#include "engine/ui/button.h"
+#include "engine/ui/ui_query.h"
 #include "game/menu/Main_Menu.h"
 #include "platform/adsdk/sdk.h"
 #include "platform/analytics/service.h"
@@ -91,9 +93,15 @@ bool Autoplay::garage() {
   }
   if (!owned(pick)) {
     if (viaReward) {
-      // The first request may only start the ad loading; ask again, then
-      // wait for the ad to be watched.
+      // The button lights up once a rewarded ad is ready; the first request
+      // may still only start the ad loading, so ask again, then wait for the
+      // ad to be watched.
+      const auto unlockReady = [] {
+        engine::Button* b = engine::findButton("RewardAdShowvehicles");
+        return b && b->interactable();
+      };
       for (int ask = 0; ask < 3 && !owned(pick); ++ask) {
+        if (!waitFor(unlockReady, 15.0)) break;
         if (!act_.press("RewardAdShowvehicles", &found)) return fail("garage: " + found);
         waitFor([&] { return owned(pick); }, 15.0);
       }
@@ -109,7 +117,8 @@ bool Autoplay::garage() {
       }
     }
   }
-  if (!act_.press("SelectFun", &found)) return fail("garage: " + found);
+  // The garage's buttons follow a change of ownership on the next frame.
+  if (!runner_.stepFrame() || !act_.press("SelectFun", &found)) return fail("garage: " + found);
   return act_.waitUntilActive("Mode_Selection_Panel", kMenuWait, &found) || fail(found);
 }
 

@@ -150,6 +150,8 @@ void Lifecycle::destroyNow(GameObject& object) {
   for (std::size_t i = 0; i < subtree.size(); ++i) {
     for (Transform* c : subtree[i]->transform().children()) subtree.push_back(&c->gameObject());
   }
+  // It is going away: leaving an inactive parent must not wake it again.
+  object.activeSelf_ = false;
   Transform& t = object.transform();
   if (Transform* parent = t.parent()) {
     t.setParent(nullptr, false);

@@ -5,6 +5,7 @@
 #include "engine/scene.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "game/ads/RewardReadyCheck.h"
 #include "game/audio/AudioManager_BG.h"
 #include "game/menu/Main_Menu.h"
 #include "game/menu/RewardedLevelsMange.h"
@@ -101,9 +102,11 @@ void garagePanel(game::Main_Menu& menu, Transform* canvas, const MenuContent& co
   select.onClick.addListener([&menu] { menu.Main_Menu_Buttons("play"); }, "Main_Menu_Buttons:play");
   menu.select_btn = select;
   menu.buy_btn = W::button("Buy", t, "Buy", {0, -380}, [&menu] { menu.BuyFun(); }, "BuyFun");
-  menu.unlockvehiclebtn = W::button("Unlock", t, "Watch ad", {320, -380},
-                                    [&menu] { menu.RewardAdShowvehicles(); }, "RewardAdShowvehicles")
-                              .gameObject();
+  engine::Button& unlock = W::button("Unlock", t, "Watch ad", {320, -380},
+                                     [&menu] { menu.RewardAdShowvehicles(); }, "RewardAdShowvehicles");
+  // Offered only once a rewarded ad can really be shown.
+  unlock.gameObject().addComponent<game::RewardReadyCheck>();
+  menu.unlockvehiclebtn = unlock.gameObject();
   menu.Total_Points_Text = W::label("Total_Points_Text", t, "0", {700, 460});
   menu.Cars_Points_Text = W::label("Cars_Points_Text", t, "0", {0, -280});
   menu.OWNED_Text = W::label("OWNED_Text", t, "OWNED", {0, -280});
@@ -231,6 +234,7 @@ void buildMenuScene(engine::Scene& scene, const GameAssets& assets) {
   buildProfile(profileObject, menu, canvas, content.menu);
   addAlertDialog(scene, canvas);
   addServiceStubs(scene);
+  if (content.ads.testPanel) addAdTestPanel(canvas);
   stopShowcaseOnInput(backdrop, canvas);
 }
 

@@ -13,6 +13,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/image.h"
+#include "game/ads/Testingads.h"
 #include "game/menu/Main_Menu.h"
 #include "game/menu/ManageAiTrailer.h"
 #include "game/menu/ProfileManager.h"
@@ -255,6 +256,36 @@ void addAlertDialog(engine::Scene& scene, Transform* canvas) {
   alert.okayButton = W::button("Ok", p, "OK", {0, -240}, nullptr, "");
   alert.alertPanel = panel;
   alert.canvasRect = *canvas->gameObject().getComponent<engine::RectTransform>();
+}
+
+void addAdTestPanel(Transform* canvas) {
+  GameObject& column = W::rect("Testingads", canvas, {820, 0}, {280, 900});
+  auto& panel = column.addComponent<game::Testingads>();
+  struct Entry {
+    const char* binding;
+    const char* caption;
+    void (*call)(game::Testingads&);
+  };
+  static constexpr Entry kEntries[] = {
+      {"ShowBanner_Admob:0", "Banner 0", [](game::Testingads& p) { p.ShowBanner_Admob(0); }},
+      {"HideBanner_Admob:0", "Hide banner 0", [](game::Testingads& p) { p.HideBanner_Admob(0); }},
+      {"DestroyBanner_Admob:0", "Drop banner 0", [](game::Testingads& p) { p.DestroyBanner_Admob(0); }},
+      {"ShowInterStitial_Admob", "Interstitial", [](game::Testingads& p) { p.ShowInterStitial_Admob(); }},
+      {"ShowInterStitialLoading_Admob", "Interstitial 5 s",
+       [](game::Testingads& p) { p.ShowInterStitialLoading_Admob(); }},
+      {"ShowRewarded_Admob", "Rewarded", [](game::Testingads& p) { p.ShowRewarded_Admob(); }},
+      {"ShowRewardedLoading_Admob", "Rewarded 5 s", [](game::Testingads& p) { p.ShowRewardedLoading_Admob(); }},
+      {"ShowRewardedInterstitial_Admob", "Rewarded inter.",
+       [](game::Testingads& p) { p.ShowRewardedInterstitial_Admob(); }},
+      {"ShowRewardedInterstitialLoading_Admob", "Rewarded inter. 5 s",
+       [](game::Testingads& p) { p.ShowRewardedInterstitialLoading_Admob(); }},
+  };
+  float y = 380.0f;
+  for (const Entry& e : kEntries) {
+    W::button(e.binding, &column.transform(), e.caption, {0, y}, [&panel, call = e.call] { call(panel); },
+              e.binding);
+    y -= 95.0f;
+  }
 }
 
 }  // namespace scenes

@@ -33,5 +33,7 @@ void addServiceStubs(engine::Scene& scene);
 void buildProfile(engine::GameObject& holder, game::Main_Menu& menu, engine::Transform* canvas,
                   const MenuContent& content);
 void addAlertDialog(engine::Scene& scene, engine::Transform* canvas);
+// The developers' ad test panel: one button per facade operation it tries.
+void addAdTestPanel(engine::Transform* canvas);
 
 }  // namespace scenes

@@ -122,6 +122,17 @@ TEST_F(LifecycleTest, DestroyTakesEffectAtEndOfFrameAndRefsReadEmpty) {
   EXPECT_THROW(probeRef->updates++, engine::NullRefError);
 }
 
+TEST_F(LifecycleTest, DestroyingAChildOfAHiddenParentNeverWakesIt) {
+  GameObject& panel = GameObject::create("Panel");
+  panel.setActive(false);
+  GameObject& child = GameObject::create("Child", &panel.transform());
+  probeOn(child);
+  engine::destroy(child);
+  rt.stepFrames(3);  // a woken, freed probe would be updated here
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(panel.transform().childCount(), 0);
+}
+
 TEST_F(LifecycleTest, ExceptionInCallbackIsLoggedOnceAndTheFrameGoesOn) {
   struct Thrower : engine::Behaviour {
     void update() override { throw std::runtime_error("boom"); }
