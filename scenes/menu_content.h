@@ -12,7 +12,7 @@ class JsonReader;
 struct GarageTruckContent {
   std::string object;  // scene object name; with "IsUnlock" its ownership key
   int price = 0;
-  std::string spec;    // the specification panel's text
+  std::string spec;    // the truck's details, shown in the garage
   std::string paint;   // body texture name
 };
 
