@@ -13,7 +13,7 @@ namespace android {
 
 // The Android player class whose static "currentActivity" is the game's
 // activity.
-inline constexpr const char* kPlayerClass = "com.unity3d.player.UnityPlayer";
+inline constexpr const char* kPlayerClass = "com.tumblo.player.GamePlayer";
 inline constexpr const char* kActivityClass = "android.app.Activity";
 inline constexpr const char* kIntentClass = "android.content.Intent";
 
