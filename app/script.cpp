@@ -174,7 +174,11 @@ int Script::run(Runner& runner) {
     std::string found;
     bool quit = false;
     if (!execute(runner, c, &found, &quit)) {
-      if (found.empty()) found = runner.boundExceeded() ? "the game-time bound" : "the game stopped";
+      if (found.empty()) {
+        found = runner.boundExceeded()              ? "the game-time bound"
+                : engine::Runtime::signalReceived() ? "a termination signal; the store is saved"
+                                                    : "the game stopped";
+      }
       std::fprintf(stderr, "tumblo: script line %d: %s\n  found: %s\n", c.line, c.text.c_str(),
                    found.c_str());
       return kExitFailed;

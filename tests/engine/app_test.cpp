@@ -59,3 +59,27 @@ TEST(TaskQueueTest, TasksPostedFromAnotherThreadRunOnTheMainThreadBetweenFrames)
 }
 
 }  // namespace
+
+#include "engine/pref_store.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+TEST(AppLifecycleSaveTest, LosingFocusGoingToTheBackgroundAndShuttingDownSaveTheStore) {
+  tumblo::test::TempDir dir;
+  engine::Runtime rt;
+  ASSERT_TRUE(rt.prefs().open(dir.path()));
+  rt.prefs().setInt("Points", 1);
+  rt.setFocus(false);
+  EXPECT_FALSE(rt.prefs().dirty());
+  rt.setFocus(true);
+  rt.prefs().setInt("Points", 2);
+  rt.setPaused(true);
+  EXPECT_FALSE(rt.prefs().dirty());
+  rt.setPaused(false);
+  rt.prefs().setInt("Points", 3);
+  rt.shutdown();
+  EXPECT_FALSE(rt.prefs().dirty());
+}
+
+}  // namespace
