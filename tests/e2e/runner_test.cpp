@@ -73,3 +73,35 @@ TEST(RunnerTest, TheGameTimeBoundIsAFailure) {
 }
 
 }  // namespace
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+TEST(RunnerTest, ASecondGameOnTheSameDataFolderIsRefusedWithItsName) {
+  TempDir dir("tumblo-e2e");
+  const std::string data = (dir.path() / "data").string();
+  const std::string binary = tumbloBinary();
+  const pid_t first = fork();
+  if (first == 0) {
+    execl(binary.c_str(), binary.c_str(), "--realtime", "--max-game-seconds", "30", "--quiet",
+          "--data-dir", data.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // The first game holds the folder once its store is open.
+  for (int i = 0; i < 100 && !std::filesystem::exists(dir.path() / "data" / "prefs.json"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  const auto second = runProcess({binary, "--data-dir", data, "--headless"});
+  kill(first, SIGTERM);
+  int status = 0;
+  waitpid(first, &status, 0);
+  EXPECT_NE(second.exitCode, 0);
+  EXPECT_NE(second.out.find(data), std::string::npos) << second.out;
+}
+
+}  // namespace
