@@ -7,6 +7,7 @@
 
 #include "engine/game_object.h"
 #include "engine/look/material.h"
+#include "engine/look/mesh_renderer.h"
 #include "engine/ref.h"
 #include "scenes/content.h"
 
@@ -28,7 +29,8 @@ glm::quat headingRotation(float degrees);
 std::shared_ptr<engine::Material> paint(const std::string& name, const glm::vec3& colour);
 std::shared_ptr<engine::Material> skyPaint(const std::string& name, const glm::vec3& colour);
 // A primitive with a renderer, under `parent` at a local pose.
-engine::GameObject& prop(const std::string& name, engine::Transform* parent, int shape,
+engine::GameObject& prop(const std::string& name, engine::Transform* parent,
+                         engine::PrimitiveShape shape,
                          std::shared_ptr<engine::Material> material, const glm::vec3& at,
                          const glm::vec3& scale);
 

@@ -27,8 +27,6 @@ namespace {
 
 using engine::GameObject;
 using engine::Transform;
-constexpr int kBox = static_cast<int>(engine::PrimitiveShape::Box);
-constexpr int kPlane = static_cast<int>(engine::PrimitiveShape::Plane);
 // The truck's hull reaches this far behind its origin; the kingpin sits
 // there and the trailer's front stays a metre clear of the hull.
 constexpr float kTruckRear = 4.0f;
@@ -45,10 +43,10 @@ GameObject& weatherLayer(const std::string& name, Transform* parent, engine::Par
 void environment(game::Game_Manager& gm, const GameplayContent& content) {
   GameObject& env = GameObject::create("Environmnt");
   Transform* e = &env.transform();
-  GameObject& ground = prop("Ground", e, kBox, paint("grass", {0.3f, 0.55f, 0.25f}), {0, -0.5f, 0},
+  GameObject& ground = prop("Ground", e, engine::PrimitiveShape::Box, paint("grass", {0.3f, 0.55f, 0.25f}), {0, -0.5f, 0},
                             {1600.0f, 1.0f, 1600.0f});
   ground.addComponent<engine::BoxCollider>();
-  GameObject& river = prop("River", e, kPlane, paint("water", {0.2f, 0.4f, 0.8f}),
+  GameObject& river = prop("River", e, engine::PrimitiveShape::Plane, paint("water", {0.2f, 0.4f, 0.8f}),
                            {0, 0.02f, 420.0f}, {1600.0f, 1.0f, 30.0f});
   river.addComponent<game::Offset_Change>();
 
@@ -81,7 +79,7 @@ void trailers(const GameplayContent& content, std::vector<engine::Ref<GameObject
     auto& body = t.addComponent<engine::Rigidbody>();
     body.setMass(kTrailerMass);
     body.setAngularDrag(0.5f);
-    prop("Body", &t.transform(), kBox, paint("trailer_" + std::to_string(i), level.trailerPaint),
+    prop("Body", &t.transform(), engine::PrimitiveShape::Box, paint("trailer_" + std::to_string(i), level.trailerPaint),
          {0, 0.6f, 0}, {2.0f, 1.4f, length});
     for (float side : {-1.0f, 1.0f}) {
       GameObject& w = GameObject::create(side < 0 ? "Wheel_L" : "Wheel_R", &t.transform());
@@ -153,14 +151,13 @@ std::shared_ptr<engine::Material> paint(const std::string& name, const glm::vec3
   return m;
 }
 
-GameObject& prop(const std::string& name, Transform* parent, int shape,
+GameObject& prop(const std::string& name, Transform* parent, engine::PrimitiveShape shape,
                  std::shared_ptr<engine::Material> material, const glm::vec3& at,
                  const glm::vec3& scale) {
   GameObject& o = GameObject::create(name, parent);
   o.transform().setLocalPosition(at);
   o.transform().setLocalScale(scale);
-  o.addComponent<engine::MeshRenderer>(static_cast<engine::PrimitiveShape>(shape),
-                                       std::move(material));
+  o.addComponent<engine::MeshRenderer>(shape, std::move(material));
   return o;
 }
 

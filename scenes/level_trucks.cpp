@@ -20,7 +20,6 @@ namespace scenes {
 namespace {
 
 using engine::GameObject;
-constexpr int kBox = static_cast<int>(engine::PrimitiveShape::Box);
 // Level index 2 is played with truck 1, so the scene needs at least two.
 constexpr std::size_t kMinTrucks = 2;
 
@@ -110,7 +109,7 @@ void buildLevelTrucks(game::Game_Manager& gm, const GameAssets& assets, const Le
     fitting.ControllerScrpt = controller;
     root.addComponent<game::TyresManage>();
     driver(root);
-    GameObject& shadow = prop("Shadow_" + truck.object, &root.transform(), kBox, shadowLook,
+    GameObject& shadow = prop("Shadow_" + truck.object, &root.transform(), engine::PrimitiveShape::Box, shadowLook,
                               {0, -0.85f, 0}, {2.7f, 0.02f, 8.2f});
     auto& s = shadow.addComponent<game::Shadow>();
     s.target = root.transform();

@@ -25,8 +25,6 @@ namespace {
 
 using engine::GameObject;
 using engine::Transform;
-constexpr int kBox = static_cast<int>(engine::PrimitiveShape::Box);
-constexpr int kCylinder = static_cast<int>(engine::PrimitiveShape::Cylinder);
 constexpr float kCouplingSeconds = 3.0f;
 // The truck copy reverses onto the trailer from this far ahead.
 constexpr float kCopyRunUp = 14.0f;
@@ -48,7 +46,7 @@ void trigger(GameObject& o, const std::string& tag, const glm::vec3& size) {
 
 void spinningMarker(Transform* parent, const std::shared_ptr<engine::Material>& look,
                     float height) {
-  GameObject& m = prop("Marker", parent, kCylinder, look, {0, height, 0}, {1.5f, 0.2f, 1.5f});
+  GameObject& m = prop("Marker", parent, engine::PrimitiveShape::Cylinder, look, {0, height, 0}, {1.5f, 0.2f, 1.5f});
   m.addComponent<game::RotateCheckpoint>().rotateY = true;
 }
 
@@ -65,7 +63,7 @@ GameObject& trailerPoint(Transform* level, const LevelContent& content) {
   clip.name = "Coupling";
   for (std::size_t v = 0; v < 4; ++v) {
     const std::string copy = "TruckCopy_" + std::to_string(v);
-    GameObject& c = prop(copy, &coupling.transform(), kBox,
+    GameObject& c = prop(copy, &coupling.transform(), engine::PrimitiveShape::Box,
                          paint("copy_" + std::to_string(v), {0.7f, 0.7f, 0.7f}),
                          {0, 1.1f, kCopyRunUp}, {2.5f, 1.2f, 8.0f});
     c.setActive(false);
@@ -73,7 +71,7 @@ GameObject& trailerPoint(Transform* level, const LevelContent& content) {
     clip.key(copy, engine::TrackProperty::LocalPosition, kCouplingSeconds, {0, 1.1f, 0});
   }
   const glm::vec3 behind = {0, 1.1f, -(5.0f + content.trailerLength * 0.5f)};
-  prop("SharedPart", &coupling.transform(), kBox, paint("trailer_copy", content.trailerPaint),
+  prop("SharedPart", &coupling.transform(), engine::PrimitiveShape::Box, paint("trailer_copy", content.trailerPaint),
        behind, {2.0f, 1.4f, content.trailerLength})
       .setActive(false);
   GameObject& view = GameObject::create("CouplingView", &coupling.transform());
@@ -106,9 +104,9 @@ void checkpoints(Transform* level, const LevelContent& content, game::Checkpoint
 void finish(Transform* level, const LevelContent& content) {
   GameObject& gate = placed("Finish", level, content.finish);
   const auto look = paint("finish_gate", {0.1f, 0.9f, 0.3f});
-  prop("PostLeft", &gate.transform(), kBox, look, {-7, 3, 0}, {0.6f, 6, 0.6f});
-  prop("PostRight", &gate.transform(), kBox, look, {7, 3, 0}, {0.6f, 6, 0.6f});
-  prop("Banner", &gate.transform(), kBox, look, {0, 6, 0}, {14.6f, 1, 0.6f});
+  prop("PostLeft", &gate.transform(), engine::PrimitiveShape::Box, look, {-7, 3, 0}, {0.6f, 6, 0.6f});
+  prop("PostRight", &gate.transform(), engine::PrimitiveShape::Box, look, {7, 3, 0}, {0.6f, 6, 0.6f});
+  prop("Banner", &gate.transform(), engine::PrimitiveShape::Box, look, {0, 6, 0}, {14.6f, 1, 0.6f});
   GameObject& t = GameObject::create("FinishTrigger", &gate.transform());
   trigger(t, "Finish", {12.0f, 5.0f, 8.0f});
 }
@@ -120,7 +118,7 @@ void obstaclesAndProps(Transform* level, const LevelContent& content) {
     GameObject& block = placed("Obstacle_" + std::to_string(i), level, o.pose);
     block.setTag("Failed");
     block.addComponent<engine::BoxCollider>().setSize(o.size);
-    prop("Look", &block.transform(), kBox, rock, {0, 0, 0}, o.size);
+    prop("Look", &block.transform(), engine::PrimitiveShape::Box, rock, {0, 0, 0}, o.size);
   }
   const auto crate = paint("crate", {0.6f, 0.45f, 0.25f});
   const auto dark = paint("shadow", {0.05f, 0.05f, 0.05f});
@@ -129,8 +127,8 @@ void obstaclesAndProps(Transform* level, const LevelContent& content) {
     box.addComponent<engine::BoxCollider>().setSize({1.2f, 1.2f, 1.2f});
     box.addComponent<engine::Rigidbody>().setMass(300.0f);
     box.addComponent<game::AddForce>();
-    prop("Look", &box.transform(), kBox, crate, {0, 0, 0}, {1.2f, 1.2f, 1.2f});
-    GameObject& shadow = prop("Shadow", level, kBox, dark, content.props[i], {1.4f, 0.02f, 1.4f});
+    prop("Look", &box.transform(), engine::PrimitiveShape::Box, crate, {0, 0, 0}, {1.2f, 1.2f, 1.2f});
+    GameObject& shadow = prop("Shadow", level, engine::PrimitiveShape::Box, dark, content.props[i], {1.4f, 0.02f, 1.4f});
     auto& s = shadow.addComponent<game::Shadow>();
     s.target = box.transform();
     s.offset = -0.55f;
@@ -150,7 +148,7 @@ void traffic(Transform* level, const LevelContent& content) {
     auto& path = pathObject.addComponent<game::EditorPath>();
     path.OnDrawGizmos();  // store the waypoint list with the scene
     GameObject& mover =
-        prop("Van_" + std::to_string(i), level, kBox, van, t.path.front(), {2.0f, 2.0f, 4.5f});
+        prop("Van_" + std::to_string(i), level, engine::PrimitiveShape::Box, van, t.path.front(), {2.0f, 2.0f, 4.5f});
     auto& follow = mover.addComponent<game::MovePathScript>();
     follow.PathFollow = path;
     follow.speed = t.speed;
@@ -167,7 +165,7 @@ void road(Transform* level, const LevelContent& content) {
     const glm::vec3 b = route[i];
     const float length = glm::length(glm::vec2(b.x - a.x, b.z - a.z));
     GameObject& piece =
-        prop("Road_" + std::to_string(i - 1), level, kBox, asphalt,
+        prop("Road_" + std::to_string(i - 1), level, engine::PrimitiveShape::Box, asphalt,
              {(a.x + b.x) * 0.5f, 0.01f, (a.z + b.z) * 0.5f}, {9.0f, 0.02f, length + 9.0f});
     piece.transform().setRotation(headingRotation(glm::degrees(std::atan2(b.x - a.x, b.z - a.z))));
   }
@@ -195,7 +193,7 @@ void buildLevelRoots(game::Game_Manager& gm, game::Checkpoint_Manager& chain,
     traffic(r, level);
     road(r, level);
     // A sign at the start that keeps facing the player's truck.
-    GameObject& sign = prop("Signboard", r, kBox, paint("sign", {0.9f, 0.9f, 0.2f}),
+    GameObject& sign = prop("Signboard", r, engine::PrimitiveShape::Box, paint("sign", {0.9f, 0.9f, 0.2f}),
                             level.start.at + glm::vec3(6, 2, 0), {2.0f, 1.5f, 0.2f});
     sign.addComponent<game::LookAt>();
   }
