@@ -16,6 +16,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "support/run_process.h"
+#include "support/scripts.h"
 #include "support/temp_dir.h"
 
 using tumblo::test::runProcess;
@@ -55,26 +56,11 @@ TEST(DesktopTest, ScreenshotsOfTheStartUpAndTheMenuArePicturesAndDiffer) {
   EXPECT_GT(meanDifference(a, b), 2.0);
 }
 
-// A first launch through the menu into level 0, until the cut scene has
-// handed over to driving; with --screenshot the picture is taken there.
-constexpr const char* kToTheLevel = R"(wait 2.1
-type PlayerName Ada
-type PlayerAge 30
-press ProfileAvatarSave
-press LogoSave
-press Main_Menu_Buttons:start
-press SelectFun
-press Main_Menu_Buttons:mode1
-press LevelSelect:0
-wait-until CutScene_0 30
-wait-until Drive_convas 90
-)";
-
 TEST(DesktopTest, ScreenshotAtTheEndOfAScriptShowsTheLevelUnlikeTheMenu) {
   SKIP_WITHOUT_GL();
   TempDir dir("tumblo-desktop");
   const std::string script = (dir.path() / "level.txt").string();
-  std::ofstream(script) << kToTheLevel;
+  std::ofstream(script) << tumblo::test::kIntoLevelZero;
   const auto level = screenshot(dir, "level.png", 1, {"--script", script, "--trace"});
   ASSERT_EQ(level.exitCode, 0) << level.out;
   // Taken once, after the script's last line (not at frame 1).

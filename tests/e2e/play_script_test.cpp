@@ -4,6 +4,7 @@
 
 #include "scenes/content.h"
 #include "support/run_process.h"
+#include "support/scripts.h"
 #include "support/temp_dir.h"
 
 using tumblo::test::runProcess;
@@ -14,17 +15,7 @@ namespace {
 
 // Pause and resume, a fatal obstacle, Restart, running out of time, Home,
 // and a Mode 2 level opened by a rewarded ad and driven to the finish.
-const char* kScript = R"(wait 2.1
-type PlayerName Ada
-type PlayerAge 30
-press ProfileAvatarSave
-press LogoSave
-press Main_Menu_Buttons:start
-press SelectFun
-press Main_Menu_Buttons:mode1
-press LevelSelect:0
-wait-until Drive_convas 90
-# pause and resume
+const char* kScript = R"(# pause and resume
 press Paused_Fun
 expect-active Pause_Panel
 wait 1
@@ -62,7 +53,7 @@ quit)";
 TEST(PlayScriptTest, PauseCrashRestartTimeOutHomeAndARewardedModeTwoLevel) {
   const auto content = scenes::loadContent(scenes::defaultContentFile());
   ASSERT_TRUE(content.content);
-  std::string text = kScript;
+  std::string text = std::string(tumblo::test::kIntoLevelZero) + kScript;
   const auto at = text.find("POINTS8");
   text.replace(at, 7, std::to_string(content.content->gameplay.levels.at(8).points));
 
