@@ -104,6 +104,18 @@ inline void showAny(adsdk::FullScreenAd& ad, Recorder& rec) {
   if (auto* a = dynamic_cast<adsdk::RewardedInterstitialAd*>(&ad)) a->show(onReward);
 }
 
+// Loads an ad, lets its latency pass, hooks the recorder and shows it.
+// False when nothing loaded.
+inline bool loadAndShow(engine::Runtime& rt, adsdk::Format format, const std::string& unit,
+                        LoadResult& loaded, Recorder& rec) {
+  loadAny(rt, format, unit, loaded);
+  rt.stepSeconds(1.0);
+  if (!loaded.ad) return false;
+  rec.watch(*loaded.ad);
+  showAny(*loaded.ad, rec);
+  return true;
+}
+
 inline std::shared_ptr<adsdk::FullScreenAd> neverLoaded(adsdk::Format format) {
   switch (format) {
     case adsdk::Format::Rewarded: return std::make_shared<adsdk::RewardedAd>();
