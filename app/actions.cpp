@@ -71,13 +71,20 @@ bool Actions::slide(const std::string& objectName, float value, std::string* fou
   return true;
 }
 
+int Actions::firstActive(const std::vector<std::string>& objectNames) const {
+  // A scene just loaded has not run its components' start() yet.
+  if (runner_.framesInScene() == 0) return -1;
+  for (std::size_t i = 0; i < objectNames.size(); ++i) {
+    if (isActive(objectNames[i])) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 int Actions::waitUntilAnyActive(const std::vector<std::string>& objectNames, double timeout) {
   engine::Runtime& rt = runner_.runtime();
   const double end = rt.time().unscaledTime + timeout;
   for (;;) {
-    for (std::size_t i = 0; i < objectNames.size() && runner_.framesInScene() > 0; ++i) {
-      if (isActive(objectNames[i])) return static_cast<int>(i);
-    }
+    if (const int shown = firstActive(objectNames); shown >= 0) return shown;
     if (rt.time().unscaledTime >= end || !runner_.stepFrame()) return -1;
   }
 }
@@ -117,9 +124,7 @@ int Actions::driveUntil(const std::vector<std::string>& stopAt, double timeout) 
   int shown = -1;
   while (shown < 0 && rt.time().unscaledTime < end) {
     driver.tick();
-    for (std::size_t i = 0; i < stopAt.size() && shown < 0; ++i) {
-      if (isActive(stopAt[i])) shown = static_cast<int>(i);
-    }
+    shown = firstActive(stopAt);
     if (shown < 0 && !runner_.stepFrame()) break;
   }
   driver.stop();

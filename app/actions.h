@@ -35,6 +35,8 @@ class Actions {
   int driveUntil(const std::vector<std::string>& stopAt, double timeout);
 
   bool isActive(const std::string& objectName) const;
+  // The index of the first of these objects that is active, or -1.
+  int firstActive(const std::vector<std::string>& objectNames) const;
   // Any object of the loaded scenes by name, active or not.
   engine::GameObject* findAnyObject(const std::string& name) const;
 
