@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "app/render/gl.h"
+#include "app/render/gl_context.h"
 
 namespace desktop {
 namespace {
@@ -40,12 +41,7 @@ bool Window::open(const WindowOptions& options, std::string* error) {
     *error = std::string("no video: ") + SDL_GetError();
     return false;
   }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  render::requestGlContext();
   window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              options.width, options.height,
                              SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -56,7 +52,7 @@ bool Window::open(const WindowOptions& options, std::string* error) {
   }
   context_ = SDL_GL_CreateContext(window_);
   if (!context_) {
-    *error = std::string("cannot create an OpenGL 3.3 context: ") + SDL_GetError();
+    *error = std::string("cannot create an ") + render::glContext().name + " context: " + SDL_GetError();
     close();
     return false;
   }
@@ -82,7 +78,7 @@ bool Window::open(const WindowOptions& options, std::string* error) {
   io.FontGlobalScale = 0.6f;
   io.Fonts->Build();  // text layout measures glyphs before the first frame
   ImGui_ImplSDL2_InitForOpenGL(window_, context_);
-  ImGui_ImplOpenGL3_Init("#version 330");
+  ImGui_ImplOpenGL3_Init(render::glContext().uiShaderVersion);
   imgui_ = true;
   return true;
 }

@@ -20,7 +20,8 @@ struct WindowOptions {
   std::string title = "TUMBLO";
 };
 
-// The SDL window with its OpenGL 3.3 core context and Dear ImGui set up on it.
+// The SDL window with its OpenGL context (see render/gl_context.h) and Dear
+// ImGui set up on it.
 class Window {
  public:
   Window() = default;

@@ -1,20 +1,32 @@
 #include "app/render/gl_program.h"
 
+#include <cstring>
+
 #include <glm/gtc/type_ptr.hpp>
+
+#include "app/render/gl_context.h"
 
 namespace render {
 namespace {
 
 GLuint compile(GLenum kind, const char* source, std::string* error) {
+  const std::string what = kind == GL_VERTEX_SHADER ? "vertex" : "fragment";
+  // The context decides the version line; a source with its own would not
+  // compile on the other platform, so it is refused on every one.
+  if (std::strstr(source, "#version")) {
+    *error = what + " shader: names its own #version; the context's header comes first";
+    return 0;
+  }
   const GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, 1, &source, nullptr);
+  const char* parts[] = {glContext().shaderHeader, source};
+  glShaderSource(shader, 2, parts, nullptr);
   glCompileShader(shader);
   GLint ok = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
   if (!ok) {
     char log[1024] = {};
     glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    *error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
+    *error = what + " shader: " + log;
     glDeleteShader(shader);
     return 0;
   }

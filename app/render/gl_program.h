@@ -16,7 +16,9 @@ class GlProgram {
   GlProgram(const GlProgram&) = delete;
   GlProgram& operator=(const GlProgram&) = delete;
 
-  // False with the compiler's message in *error.
+  // The sources start after the version line: the context's shader header
+  // (see gl_context.h) is put in front of each. False with the compiler's
+  // message in *error.
   bool build(const char* vertexSource, const char* fragmentSource, std::string* error);
   void use() const;
   GLuint id() const { return program_; }

@@ -4,6 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "app/render/gl_context.h"
 #include "app/render/primitive_mesh.h"
 #include "app/render/shaders.h"
 #include "engine/game_object.h"
@@ -264,7 +265,7 @@ void SceneRenderer::drawShadows(const View& view, const Light& light) {
 
 void SceneRenderer::drawParticles(engine::Runtime& runtime, const View& view) {
   const float time = static_cast<float>(runtime.time().time);
-  glEnable(GL_PROGRAM_POINT_SIZE);
+  enableShaderPointSize();
   glDepthMask(GL_FALSE);
   particleProgram_.use();
   particleProgram_.set("uViewProj", view.viewProj());

@@ -41,7 +41,7 @@ struct RenderStats {
   bool camera = false;
 };
 
-// Draws the scene of a runtime with OpenGL 3.3: the sky, every active
+// Draws the scene of a runtime with OpenGL 3.3 or ES 3.0: the sky, every active
 // MeshRenderer (trigger volumes left out), flat shadows on the ground and
 // the particle layers. Needs a current GL context.
 class SceneRenderer {

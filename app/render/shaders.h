@@ -1,9 +1,10 @@
 #pragma once
 
-// GLSL 3.30 sources of the scene renderer.
+// GLSL sources of the scene renderer, in the common subset of GLSL 3.30 and
+// GLSL ES 3.00; the version and precision lines come from the context.
 namespace render::shaders {
 
-inline constexpr const char* kMeshVertex = R"(#version 330 core
+inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -23,7 +24,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kMeshFragment = R"(#version 330 core
+inline constexpr const char* kMeshFragment = R"(
 in vec3 vNormal;
 in vec2 vUv;
 in vec3 vWorld;
@@ -50,7 +51,7 @@ void main() {
 )";
 
 // A full-screen triangle; each pixel looks up its view ray for the sky.
-inline constexpr const char* kSkyVertex = R"(#version 330 core
+inline constexpr const char* kSkyVertex = R"(
 out vec2 vNdc;
 void main() {
   vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
@@ -59,7 +60,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kSkyFragment = R"(#version 330 core
+inline constexpr const char* kSkyFragment = R"(
 in vec2 vNdc;
 uniform mat4 uInverseViewProj;
 uniform vec4 uTop;
@@ -78,7 +79,7 @@ void main() {
 
 // Particles from their index alone: each falls (or floats) through the
 // layer's box and wraps around, so nothing is kept between frames.
-inline constexpr const char* kParticleVertex = R"(#version 330 core
+inline constexpr const char* kParticleVertex = R"(
 uniform mat4 uViewProj;
 uniform vec3 uCentre;
 uniform vec3 uArea;
@@ -101,7 +102,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kParticleFragment = R"(#version 330 core
+inline constexpr const char* kParticleFragment = R"(
 uniform vec4 uColor;
 out vec4 fragColor;
 void main() { fragColor = uColor; }
