@@ -77,13 +77,7 @@ ToneClip readClip(const JsonReader& clip) {
 
 std::vector<ToneClip> readClips(const JsonReader& parent, const char* key, std::size_t minSize) {
   std::vector<ToneClip> out;
-  for (const JsonReader& c : parent.array(key, minSize)) {
-    if (!c.node().is_object()) {
-      c.fail("expected a clip object");
-      continue;
-    }
-    out.push_back(readClip(c));
-  }
+  for (const JsonReader& c : parent.array(key, minSize)) out.push_back(readClip(c));
   return out;
 }
 
@@ -126,13 +120,13 @@ AudioContent readAudio(const JsonReader& a) {
 
 ContentLoadResult parseContent(const std::string& text) {
   ContentLoadResult result;
-  nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    result.errors.push_back("(top): not valid JSON: " + std::string(e.what()));
+  std::string error;
+  std::optional<nlohmann::json> parsed = parseJson(text, error);
+  if (!parsed) {
+    result.errors.push_back(error);
     return result;
   }
+  nlohmann::json doc = std::move(*parsed);
   if (!doc.is_object()) {
     result.errors.push_back("(top): expected an object");
     return result;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string_view>
 #include <limits>
 
 namespace scenes {
@@ -19,7 +22,71 @@ std::string describe(const nlohmann::json& j) {
     default: return "a number";
   }
 }
+
+// Follows the parser through the document so an error can name where it
+// stopped. The parser's callback sees each container open and close, each
+// key and each plain value.
+class PathTracker {
+ public:
+  bool operator()(int /*depth*/, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+    using Event = nlohmann::json::parse_event_t;
+    switch (event) {
+      case Event::object_start: frames_.push_back({false, 0, {}}); break;
+      case Event::array_start: frames_.push_back({true, 0, {}}); break;
+      case Event::key:
+        if (!frames_.empty() && parsed.is_string()) frames_.back().key = parsed.get<std::string>();
+        break;
+      case Event::object_end:
+      case Event::array_end:
+        if (!frames_.empty()) frames_.pop_back();
+        nextEntry();
+        break;
+      case Event::value: nextEntry(); break;
+    }
+    return true;
+  }
+
+  std::string path() const {
+    std::string out;
+    for (const Frame& f : frames_) {
+      if (f.isArray) {
+        out += "[" + std::to_string(f.index) + "]";
+      } else if (!f.key.empty()) {
+        out += (out.empty() ? "" : ".") + f.key;
+      }
+    }
+    return out.empty() ? "(top)" : out;
+  }
+
+ private:
+  struct Frame {
+    bool isArray;
+    std::size_t index;
+    std::string key;
+  };
+  void nextEntry() {
+    if (!frames_.empty() && frames_.back().isArray) ++frames_.back().index;
+  }
+  std::vector<Frame> frames_;
+};
+
 }  // namespace
+
+std::optional<nlohmann::json> parseJson(const std::string& text, std::string& error) {
+  PathTracker tracker;
+  try {
+    return nlohmann::json::parse(text, std::ref(tracker));
+  } catch (const nlohmann::json::exception& e) {
+    // The library's own "[json.exception.parse_error.101] " tag says nothing
+    // to a designer.
+    std::string_view what = e.what();
+    if (const auto end = what.find("] "); !what.empty() && what.front() == '[' && end != what.npos) {
+      what.remove_prefix(end + 2);
+    }
+    error = tracker.path() + ": not valid JSON: " + std::string(what);
+  }
+  return std::nullopt;
+}
 
 std::string JsonReader::pathOf(const char* key) const {
   return path_.empty() ? std::string(key) : path_ + "." + key;
@@ -54,6 +121,20 @@ JsonReader JsonReader::object(const char* key) const {
 
 std::vector<JsonReader> JsonReader::array(const char* key, std::size_t minSize) const {
   std::vector<JsonReader> out;
+  for (JsonReader& entry : entries(key, minSize)) {
+    if (entry.node().is_object()) {
+      out.push_back(std::move(entry));
+    } else {
+      // Left in, a 5 or a null here would reach the scene builders as an
+      // entry with every member missing.
+      entry.fail("expected an object, found " + describe(entry.node()));
+    }
+  }
+  return out;
+}
+
+std::vector<JsonReader> JsonReader::entries(const char* key, std::size_t minSize) const {
+  std::vector<JsonReader> out;
   const nlohmann::json* m = member(key, true);
   if (!m) return out;
   if (!m->is_array()) {
@@ -79,7 +160,13 @@ int JsonReader::integer(const char* key, int min, int max, int fallback) const {
   const nlohmann::json* m = member(key, false);
   if (!m) return fallback;
   if (!m->is_number_integer()) {
-    failAt(key, "expected an integer, found " + describe(*m));
+    // A number with a fraction or past 2^64 is worth showing as written.
+    failAt(key, "expected an integer, found " + (m->is_number() ? m->dump() : describe(*m)));
+    return fallback;
+  }
+  // Above the signed range (up to 2^64 - 1) it would wrap to a small number.
+  if (m->is_number_unsigned() && m->get<std::uint64_t>() > static_cast<std::uint64_t>(max)) {
+    failAt(key, m->dump() + " is outside " + std::to_string(min) + ".." + std::to_string(max));
     return fallback;
   }
   const auto v = m->get<long long>();
@@ -148,12 +235,14 @@ std::string JsonReader::string(const char* key, const std::string& fallback) con
 glm::vec3 JsonReader::vec3(const char* key) const {
   const nlohmann::json* m = member(key, true);
   if (!m) return glm::vec3(0.0f);
+  // Beyond kMaxCoordinate a float loses the centimetre, and past FLT_MAX
+  // the conversion itself is undefined.
   const bool ok = m->is_array() && m->size() == 3 &&
                   std::all_of(m->begin(), m->end(), [](const nlohmann::json& v) {
-                    return v.is_number() && std::isfinite(v.get<double>());
+                    return v.is_number() && std::fabs(v.get<double>()) <= kMaxCoordinate;
                   });
   if (!ok) {
-    failAt(key, "expected [x, y, z]");
+    failAt(key, "expected [x, y, z] with each within " + nlohmann::json(kMaxCoordinate).dump());
     return glm::vec3(0.0f);
   }
   return {(*m)[0].get<float>(), (*m)[1].get<float>(), (*m)[2].get<float>()};
@@ -161,7 +250,7 @@ glm::vec3 JsonReader::vec3(const char* key) const {
 
 std::vector<std::string> JsonReader::strings(const char* key, std::size_t minSize) const {
   std::vector<std::string> out;
-  for (const JsonReader& item : array(key, minSize)) {
+  for (const JsonReader& item : entries(key, minSize)) {
     if (!item.node().is_string()) {
       item.fail("expected a string, found " + describe(item.node()));
       continue;

@@ -9,6 +9,11 @@
 
 namespace scenes {
 
+// Parses designer data. On a syntax error (or a number no double can hold)
+// returns nullopt with one line naming the JSON path reached, e.g.
+// "gameplay.levels[0].timeLimit: not valid JSON: number overflow ...".
+std::optional<nlohmann::json> parseJson(const std::string& text, std::string& error);
+
 // Reads designer data with one error line per problem, each naming its JSON
 // path ("levels[3].checkpoints[1]: expected [x, y, z]"). A failed read
 // returns a neutral value so loading goes on and every problem is reported.
@@ -23,6 +28,7 @@ class JsonReader {
 
   // Required members.
   JsonReader object(const char* key) const;
+  // A list of objects; an entry of another kind is reported and left out.
   std::vector<JsonReader> array(const char* key, std::size_t minSize = 0) const;
   int integer(const char* key, int min, int max) const;
   double number(const char* key, double min, double max) const;
@@ -37,6 +43,9 @@ class JsonReader {
   bool boolean(const char* key, bool fallback) const;
   std::string string(const char* key, const std::string& fallback) const;
 
+  // Largest coordinate vec3() accepts, in metres.
+  static constexpr double kMaxCoordinate = 1.0e6;
+
   void fail(const std::string& message) const;
   void failAt(const char* key, const std::string& message) const;
   // Reports members nobody reads: a misspelt key would otherwise be ignored.
@@ -44,6 +53,8 @@ class JsonReader {
 
  private:
   const nlohmann::json* member(const char* key, bool required) const;
+  // Every entry of a list, whatever its kind.
+  std::vector<JsonReader> entries(const char* key, std::size_t minSize) const;
   std::string pathOf(const char* key) const;
 
   static const nlohmann::json kNull;

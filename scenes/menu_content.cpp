@@ -30,7 +30,10 @@ std::vector<GarageTruckContent> readTrucks(const JsonReader& menu) {
       t.failAt("object", "'" + out.back().object + "' is used by another truck");
     }
   }
-  if (!out.empty() && out.front().price != 0) {
+  // Judged on a real first entry only: a broken one has its own line.
+  const nlohmann::json& list = menu.has("trucks") ? menu.node()["trucks"] : menu.node();
+  const bool firstIsTruck = list.is_array() && !list.empty() && list[0].is_object();
+  if (firstIsTruck && out.front().price != 0) {
     menu.failAt("trucks", "truck 0 is the free starter and must cost 0");
   }
   return out;

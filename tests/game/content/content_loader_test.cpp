@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <fstream>
 
 #include "scenes/content.h"
@@ -58,6 +61,102 @@ TEST(ContentLoaderTest, EachBrokenFileGivesOneLineNamingItsPath) {
     ASSERT_EQ(result.errors.size(), 1u) << c.name << ": " << ::testing::PrintToString(result.errors);
     EXPECT_NE(result.errors[0].find(c.expected), std::string::npos)
         << c.name << ": got " << result.errors[0];
+  }
+}
+
+// Every list of objects in the file, and what its first entry is called.
+const char* const kObjectLists[] = {
+    "/gameplay/levels",           "/gameplay/trucks",
+    "/gameplay/levels/0/cutScene", "/gameplay/levels/0/checkpoints",
+    "/gameplay/levels/0/obstacles", "/gameplay/levels/0/props",
+    "/gameplay/levels/0/traffic", "/gameplay/levels/0/traffic/0/path",
+    "/menu/trucks",               "/menu/mode2Levels",
+    "/menu/links",                "/ads/banners",
+    "/ads/interstitials",         "/ads/rewarded",
+    "/ads/rewardedInterstitials", "/audio/altMusic",
+    "/audio/horns",
+};
+
+// "/gameplay/levels/0/traffic" -> "gameplay.levels[0].traffic"
+std::string dottedPath(const std::string& pointer) {
+  std::string out;
+  std::size_t at = 1;
+  while (at <= pointer.size()) {
+    const std::size_t end = std::min(pointer.find('/', at), pointer.size());
+    const std::string part = pointer.substr(at, end - at);
+    if (!part.empty() && std::isdigit(static_cast<unsigned char>(part[0]))) {
+      out += "[" + part + "]";
+    } else {
+      out += (out.empty() ? "" : ".") + part;
+    }
+    at = end + 1;
+  }
+  return out;
+}
+
+TEST(ContentLoaderTest, AListEntryThatIsNotAnObjectIsOneLineNamingIt) {
+  const nlohmann::json shipped = nlohmann::json::parse(shippedText());
+  const std::pair<nlohmann::json, const char*> kNotObjects[] = {
+      {5, "a number"}, {nlohmann::json::array(), "an array"}, {"x", "a string"},
+      {nullptr, "null"}, {true, "a boolean"}};
+  for (const char* list : kObjectLists) {
+    // The last entry, so a rule about the first one (the free starter truck)
+    // is not what speaks.
+    const nlohmann::json::json_pointer pointer(list);
+    ASSERT_TRUE(shipped.contains(pointer)) << list;
+    const std::string entry =
+        std::string(list) + "/" + std::to_string(shipped.at(pointer).size() - 1);
+    for (const auto& [value, kind] : kNotObjects) {
+      nlohmann::json doc = shipped;
+      doc[nlohmann::json::json_pointer(entry)] = value;
+      const auto result = scenes::parseContent(doc.dump());
+      EXPECT_FALSE(result.content) << entry;
+      ASSERT_EQ(result.errors.size(), 1u) << entry << ": " << ::testing::PrintToString(result.errors);
+      EXPECT_EQ(result.errors[0], dottedPath(entry) + ": expected an object, found " + kind);
+    }
+  }
+}
+
+TEST(ContentLoaderTest, TheFirstTruckNotAnObjectIsOneLineToo) {
+  nlohmann::json doc = nlohmann::json::parse(shippedText());
+  doc["menu"]["trucks"][0] = 5;
+  const auto result = scenes::parseContent(doc.dump());
+  ASSERT_EQ(result.errors.size(), 1u) << ::testing::PrintToString(result.errors);
+  EXPECT_EQ(result.errors[0], "menu.trucks[0]: expected an object, found a number");
+}
+
+struct NumberCase {
+  const char* name;
+  const char* find;     // a piece of the shipped text ...
+  const char* replace;  // ... and what it becomes
+  const char* expected;
+};
+
+TEST(ContentLoaderTest, NumbersNoFieldCanHoldAreOneLineNamingTheirPath) {
+  const std::string shipped = shippedText();
+  const NumberCase kCases[] = {
+      {"too large for a double", "\"timeLimit\": 100", "\"timeLimit\": 1e999",
+       "gameplay.levels[0].timeLimit: not valid JSON: number overflow"},
+      {"too large in a list", "\"at\": [0, 0.9, 0]", "\"at\": [0, -1e999, 0]",
+       "gameplay.levels[0].start.at[1]: not valid JSON: number overflow"},
+      {"too large at the top", "\"version\": 1", "\"version\": 1e400",
+       "version: not valid JSON: number overflow"},
+      {"past the unsigned range", "\"points\": 100", "\"points\": 99999999999999999999",
+       "gameplay.levels[0].points: expected an integer, found 1e+20"},
+      {"2^64 - 1 does not wrap to -1", "\"mode1Levels\": 8", "\"mode1Levels\": 18446744073709551615",
+       "menu.mode1Levels: 18446744073709551615 is outside 1..8"},
+      {"a coordinate no float holds", "\"at\": [0, 0.9, 0]", "\"at\": [1e300, 0.9, 0]",
+       "gameplay.levels[0].start.at: expected [x, y, z]"},
+  };
+  for (const NumberCase& c : kCases) {
+    std::string text = shipped;
+    const auto at = text.find(c.find);
+    ASSERT_NE(at, std::string::npos) << c.name;
+    text.replace(at, std::strlen(c.find), c.replace);
+    const auto result = scenes::parseContent(text);
+    EXPECT_FALSE(result.content) << c.name;
+    ASSERT_EQ(result.errors.size(), 1u) << c.name << ": " << ::testing::PrintToString(result.errors);
+    EXPECT_EQ(result.errors[0].rfind(c.expected, 0), 0u) << c.name << ": got " << result.errors[0];
   }
 }
 
