@@ -10,6 +10,7 @@
 #include "game/ads/AdsController.h"
 #include "game/audio/SoundsManager.h"
 #include "game/gameplay/GameplayCalls.h"
+#include "game/gameplay/Timer.h"
 #include "game/menu/Main_Menu.h"
 #include "game/menu/RewardedLevelsMange.h"
 #include "game/startup/PlayerPrefIntlizer.h"
@@ -157,6 +158,7 @@ void Game_Manager::AskForExtra(void (Game_Manager::*reward)()) {
 }
 
 void Game_Manager::Complete_Fun() {
+  Timer::TimeTicking = false;  // a completed level cannot run out of time
   Update_Game_Points();
   Next_Level_Complete_Fun();
   GameplayCalls::SetActive(Complete_Panel, true);

@@ -9,6 +9,7 @@
 #include "game/gameplay/Checkpoint_Manager.h"
 #include "game/gameplay/Game_Manager.h"
 #include "game/gameplay/GameplayCalls.h"
+#include "game/gameplay/Timer.h"
 
 namespace game {
 
@@ -79,6 +80,9 @@ void Vehicle_collision::SetDrivingCamera(bool enabled) {
 
 void Vehicle_collision::Finish(engine::Collider& trigger) {
   Game_Manager* gm = flow();
+  // Crossing the finish ends the race against the clock: a countdown left
+  // running would turn the completed level into a failure later.
+  Timer::TimeTicking = false;
   GameplayCalls::SetActive(trigger.transform().parent(), false);
   setRigidbodyDrag(&gameObject(), kHoldDrag);
   if (gm) {

@@ -71,3 +71,27 @@ TEST(PlayScriptTest, PauseCrashRestartTimeOutHomeAndARewardedModeTwoLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+// The countdown ends at the finish: a player who lingers on the complete
+// panel past the level's time limit keeps the completed level.
+TEST(PlayScriptTest, ACompletedLevelStaysCompletePastItsTimeLimit) {
+  const auto content = scenes::loadContent(scenes::defaultContentFile());
+  ASSERT_TRUE(content.content);
+  const double limit = content.content->gameplay.levels.at(0).timeLimit;
+  const std::string text = std::string(tumblo::test::kIntoLevelZero) +
+                           "drive-route\nwait-until Complete_Panel 15\nwait " +
+                           std::to_string(limit + 10.0) +
+                           "\nexpect-active Complete_Panel\nexpect-inactive Failed_Panel\nquit\n";
+  TempDir dir("tumblo-e2e-linger");
+  const std::string script = (dir.path() / "linger.txt").string();
+  std::ofstream(script) << text;
+  const auto r = runProcess({tumbloBinary(), "--script", script, "--data-dir",
+                             (dir.path() / "data").string(), "--trace"});
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(r.out.find("LEVEL_FAILED_FUNCTION_CALLED"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Failed_Panel shown"), std::string::npos);
+}
+
+}  // namespace
