@@ -33,9 +33,14 @@ std::string trimmed(const std::string& text) {
   return text.substr(first, text.find_last_not_of(space) - first + 1);
 }
 
+// The stored text goes back into its field after a space, unless the space
+// would push the last letter past the field's limit.
 void prefill(engine::InputField* field, const std::string& key) {
   const std::string stored = engine::Prefs::getString(key);
-  if (field && !stored.empty()) field->setText(" " + stored);
+  if (!field || stored.empty()) return;
+  const std::string spaced = " " + stored;
+  field->setText(spaced);
+  if (field->text() != spaced) field->setText(stored);
 }
 
 bool fieldEmpty(const engine::Ref<engine::InputField>& field) {

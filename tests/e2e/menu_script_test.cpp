@@ -82,3 +82,33 @@ press Main_Menu_Buttons:yes
 }
 
 }  // namespace
+
+namespace {
+
+// A name as long as the field allows comes back into the field on the next
+// launch and is saved again letter for letter.
+TEST(MenuScriptTest, ANameAtTheFieldsLimitSurvivesSavingAcrossLaunches) {
+  TempDir dir("tumblo-e2e-name");
+  const std::string script = (dir.path() / "name.txt").string();
+  std::ofstream(script) << R"(wait 2.1
+type PlayerName Bartholomew Quinnsey
+press ProfileAvatarSave
+expect-pref PlayerName Bartholomew Quinnsey
+relaunch
+wait 2.1
+expect-active ProfilePanel
+press ProfileAvatarSave
+expect-pref PlayerName Bartholomew Quinnsey
+relaunch
+wait 2.1
+press ProfileAvatarSave
+press LogoSave
+expect-pref PlayerName Bartholomew Quinnsey
+quit
+)";
+  const auto r = runProcess({tumbloBinary(), "--script", script, "--data-dir",
+                             (dir.path() / "data").string()});
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+}
+
+}  // namespace
