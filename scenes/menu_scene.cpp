@@ -104,8 +104,9 @@ void garagePanel(game::Main_Menu& menu, Transform* canvas, const MenuContent& co
   menu.buy_btn = W::button("Buy", t, "Buy", {0, -380}, [&menu] { menu.BuyFun(); }, "BuyFun");
   engine::Button& unlock = W::button("Unlock", t, "Watch ad", {320, -380},
                                      [&menu] { menu.RewardAdShowvehicles(); }, "RewardAdShowvehicles");
-  // Offered only once a rewarded ad can really be shown.
-  unlock.gameObject().addComponent<game::RewardReadyCheck>();
+  // Offered only once the rewarded interstitial it shows can really be shown.
+  unlock.gameObject().addComponent<game::RewardReadyCheck>().ShownFormat =
+      game::RewardReadyCheck::AdFormat::RewardedInterstitial;
   menu.unlockvehiclebtn = unlock.gameObject();
   menu.Total_Points_Text = W::label("Total_Points_Text", t, "0", {700, 460});
   menu.Cars_Points_Text = W::label("Cars_Points_Text", t, "0", {0, -280});

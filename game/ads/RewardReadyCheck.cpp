@@ -40,10 +40,12 @@ void RewardReadyCheck::onEnable() {
 
 void RewardReadyCheck::onDisable() { stopSequence("CheckIfRewardReady"); }
 
-bool RewardReadyCheck::RewardedReady() {
+bool RewardReadyCheck::RewardedReady() const {
   const AdsController* facade = AdsController::Instance.get();
   const AdmobManager* ads = facade ? facade->_admobManager.get() : nullptr;
-  return ads && AdmobManager::IsReady(ads->_rewardedAd, 0);
+  if (!ads) return false;
+  return ShownFormat == AdFormat::RewardedInterstitial ? AdmobManager::IsReady(ads->_rewardedInterstitialAd, 0)
+                                                      : AdmobManager::IsReady(ads->_rewardedAd, 0);
 }
 
 engine::Sequence RewardReadyCheck::CheckIfRewardReady() {

@@ -1,5 +1,5 @@
 // The ad pieces the "Main_Menu" scene carries: the garage's watch-an-ad
-// button waits for a rewarded ad, and the developers' test panel is there
+// button waits for the rewarded interstitial it shows, and the developers' test panel is there
 // only when the content asks for it.
 #include <gtest/gtest.h>
 
@@ -37,10 +37,10 @@ class MenuSceneAdsTest : public ::testing::Test {
     scenes::registerGameScenes(rt, scenes::makeAssets(std::move(*loaded.content)));
     rig.configureFacade = [](game::AdsController& ads) { ads.TestMode = false; };
     rt.scenes().registerScene({"AdsStart", 3, [this](engine::Scene& s) { rig.build(s); }});
-    sdkOf(rt).forceNextLoad("rewarded-0", adsdk::LoadOutcome::NoFill);
+    sdkOf(rt).forceNextLoad("rewarded-inter-0", adsdk::LoadOutcome::NoFill);
     rt.scenes().loadNow("AdsStart");
     rt.stepSeconds(6.0);
-    ASSERT_FALSE(game::AdmobManager::IsLoaded(rig.manager->_rewardedAd, 0));
+    ASSERT_FALSE(game::AdmobManager::IsLoaded(rig.manager->_rewardedInterstitialAd, 0));
     rt.scenes().loadNow(scenes::kMenuScene);
     rt.stepFrames(2);
   }
@@ -58,7 +58,7 @@ class MenuSceneAdsTest : public ::testing::Test {
   AdsRig rig;
 };
 
-TEST_F(MenuSceneAdsTest, TheUnlockButtonShowsOnlyOnceARewardedAdIsReady) {
+TEST_F(MenuSceneAdsTest, TheUnlockButtonShowsOnlyOnceARewardedInterstitialIsReady) {
   start(false);
   ASSERT_TRUE(press("Main_Menu_Buttons:start"));
   GameObject* unlock = rt.scenes().activeScene().find("Canvas/Vehicle_Selection_Panel/Unlock");
@@ -74,11 +74,12 @@ TEST_F(MenuSceneAdsTest, TheUnlockButtonShowsOnlyOnceARewardedAdIsReady) {
   EXPECT_FALSE(button->interactable());
   EXPECT_FALSE(label.activeSelf()) << "its caption is hidden while no ad is ready";
   rt.stepSeconds(5.0);
-  EXPECT_FALSE(button->interactable());
-
-  rig.manager->RequestAndLoadRewardedAd(0);
-  rt.stepSeconds(1.5);
   ASSERT_TRUE(game::AdmobManager::IsReady(rig.manager->_rewardedAd, 0));
+  EXPECT_FALSE(button->interactable()) << "a rewarded ad is not what the button shows";
+
+  rig.manager->RequestAndLoadRewarded_InterstitalAd(0);
+  rt.stepSeconds(1.5);
+  ASSERT_TRUE(game::AdmobManager::IsReady(rig.manager->_rewardedInterstitialAd, 0));
   rt.stepSeconds(2.0);  // the next test, at most two seconds on
   EXPECT_TRUE(button->interactable());
   EXPECT_TRUE(label.activeSelf());
