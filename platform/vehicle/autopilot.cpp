@@ -35,11 +35,12 @@ void Autopilot::fixedUpdate() {
   if (v->inputSource() != this) v->setInputSource(this);
   if (!v->engineRunning) {
     v->startEngine();
-    next_.brake = 1.0f;
+    next_.handbrake = true;
     return;
   }
+  // Held on the handbrake: a back pedal held at a standstill would engage reverse.
   if (!hasTarget_ || arrived()) {
-    next_.brake = 1.0f;
+    next_.handbrake = true;
     return;
   }
   if (v->currentGear < 0 && !v->changingGear()) v->startGearChange(0);

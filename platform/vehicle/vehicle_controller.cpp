@@ -124,13 +124,17 @@ void VehicleController::update() {
   }
 }
 
-void VehicleController::autoShift() {
+void VehicleController::autoShift(const DriveInput& pedals) {
   if (!semiAutomaticGear || shifting_ || neutralGear) return;
   const float kmh = speed();
-  if (currentGear >= 0 && kmh < kStandstillKmh && input_.brake > 0.1f && input_.throttle < 0.1f) {
+  // The pedals as the driver presses them: forward is the gas of the forward
+  // gears, back is their brake. Held at a standstill, each picks its direction.
+  const bool stopped = std::abs(kmh) < kStandstillKmh;
+  const bool forwardOnly = pedals.throttle > 0.1f && pedals.brake < 0.1f;
+  const bool backOnly = pedals.brake > 0.1f && pedals.throttle < 0.1f;
+  if (currentGear >= 0 && stopped && backOnly) {
     startGearChange(-1);
-  } else if (currentGear < 0 && kmh > -kStandstillKmh && input_.throttle > 0.1f &&
-             input_.brake < 0.1f) {
+  } else if (currentGear < 0 && stopped && forwardOnly) {
     startGearChange(0);
   } else if (currentGear >= 0) {
     const float share = rpm_ / maxEngineRPM;
@@ -140,10 +144,13 @@ void VehicleController::autoShift() {
 }
 
 void VehicleController::fixedUpdate() {
-  input_ = source_ ? source_->read() : readPlayerControls();
+  const DriveInput pedals = source_ ? source_->read() : readPlayerControls();
+  // The gear is chosen from the pedals as pressed, before they are read as
+  // gas and brake for that gear.
+  autoShift(pedals);
+  input_ = pedals;
   // In reverse the pedals swap: "forward" brakes, "back" drives.
-  if (!source_ && currentGear < 0) std::swap(input_.throttle, input_.brake);
-  autoShift();
+  if (currentGear < 0) std::swap(input_.throttle, input_.brake);
   applyWheels(engine::Time::deltaTime());
 }
 

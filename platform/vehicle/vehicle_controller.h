@@ -79,7 +79,7 @@ class VehicleController : public engine::Behaviour {
  private:
   DriveInput readPlayerControls() const;
   void applyWheels(float dt);
-  void autoShift();
+  void autoShift(const DriveInput& pedals);
   float gearRatio(int gear) const;
   engine::Sequence crank();
   engine::Sequence shift(int gear);

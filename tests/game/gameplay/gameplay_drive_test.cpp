@@ -129,3 +129,27 @@ TEST_P(GameplayDriveTest, TheAutopilotCompletesTheLevelWithinItsTimeLimit) {
 INSTANTIATE_TEST_SUITE_P(Levels, GameplayDriveTest, ::testing::Range(0, 12));
 
 }  // namespace
+
+namespace {
+
+class GameplayReverseTest : public GameplayDriveTest {};
+
+// In the shipped level the player backs the truck up from a standstill with
+// the back pedal alone: the semi-automatic box picks reverse.
+TEST_F(GameplayReverseTest, TheBackPedalBacksTheTruckUpInLevelZero) {
+  load(0);
+  ASSERT_TRUE(stepUntil([&] { return gm->Drive_convas->activeSelf(); }, 20.0));
+  auto* truck = gm->Vehicle_Selected->getComponent<vehicle::VehicleController>();
+  truck->startEngine();
+  rt.stepSeconds(1.5);
+  ASSERT_TRUE(truck->engineRunning);
+  const glm::vec3 from = truck->transform().position();
+  rt.input().setAxis("Brake", 1.0f);  // the on-screen back pedal
+  rt.stepSeconds(5.0);
+  EXPECT_EQ(truck->currentGear, -1);
+  EXPECT_LT(truck->speed(), -3.0f);
+  const glm::vec3 moved = truck->transform().position() - from;
+  EXPECT_LT(glm::dot(moved, truck->transform().forward()), -3.0f);
+}
+
+}  // namespace

@@ -134,3 +134,52 @@ TEST_F(VehicleTest, ATrailerActivatedBehindTheTruckHitchesAndIsTowed) {
 }
 
 }  // namespace
+
+namespace {
+
+// The semi-automatic box: the back pedal at a standstill selects reverse and
+// drives backwards; while rolling it only brakes, and the mirror for forward.
+TEST_F(VehicleTest, TheBackPedalAtAStandstillReversesWithTheSemiAutomaticBox) {
+  truck->engineRunning = true;
+  ASSERT_TRUE(truck->semiAutomaticGear);
+  hold("down", true);
+  rt.stepSeconds(4.0);
+  EXPECT_EQ(truck->currentGear, -1);
+  EXPECT_LT(truck->speed(), -3.0f);
+  EXPECT_LT(z(), -2.0f);
+}
+
+TEST_F(VehicleTest, RollingForwardTheBackPedalBrakesAndReverseWaitsForTheStop) {
+  truck->engineRunning = true;
+  hold("up", true);
+  rt.stepSeconds(5.0);
+  const float cruising = truck->speed();
+  ASSERT_GT(cruising, 10.0f);
+  hold("up", false);
+  hold("down", true);
+  float lowest = cruising;
+  bool reversedWhileRolling = false;
+  for (int i = 0; i < 60 * 8; ++i) {
+    rt.step();
+    if (truck->currentGear < 0 && truck->speed() > 2.0f) reversedWhileRolling = true;
+    lowest = std::min(lowest, truck->speed());
+  }
+  EXPECT_FALSE(reversedWhileRolling);
+  EXPECT_EQ(truck->currentGear, -1);
+  EXPECT_LT(lowest, -2.0f) << "after the stop the held back pedal backs up";
+  // The mirror: rolling backwards the forward pedal brakes, then drives.
+  hold("down", false);
+  hold("up", true);
+  bool forwardWhileRolling = false;
+  float highest = truck->speed();
+  for (int i = 0; i < 60 * 8; ++i) {
+    rt.step();
+    if (truck->currentGear >= 0 && truck->speed() < -2.0f) forwardWhileRolling = true;
+    highest = std::max(highest, truck->speed());
+  }
+  EXPECT_FALSE(forwardWhileRolling);
+  EXPECT_GE(truck->currentGear, 0);
+  EXPECT_GT(highest, 2.0f);
+}
+
+}  // namespace
