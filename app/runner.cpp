@@ -34,6 +34,16 @@ bool Runner::launch(int& exitCode) {
   if (loaded.content->flags.deviceMemoryMb > 0 && options_.ramMb == 4096) {
     options_.ramMb = loaded.content->flags.deviceMemoryMb;
   }
+  if (!options_.adsProfile.empty()) {
+    std::vector<std::string> problems;
+    adsProfile_ = adsdk::Profile::loadFile(options_.adsProfile, problems);
+    if (!problems.empty()) {
+      for (const auto& line : problems) std::fprintf(stderr, "tumblo: %s\n", line.c_str());
+      std::fprintf(stderr, "tumblo: the ad profile is invalid; not starting\n");
+      exitCode = kExitBadInput;
+      return false;
+    }
+  }
   assets_ = scenes::makeAssets(std::move(*loaded.content));
   dataDir_ = engine::resolveDataDir(options_.dataDir);
   engine::Runtime::installSignalHandlers();
@@ -72,8 +82,7 @@ bool Runner::start() {
   // The simulated ad network: the chosen profile, the run's seed, and the
   // consent record kept next to the store.
   adsdk::Sdk& ads = adsdk::Sdk::of(*runtime_);
-  adsdk::Profile profile =
-      options_.adsProfile.empty() ? adsdk::Profile{} : adsdk::Profile::loadFile(options_.adsProfile);
+  adsdk::Profile profile = adsProfile_;
   profile.seed = options_.seed;
   ads.setProfile(std::move(profile));
   ads.setDataFolder(dataDir_);

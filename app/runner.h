@@ -10,6 +10,7 @@
 #include "engine/game_object.h"
 #include "engine/ref.h"
 #include "engine/runtime.h"
+#include "platform/adsdk/profile.h"
 #include "scenes/game_assets.h"
 
 namespace app {
@@ -74,6 +75,7 @@ class Runner {
   Trace trace_;
   std::filesystem::path dataDir_;
   std::shared_ptr<const scenes::GameAssets> assets_;
+  adsdk::Profile adsProfile_;  // read once, for every launch of the run
   std::unique_ptr<engine::Runtime> runtime_;
   FrontEnd* frontEnd_ = nullptr;
   std::uint64_t sceneLoadSeen_ = 0;

@@ -207,22 +207,29 @@ Profile Profile::fromJson(const json& root, std::vector<std::string>& problems) 
   return profile;
 }
 
-Profile Profile::loadFile(const std::filesystem::path& file) {
+Profile Profile::loadFile(const std::filesystem::path& file, std::vector<std::string>& problems) {
+  const std::string name = "ad profile " + file.string();
   const engine::FileRead read = engine::readWholeFile(file);
   if (read.status != engine::FileRead::Status::Ok) {
-    engine::Log::error("ad profile " + file.string() + " cannot be read (" +
-                       (read.status == engine::FileRead::Status::Missing ? "missing" : read.error) +
-                       "); using the default profile");
+    problems.push_back(name + " cannot be read (" +
+                       (read.status == engine::FileRead::Status::Missing ? "missing" : read.error) + ")");
     return {};
   }
   const json root = json::parse(read.bytes, nullptr, false);
   if (root.is_discarded()) {
-    engine::Log::error("ad profile " + file.string() + " is not valid JSON; using the default profile");
+    problems.push_back(name + " is not valid JSON");
     return {};
   }
+  std::vector<std::string> found;
+  Profile profile = fromJson(root, found);
+  for (const auto& p : found) problems.push_back(name + ": " + p);
+  return profile;
+}
+
+Profile Profile::loadFile(const std::filesystem::path& file) {
   std::vector<std::string> problems;
-  Profile profile = fromJson(root, problems);
-  for (const auto& p : problems) engine::Log::error("ad profile " + file.string() + ": " + p);
+  Profile profile = loadFile(file, problems);
+  for (const auto& p : problems) engine::Log::error(p);
   return profile;
 }
 

@@ -74,8 +74,12 @@ struct Profile {
   // Reads the fields present in `json` over the defaults. Every field that is
   // wrong adds one line with its path to `problems` and keeps its default.
   static Profile fromJson(const nlohmann::json& json, std::vector<std::string>& problems);
-  // Reads a profile file; problems are logged one line each, and a file that
-  // cannot be read or parsed gives the defaults.
+  // Reads a profile file. Each problem (a file that cannot be read or
+  // parsed, a wrong or unknown setting) adds one line naming the file to
+  // `problems`; the profile is only to be used when there are none.
+  static Profile loadFile(const std::filesystem::path& file, std::vector<std::string>& problems);
+  // The same, logging each problem as one error line and keeping the
+  // defaults of whatever was wrong.
   static Profile loadFile(const std::filesystem::path& file);
 };
 

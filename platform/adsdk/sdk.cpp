@@ -156,8 +156,6 @@ LoadDecision Sdk::decideLoad(Format format, const std::string& unitId) {
     d.error.message = unitId.empty() ? "Invalid request: the ad unit ID is empty."
                                      : "Invalid request: the ad unit ID does not match the ad format.";
     return d;
-  } else if (isTestUnitId(unitId)) {
-    d.outcome = LoadOutcome::Fill;
   } else if (errorRoll < fp.loadErrorRate) {
     d.outcome = LoadOutcome::Error;
   } else {

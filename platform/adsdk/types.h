@@ -12,8 +12,9 @@ inline constexpr int kFormatCount = 5;
 const char* toString(Format format);
 std::optional<Format> formatFromString(const std::string& name);
 
-// The public test unit of each format; requests for these always fill unless
-// a test forces another outcome.
+// The public test unit of each format. Requests for them follow the
+// profile like any other unit, so a test build can meet a no-fill too; one
+// of them requested for another format is an invalid request.
 const char* testUnitId(Format format);
 bool isTestUnitId(const std::string& unitId);
 
