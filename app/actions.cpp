@@ -1,9 +1,12 @@
 #include "app/actions.h"
 
+#include <algorithm>
 #include <sstream>
 #include <variant>
 
+#include "app/nearest.h"
 #include "app/route_driver.h"
+#include "engine/ui/button.h"
 #include "engine/game_object.h"
 #include "engine/scene_manager.h"
 #include "engine/ui/input_field.h"
@@ -49,7 +52,34 @@ bool Actions::isActive(const std::string& objectName) const {
   return ref && ref->activeInHierarchy();
 }
 
+bool Actions::knownName(const std::string& name, Name kind, std::string* found) const {
+  const bool binding = kind == Name::Binding;
+  const std::vector<std::string>& built = binding ? runner_.knownBindings() : runner_.knownObjects();
+  if (std::binary_search(built.begin(), built.end(), name)) return true;
+  std::vector<std::string> names = built;
+  bool seen = false;
+  runner_.runtime().scenes().forEachObject([&](engine::GameObject& o) {
+    if (seen) return;
+    if (!binding) {
+      seen = o.name() == name || o.tag() == name;
+      names.push_back(o.name());
+      return;
+    }
+    for (const engine::Button* b : o.getComponents<engine::Button>()) {
+      for (const auto& l : b->onClick.listeners()) {
+        seen = seen || l.bindingName == name;
+        if (!l.bindingName.empty()) names.push_back(l.bindingName);
+      }
+    }
+  });
+  if (seen) return true;
+  *found = std::string(binding ? "no such binding '" : "no such object '") + printable(name) +
+           "'; nearest: " + quotedList(nearestNames(name, names));
+  return false;
+}
+
 bool Actions::press(const std::string& binding, std::string* found) {
+  if (!knownName(binding, Name::Binding, found)) return false;
   if (!engine::clickButton(binding, found)) return false;
   runner_.trace().line(runner_.gameTime(), "press", binding);
   return runner_.stepFrame();
@@ -71,6 +101,27 @@ bool Actions::slide(const std::string& objectName, float value, std::string* fou
   return true;
 }
 
+bool Actions::horn(std::string* found) {
+  for (const char* binding : {"Horn:0", "Horn:1"}) {
+    if (engine::findButton(binding)) return press(binding, found);
+  }
+  *found = isActive("Horn1btnAD") ? "the horns are locked until their rewarded ad is watched (RewardAdShowLHORN1)"
+                                  : "no horn button is showing";
+  return false;
+}
+
+bool Actions::hold(const HeldControls& controls, bool useHorn, double seconds, std::string* found) {
+  if (useHorn && !horn(found)) return false;
+  if (!controls.any()) return runner_.stepFor(seconds);
+  runner_.hold(controls);
+  engine::Runtime& rt = runner_.runtime();
+  const double end = rt.time().unscaledTime + seconds - 1e-9;
+  bool running = runner_.stepFrame();
+  while (running && rt.time().unscaledTime < end) running = runner_.stepFrame();
+  runner_.hold({});
+  return running;
+}
+
 int Actions::firstActive(const std::vector<std::string>& objectNames) const {
   // A scene just loaded has not run its components' start() yet.
   if (runner_.framesInScene() == 0) return -1;
@@ -90,6 +141,7 @@ int Actions::waitUntilAnyActive(const std::vector<std::string>& objectNames, dou
 }
 
 bool Actions::waitUntilActive(const std::string& objectName, double timeout, std::string* found) {
+  if (!knownName(objectName, Name::Object, found)) return false;
   if (waitUntilAnyActive({objectName}, timeout) == 0) return true;
   *found = "'" + objectName + "' not active after " + std::to_string(timeout) + " s";
   return false;

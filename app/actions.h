@@ -34,6 +34,18 @@ class Actions {
   // index, or -1 when the time ran out or the game stopped.
   int driveUntil(const std::vector<std::string>& stopAt, double timeout);
 
+  // Holds the driving controls for `seconds` of the run's clock (at least
+  // one frame), then lets go; the horn is pressed once at the start.
+  bool hold(const HeldControls& controls, bool horn, double seconds, std::string* found);
+  // Presses the horn button the driving controls show.
+  bool horn(std::string* found);
+
+  // True when the name is an object or tag (or, for a binding, a button
+  // binding) of a loaded scene or of any of the game's scenes as built;
+  // else *found says so with the three nearest names.
+  enum class Name { Object, Binding };
+  bool knownName(const std::string& name, Name kind, std::string* found) const;
+
   bool isActive(const std::string& objectName) const;
   // The index of the first of these objects that is active, or -1.
   int firstActive(const std::vector<std::string>& objectNames) const;

@@ -6,7 +6,9 @@
 
 #include "app/desktop/desktop.h"
 #include "app/autoplay.h"
+#include "app/nearest.h"
 #include "app/runner.h"
+#include "app/scene_catalog.h"
 #include "app/script.h"
 
 namespace {
@@ -16,7 +18,7 @@ int runHeadless(app::Runner& runner, const app::RunOptions& options) {
     app::Script script;
     std::string error;
     if (!script.load(options.script, &error)) {
-      std::fprintf(stderr, "tumblo: %s\n", error.c_str());
+      std::fprintf(stderr, "%s\n", error.c_str());
       return app::kExitBadInput;
     }
     return script.run(runner);
@@ -66,7 +68,7 @@ int main(int argc, char** argv) {
   cli.add_flag("--autoplay", o.autoplay, "Play the game as a new player would");
   cli.add_option("--levels", o.levels, "Autoplay stops after this many completed levels")
       ->check(CLI::Range(1, 1000));
-  cli.add_option("--script", o.script, "Run a command script")->check(CLI::ExistingFile);
+  cli.add_option("--script", o.script, "Run a command script");
   cli.add_option("--data-dir", dataDir, "Where the store and analytics file live");
   cli.add_option("--seed", o.seed, "Seed for autoplay and the simulated ad network");
   auto* platformOption = cli.add_option("--platform", platform, "android or desktop")
@@ -81,6 +83,10 @@ int main(int argc, char** argv) {
   cli.add_flag("--trace", o.trace, "Print one line per notable thing");
   cli.add_flag("--keep-log", o.keepLog, "Keep the game's diagnostic lines after start-up");
   cli.add_flag("--quiet", o.quiet, "Print nothing but errors");
+  std::string list;
+  cli.add_option("--list", list,
+                 "Print the objects, bindings and tags of a scene as built from the content "
+                 "(a scene name, or 'scenes' for all) and stop");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -96,6 +102,14 @@ int main(int argc, char** argv) {
     d.taps.push_back(tap);
   }
   if (!dataDir.empty()) o.dataDir = dataDir;
+  if (!list.empty()) {
+    const auto assets = app::Runner::loadAssets(o);
+    if (!assets) return app::kExitBadInput;
+    if (app::printCatalogs(app::buildSceneCatalogs(*assets), list, stdout)) return app::kExitOk;
+    std::fprintf(stderr, "tumblo: --list: no scene '%s' (Start, Main_Menu, Game_Play or scenes)\n",
+                 app::printable(list).c_str());
+    return app::kExitBadInput;
+  }
 
   // Automated runs stay headless unless asked otherwise; a plain start, or
   // anything only a window can do, opens the window where there is a display.

@@ -21,18 +21,32 @@ Runner::Runner(RunOptions options) : options_(std::move(options)), trace_(option
 
 Runner::~Runner() { shutdown(); }
 
-bool Runner::launch(int& exitCode) {
+std::shared_ptr<const scenes::GameAssets> Runner::loadAssets(RunOptions& options) {
   const auto file =
-      options_.content.empty() ? scenes::defaultContentFile() : std::filesystem::path(options_.content);
+      options.content.empty() ? scenes::defaultContentFile() : std::filesystem::path(options.content);
   auto loaded = scenes::loadContent(file);
   if (!loaded.content) {
     for (const auto& line : loaded.errors) std::fprintf(stderr, "tumblo: %s\n", line.c_str());
     std::fprintf(stderr, "tumblo: the content is invalid; not starting\n");
+    return nullptr;
+  }
+  if (loaded.content->flags.deviceMemoryMb > 0 && options.ramMb == 4096) {
+    options.ramMb = loaded.content->flags.deviceMemoryMb;
+  }
+  return scenes::makeAssets(std::move(*loaded.content));
+}
+
+bool Runner::launch(int& exitCode) {
+  assets_ = loadAssets(options_);
+  if (!assets_) {
     exitCode = kExitBadInput;
     return false;
   }
-  if (loaded.content->flags.deviceMemoryMb > 0 && options_.ramMb == 4096) {
-    options_.ramMb = loaded.content->flags.deviceMemoryMb;
+  // Scripts name objects of scenes not loaded yet; know them all up front.
+  if (!options_.script.empty()) {
+    catalogs_ = buildSceneCatalogs(*assets_);
+    knownObjects_ = catalogObjectNames(catalogs_);
+    knownBindings_ = catalogBindings(catalogs_);
   }
   if (!options_.adsProfile.empty()) {
     std::vector<std::string> problems;
@@ -44,7 +58,6 @@ bool Runner::launch(int& exitCode) {
       return false;
     }
   }
-  assets_ = scenes::makeAssets(std::move(*loaded.content));
   dataDir_ = engine::resolveDataDir(options_.dataDir);
   engine::Runtime::installSignalHandlers();
   if (!start()) {
@@ -174,6 +187,7 @@ bool Runner::stepFrame() {
     frontEnd_->beforeFrame(*runtime_);
     if (runtime_->shouldStop()) return false;
   }
+  applyHeld();
   runtime_->step();
   ++framesInScene_;
   noteSceneChange();
@@ -189,6 +203,26 @@ bool Runner::stepFrame() {
     std::this_thread::sleep_until(begun + std::chrono::microseconds(16667));
   }
   return !runtime_->shouldStop();
+}
+
+void Runner::applyHeld() {
+  if (!held_.any() && !heldApplied_) return;  // leave the front end's input alone
+  engine::InputState& input = runtime_->input();
+  auto both = [&](const char* axis, const char* key, bool down) {
+    input.setAxis(axis, down ? 1.0f : 0.0f);
+    input.setKey(key, down);
+  };
+  both("Gas", "up", held_.gas);
+  both("Brake", "down", held_.brake);
+  both("Handbrake", "space", held_.handbrake);
+  input.setKey("left", held_.left);
+  input.setKey("right", held_.right);
+  input.setAxis("Steer", (held_.right ? 1.0f : 0.0f) - (held_.left ? 1.0f : 0.0f));
+  heldApplied_ = held_.any();
+}
+
+bool Runner::quitByGame() const {
+  return runtime_ && runtime_->app().quitRequested && !engine::Runtime::signalReceived() && !boundExceeded_;
 }
 
 bool Runner::stepFor(double seconds) {

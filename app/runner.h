@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/run_options.h"
+#include "app/scene_catalog.h"
 #include "app/trace.h"
 #include "engine/game_object.h"
 #include "engine/ref.h"
@@ -26,6 +27,13 @@ class FrontEnd {
   virtual void detach(engine::Runtime& runtime) = 0;
 };
 
+// Driving controls held down by a script, fed each frame to the input the
+// keyboard and the on-screen pads feed.
+struct HeldControls {
+  bool gas = false, brake = false, left = false, right = false, handbrake = false;
+  bool any() const { return gas || brake || left || right || handbrake; }
+};
+
 // One run of the game: the runtime, the store in the data folder and the
 // scenes, launched from the start-up scene as a phone would.
 class Runner {
@@ -35,6 +43,9 @@ class Runner {
 
   // Loads the content and launches; false (after one line) when it cannot.
   bool launch(int& exitCode);
+  // The content file of these options made into the game's assets; null
+  // (after a line per fault) when it is invalid.
+  static std::shared_ptr<const scenes::GameAssets> loadAssets(RunOptions& options);
   // A new process life on the same data folder.
   bool relaunch();
   // One frame, with the trace's bookkeeping; false once the game should stop.
@@ -58,6 +69,18 @@ class Runner {
   // Set once the --max-game-seconds bound has been passed.
   bool boundExceeded() const { return boundExceeded_; }
 
+  // The controls a script holds from the next frame on.
+  void hold(const HeldControls& controls) { held_ = controls; }
+  // True once the game itself asked to quit (the player's Quit), not a
+  // signal or the time bound.
+  bool quitByGame() const;
+
+  // The scenes as built from the content (built at launch for scripts).
+  const std::vector<SceneCatalog>& catalogs() const { return catalogs_; }
+  // Their object names and tags, and their bindings, sorted.
+  const std::vector<std::string>& knownObjects() const { return knownObjects_; }
+  const std::vector<std::string>& knownBindings() const { return knownBindings_; }
+
   // Analytics events since the last call of takeEventsSeen() (for scripts).
   bool sawEvent(const std::string& name) const;
   void takeEventsSeen() { eventsSeen_.clear(); }
@@ -66,6 +89,7 @@ class Runner {
 
  private:
   bool start();
+  void applyHeld();
   void noteSceneChange();
   void noteAnalytics();
   void watchPanels();
@@ -89,6 +113,10 @@ class Runner {
   };
   std::vector<Panel> panels_;
   int framesInScene_ = 0;
+  HeldControls held_;
+  bool heldApplied_ = false;
+  std::vector<SceneCatalog> catalogs_;
+  std::vector<std::string> knownObjects_, knownBindings_;
 };
 
 }  // namespace app

@@ -225,7 +225,7 @@ int runWindowed(app::Runner& runner, Desktop& desktop, const app::RunOptions& op
     app::Script script;
     std::string error;
     if (!script.load(options.script, &error)) {
-      std::fprintf(stderr, "tumblo: %s\n", error.c_str());
+      std::fprintf(stderr, "%s\n", error.c_str());
       return app::kExitBadInput;
     }
     // With a script, the picture is of where the script ends.

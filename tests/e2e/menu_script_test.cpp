@@ -74,7 +74,8 @@ press Main_Menu_Buttons:exit
 press Main_Menu_Buttons:yes
 )";
   auto r = runProcess({tumbloBinary(), "--script", script, "--data-dir", data});
-  EXPECT_NE(r.out.find("the game stopped"), std::string::npos) << r.out;
+  // The player quit on purpose: the script ends well there.
+  EXPECT_EQ(r.exitCode, 0) << r.out;
   const std::string check = (dir.path() / "check.txt").string();
   std::ofstream(check) << "expect-pref RewardLvl0 1\nquit\n";
   r = runProcess({tumbloBinary(), "--script", check, "--data-dir", data});

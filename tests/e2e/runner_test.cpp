@@ -43,7 +43,7 @@ TEST(RunnerTest, AFailedExpectationNamesTheLineAndWhatWasFound) {
   const auto r = runProcess({tumbloBinary(), "--script", script, "--data-dir",
                              (dir.path() / "data").string()});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.out.find("script line 2: expect-scene Main_Menu"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("s.txt:2: expect-scene Main_Menu\n  found: scene 'Start'"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("found: scene 'Start'"), std::string::npos) << r.out;
 }
 
@@ -53,7 +53,7 @@ TEST(RunnerTest, BadInputExitsWithTwoAndOneClearLine) {
   const std::string badScript = writeFile(dir, "bad.txt", "wait 1\njump 3\n");
   auto r = runProcess({tumbloBinary(), "--script", badScript, "--data-dir", data});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_NE(r.out.find("line 2: unknown command 'jump'"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("bad.txt:2: unknown command 'jump'"), std::string::npos) << r.out;
 
   const std::string badContent = writeFile(dir, "game.json", R"({"version": 1, "flags": {}})");
   r = runProcess({tumbloBinary(), "--content", badContent, "--data-dir", data});

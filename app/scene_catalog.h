@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "scenes/game_assets.h"
+
+namespace app {
+
+// What a scene holds as it is built from the content, before anything in
+// it runs: the names a script can use.
+struct SceneCatalog {
+  struct Object {
+    std::string path;  // "Canvas/Panel/Button"
+    std::string name;
+    std::string tag;
+    bool active = true;  // as built; the game shows and hides objects later
+    std::vector<std::string> kinds;
+  };
+  struct Binding {
+    std::string name;  // "Main_Menu_Buttons:start"
+    std::string objectPath;
+  };
+  std::string scene;
+  std::vector<Object> objects;
+  std::vector<Binding> bindings;
+};
+
+// Builds every scene of the game in a runtime of its own, one after the
+// other, and lists what each holds. Runs before a game's runtime exists or
+// after it is gone (a runtime resets the process's shared state).
+std::vector<SceneCatalog> buildSceneCatalogs(const scenes::GameAssets& assets);
+
+// Prints the catalogs, one line per object, binding and tag, each line
+// starting with its scene: "Main_Menu  binding  Main_Menu_Buttons:start  Canvas/...".
+// `which` is a scene name, or "scenes" (also "scene", "all") for every one;
+// false when no scene has that name.
+bool printCatalogs(const std::vector<SceneCatalog>& catalogs, const std::string& which, std::FILE* out);
+
+// Every object name and tag (or every binding) of the catalogs, sorted, for
+// checks and suggestions.
+std::vector<std::string> catalogObjectNames(const std::vector<SceneCatalog>& catalogs);
+std::vector<std::string> catalogBindings(const std::vector<SceneCatalog>& catalogs);
+
+}  // namespace app
