@@ -93,6 +93,7 @@ void AdmobFullScreen::load(int index) {
   // Without tables (start-up stopped early) the format has no units.
   if (s.ids.empty() || s.ads.empty()) return print(s.texts.noUnits, index);
   if (!inRange(index, s.ids.size()) || !inRange(index, s.ads.size())) return print(s.texts.outOfBound, index);
+  if (!m_.ConsentAllowsRequests()) return;
   if (s.ads[index] && s.ads[index]->isOnScreen()) {
     // Destroying the ad the player is watching would lose its reward and
     // its close, blocking every later show; its close handler reloads.

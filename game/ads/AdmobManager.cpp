@@ -49,6 +49,12 @@ void AdmobManager::PrintStatus(const std::string& message, bool errorLog) const 
   AdsDiagnostics::Print(AdsDiagnostics::facadeDebugOn(), message, errorLog);
 }
 
+bool AdmobManager::ConsentAllowsRequests() const {
+  if (adsdk::ConsentInformation::canRequestAds()) return true;
+  PrintStatus("No ad request: consent does not allow ad requests.");
+  return false;
+}
+
 bool AdmobManager::AnyFullScreenAdShowing() const {
   return isShowingAppopen || isShowingInterstitial || isShowingRewarded || isShowingRewardedInterstitial;
 }
@@ -95,7 +101,9 @@ void AdmobManager::StartStuff() {
   _rewardedInterstitialAd.assign(RewardedInterstitialAdId.size(), nullptr);
 
   _AppOpenAdId = effectiveId(_AppOpenAdUnit, Format::AppOpen, _TestMode);
-  LoadAppOpenAd();
+  // Only with consent already given in an earlier run; otherwise the
+  // initialisation that follows consent asks for it.
+  if (adsdk::ConsentInformation::canRequestAds()) LoadAppOpenAd();
 }
 
 void AdmobManager::InitiliazeStuff() {
@@ -122,7 +130,13 @@ void AdmobManager::Start_UserConsent() {
     } else {
       self->PrintStatus("Google Mobile Ads consent updated.");
     }
-    if (adsdk::ConsentInformation::canRequestAds()) self->InitializeGoogleMobileAds();
+    if (adsdk::ConsentInformation::canRequestAds()) {
+      self->InitializeGoogleMobileAds();
+    } else {
+      engine::Log::warning(std::string("Ads stay off for this run: the consent status is ") +
+                           adsdk::toString(adsdk::ConsentInformation::consentStatus()) +
+                           ", which allows no ad requests.");
+    }
   });
 }
 

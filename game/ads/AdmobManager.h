@@ -133,6 +133,9 @@ class AdmobManager : public engine::Behaviour {
   friend class AdmobFullScreen;
 
   void PrintStatus(const std::string& message, bool errorLog = false) const;
+  // Whether the player's consent lets the game ask the network for ads;
+  // every load of every format asks first.
+  bool ConsentAllowsRequests() const;
   bool AnyFullScreenAdShowing() const;
   bool AnyFullScreenAdShowing_Admob() const;
 

@@ -37,6 +37,7 @@ void AdmobManager::LoadAppOpenAd() {
   PrintStatus("Loading app open ad.");
   if (lowRam) return PrintStatus(kLowRam);
   if (!CanShowAppOpen) return PrintStatus("CanShowAppOpen =false");
+  if (!ConsentAllowsRequests()) return;
   adsdk::AppOpenAd::load(_AppOpenAdId, CreateAdRequest(),
                          [self = engine::Ref<AdmobManager>(this)](std::shared_ptr<adsdk::AppOpenAd> ad,
                                                                   std::optional<adsdk::LoadAdError> error) {

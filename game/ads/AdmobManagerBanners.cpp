@@ -27,6 +27,7 @@ bool AdmobManager::validBanner(int index) const {
 void AdmobManager::Show_BannerAd(int index) {
   if (lowRam || !validBanner(index)) return;
   if (_bannerShowing[index]) return;
+  if (!_bannerLoaded[index] && !ConsentAllowsRequests()) return;
   _bannerShowing[index] = true;
   if (!_bannerLoaded[index]) {
     _bannerViews[index] = RequestBanner(index);

@@ -87,7 +87,15 @@ TEST(AdmobStartupTest, ConsentPaths) {
     EXPECT_EQ(traced(rt, "initialize requested"), c.initialised ? 1 : 0) << c.name;
     EXPECT_EQ(AdmobManager::_isInitialized.value_or(false), c.initialised) << c.name;
     EXPECT_EQ(traced(rt, "load interstitial"), c.initialised ? 2 : 0) << c.name << ": doubled test preload";
-    EXPECT_EQ(traced(rt, "load appOpen"), c.initialised ? 2 : 1) << c.name;
+    // The start-up load goes out only with consent settled in an earlier
+    // run; otherwise the initialisation that follows consent asks for one.
+    const bool stored = c.stored == adsdk::ConsentStatus::Obtained;
+    EXPECT_EQ(traced(rt, "load appOpen"), c.initialised ? (stored ? 2 : 1) : 0) << c.name;
+    if (!c.initialised) {
+      EXPECT_EQ(traced(rt, "] load "), 0) << c.name << ": no request of any format";
+    }
+    EXPECT_EQ(log.contains("Ads stay off for this run: the consent status is Required"), !c.initialised)
+        << c.name;
   }
 }
 
@@ -123,7 +131,7 @@ TEST(AdmobStartupTest, FailedInitialisationStillPreloadsAndMayStartAgain) {
   EXPECT_FALSE(AdmobManager::_isInitialized.has_value());
   EXPECT_EQ(traced(rt, "load interstitial interstitial-0"), 1);
   EXPECT_EQ(traced(rt, "load rewarded rewarded-0"), 1);
-  EXPECT_EQ(traced(rt, "load appOpen"), 2);
+  EXPECT_EQ(traced(rt, "load appOpen"), 1) << "asked for once consent allowed it, not before";
 }
 
 TEST(AdmobStartupTest, PreloadIsSpacedInRealTimeWhileTheGameIsPaused) {

@@ -160,11 +160,12 @@ TEST(AdsFacadeTest, InterstitialFirstLoadsThenShowsAndBringsTheBannersBack) {
   AdsRig rig;
   rig.configureManager = [](game::AdmobManager& m) { m.HideBannerWhenShowingFullScreenAd = true; };
   rig.configureFacade = [](game::AdsController& ads) { ads.TestMode = false; };
+  rig.consentSettled = true;
   rig.start(rt);
   rt.stepSeconds(0.5);
   rig.ads->ShowBannerAd_Admob(0);
   rig.ads->ShowInterstitialAd_Admob();
-  rt.stepSeconds(2.0);
+  rt.stepSeconds(3.0);  // past the preload's own request too
   EXPECT_FALSE(sdkOf(rt).onScreen().fullScreen) << "the first request only loads";
   ASSERT_EQ(sdkOf(rt).onScreen().banners.size(), 1u);
 

@@ -15,6 +15,8 @@
 
 namespace tumblo::test {
 
+inline adsdk::Sdk& sdkOf(engine::Runtime& rt) { return adsdk::Sdk::of(rt); }
+
 // The ad facade with its manager, consent component and black backdrop, as
 // the start-up scene places them, in a small scene of its own. Scene 0 is an
 // empty start-up scene; the rig goes into scene 1 unless asked otherwise, so
@@ -33,6 +35,9 @@ struct AdsRig {
   std::function<void(game::AdsController&)> configureFacade;
   int sceneIndex = 1;
   int banners = 5;
+  // A player whose consent was settled in an earlier run (no consent
+  // needed): ads may be requested from the first frame.
+  bool consentSettled = false;
 
   static inline const char* kBanner = "ca-app-pub-3940256099942544/6300978111";
   static inline const char* kInterstitial = "ca-app-pub-3940256099942544/1033173712";
@@ -79,11 +84,10 @@ struct AdsRig {
     const std::function<void(engine::Scene&)> empty = [](engine::Scene&) {};
     rt.scenes().registerScene({"Start", 0, sceneIndex == 0 ? builder : empty});
     rt.scenes().registerScene({"Main_Menu", 1, sceneIndex == 1 ? builder : empty});
+    if (consentSettled) sdkOf(rt).consent().setStatus(adsdk::ConsentStatus::NotRequired);
     rt.scenes().loadNow(sceneIndex);
   }
 };
-
-inline adsdk::Sdk& sdkOf(engine::Runtime& rt) { return adsdk::Sdk::of(rt); }
 
 // SDK trace lines containing `fragment`.
 inline int traced(engine::Runtime& rt, const std::string& fragment) {

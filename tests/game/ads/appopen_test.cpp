@@ -31,7 +31,7 @@ TEST(AppOpenTest, StartUpShowHappensOnlyInTheStartUpScene) {
     AdsRig rig;
     rig.sceneIndex = scene;
     rig.start(rt);
-    rt.stepSeconds(1.5);
+    rt.stepSeconds(3.0);  // consent, initialisation, then the load
     EXPECT_EQ(appOpenUp(rt), scene == 0) << scene;
     EXPECT_FALSE(rig.manager->CanShowAppOpenAtStartup);
     EXPECT_EQ(rig.backdrop->activeSelf(), scene == 0);

@@ -19,6 +19,7 @@ int visibleBanners(Runtime& rt) { return static_cast<int>(sdkOf(rt).onScreen().b
 TEST(BannerTest, HiddenWhileLoadingStaysHiddenAndShowsLaterWithoutANewRequest) {
   Runtime rt;
   AdsRig rig;
+  rig.consentSettled = true;
   rig.start(rt);
   AdmobManager& m = *rig.manager;
   m.Show_BannerAd(0);
@@ -41,6 +42,7 @@ TEST(BannerTest, FailedLoadBlocksShowsUntilTheGameHidesTheUnit) {
   sdkOf(rt).forceNextLoad(AdsRig::kBanner, adsdk::LoadOutcome::Error);
   AdsRig rig;
   rig.configureFacade = [](game::AdsController& ads) { ads.DebugMode = true; };
+  rig.consentSettled = true;
   rig.start(rt);
   AdmobManager& m = *rig.manager;
   m.Show_BannerAd(1);
@@ -72,7 +74,8 @@ TEST(BannerTest, CollapsibleUnitsAskForTheirEdge) {
       m._BannerAdUnit[0]._AdPosition = c.position;
       m._BannerAdUnit[0].adSize = _bannerAd::BannerAdSize::collapsible;
     };
-    rig.start(rt);
+    rig.consentSettled = true;
+  rig.start(rt);
     rig.manager->Show_BannerAd(0);
     EXPECT_EQ(traced(rt, std::string("load banner ") + AdsRig::kBanner + c.extra), 1);
     EXPECT_EQ(traced(rt, "collapsible"), c.extra.empty() ? 0 : 1);
@@ -95,6 +98,7 @@ TEST(BannerTest, DestroyClearsTheUnitAndOutOfRangeIndicesAreIgnored) {
   LogCapture log(rt);
   AdsRig rig;
   rig.configureFacade = [](game::AdsController& ads) { ads.DebugMode = true; };
+  rig.consentSettled = true;
   rig.start(rt);
   AdmobManager& m = *rig.manager;
   m.Destroy_BannerAd(3);

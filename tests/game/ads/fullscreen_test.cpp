@@ -119,7 +119,8 @@ TEST(FullScreenTest, LoadErrorsLeaveTheSlotEmptyWithTheFormatsMessage) {
       m._RewardedAdUnit = {{AdsRig::kRewarded, ""}};
       m._RewardedInterstitalAdUnit = {{AdsRig::kRewardedInterstitial, ""}};
     };
-    rig.start(rt);
+    rig.consentSettled = true;
+  rig.start(rt);
     sdkOf(rt).forceNextLoad(c.unit, adsdk::LoadOutcome::NoFill);
     c.load(*rig.manager);
     for (int frame = 0; frame < 120 && !log.contains(c.message); ++frame) rt.step();
