@@ -6,7 +6,7 @@
 
 #include "app/runner.h"
 #include "engine/game_object.h"
-#include "engine/pref_format.h"
+#include "engine/store/pref_format.h"
 #include "engine/ref.h"
 
 namespace app {

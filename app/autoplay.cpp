@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "engine/game_object.h"
-#include "engine/pref_store.h"
-#include "engine/prefs.h"
+#include "engine/store/pref_store.h"
+#include "engine/store/prefs.h"
 #include "engine/scene_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_query.h"

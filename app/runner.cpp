@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <thread>
 
-#include "engine/data_dir.h"
-#include "engine/pref_store.h"
+#include "engine/store/data_dir.h"
+#include "engine/store/pref_store.h"
 #include "engine/scene_manager.h"
 #include "platform/adsdk/sdk.h"
 #include "platform/analytics/service.h"
-#include "scenes/content.h"
+#include "scenes/content/content.h"
 #include "scenes/game_scenes.h"
 
 namespace app {

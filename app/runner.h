@@ -12,7 +12,7 @@
 #include "engine/ref.h"
 #include "engine/runtime.h"
 #include "platform/adsdk/profile.h"
-#include "scenes/game_assets.h"
+#include "scenes/assets/game_assets.h"
 
 namespace app {
 

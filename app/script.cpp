@@ -11,7 +11,7 @@
 #include "app/inspect.h"
 #include "app/nearest.h"
 #include "engine/game_object.h"
-#include "engine/pref_store.h"
+#include "engine/store/pref_store.h"
 #include "engine/scene_manager.h"
 
 namespace app {

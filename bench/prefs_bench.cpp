@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/pref_store.h"
+#include "engine/store/pref_store.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/game_object.h"
-#include "engine/invoke_record.h"
+#include "engine/invoke_record_internal.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
 

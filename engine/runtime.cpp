@@ -7,7 +7,7 @@
 
 #include "engine/component.h"
 #include "engine/game_object.h"
-#include "engine/pref_store.h"
+#include "engine/store/pref_store.h"
 #include "engine/process_reset.h"
 #include "engine/scene_manager.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/pref_format.h"
+#include "engine/store/pref_format.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "scenes/game_assets.h"
+#include "scenes/assets/game_assets.h"
 
 namespace engine {
 class Runtime;

@@ -9,7 +9,7 @@
 #include "engine/look/material.h"
 #include "engine/look/mesh_renderer.h"
 #include "engine/ref.h"
-#include "scenes/content.h"
+#include "scenes/content/content.h"
 
 namespace game {
 class Checkpoint_Manager;

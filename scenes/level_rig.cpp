@@ -17,7 +17,7 @@
 #include "platform/timeline/playable_director.h"
 #include "platform/vehicle/trailer.h"
 #include "platform/vehicle/vehicle_camera.h"
-#include "scenes/game_assets.h"
+#include "scenes/assets/game_assets.h"
 #include "scenes/level_parts.h"
 #include "scenes/menu_widgets.h"
 

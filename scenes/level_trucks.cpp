@@ -12,7 +12,7 @@
 #include "game/gameplay/Vehicle_Camera_Angle.h"
 #include "game/gameplay/Vehicle_collision.h"
 #include "platform/vehicle/truck_builder.h"
-#include "scenes/game_assets.h"
+#include "scenes/assets/game_assets.h"
 #include "scenes/level_parts.h"
 
 namespace scenes {

@@ -13,7 +13,7 @@
 #include "game/gameplay/ManageFadeImg.h"
 #include "game/ui/AutoTypeText.h"
 #include "platform/vehicle/control_canvas.h"
-#include "scenes/game_assets.h"
+#include "scenes/assets/game_assets.h"
 #include "scenes/level_parts.h"
 #include "scenes/menu_widgets.h"
 

@@ -16,7 +16,7 @@
 #include "game/gameplay/RotateCheckpoint.h"
 #include "game/gameplay/Shadow.h"
 #include "game/gameplay/Timer.h"
-#include "scenes/game_assets.h"
+#include "scenes/assets/game_assets.h"
 #include "scenes/level_parts.h"
 
 namespace scenes {

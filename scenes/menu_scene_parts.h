@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scenes/content.h"
+#include "scenes/content/content.h"
 
 namespace engine {
 class GameObject;

@@ -3,7 +3,7 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/look/camera.h"
-#include "engine/look/look_state.h"
+#include "engine/look/look_state_internal.h"
 #include "engine/look/mesh_renderer.h"
 #include "engine/look/render_settings.h"
 #include "engine/ui/per_runtime.h"

@@ -1,7 +1,7 @@
 #include "game/ads/AdsController.h"
 
 #include "engine/log.h"
-#include "engine/prefs.h"
+#include "engine/store/prefs.h"
 #include "engine/process_reset.h"
 #include "engine/runtime.h"
 #include "engine/scene_manager.h"

@@ -1,7 +1,7 @@
 #include "game/audio/AudioManager_BG.h"
 
 #include "engine/log.h"
-#include "engine/prefs.h"
+#include "engine/store/prefs.h"
 #include "game/audio/VolumeTargets.h"
 
 namespace game {

@@ -1,6 +1,6 @@
 #include "game/audio/Control_Sound.h"
 
-#include "engine/prefs.h"
+#include "engine/store/prefs.h"
 #include "game/audio/VolumeTargets.h"
 
 namespace game {

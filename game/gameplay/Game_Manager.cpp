@@ -2,7 +2,7 @@
 
 #include "engine/animation/animator.h"
 #include "engine/app.h"
-#include "engine/prefs.h"
+#include "engine/store/prefs.h"
 #include "engine/process_reset.h"
 #include "engine/runtime.h"
 #include "engine/scene_manager.h"

@@ -4,7 +4,7 @@
 
 #include "engine/app.h"
 #include "engine/log.h"
-#include "engine/prefs.h"
+#include "engine/store/prefs.h"
 #include "engine/process_reset.h"
 #include "engine/runtime.h"
 #include "engine/scene_manager.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/log.h"
-#include "engine/prefs.h"
+#include "engine/store/prefs.h"
 #include "game/ads/AdsController.h"
 #include "game/menu/Main_Menu.h"
 #include "game/menu/MenuCalls.h"

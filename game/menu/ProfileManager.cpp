@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/log.h"
-#include "engine/prefs.h"
+#include "engine/store/prefs.h"
 #include "engine/process_reset.h"
 #include "game/menu/MenuCalls.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/game_object.h"
 #include "engine/log.h"
-#include "engine/prefs.h"
+#include "engine/store/prefs.h"
 #include "engine/process_reset.h"
 #include "engine/ui/button.h"
 #include "game/ads/AdsController.h"

@@ -1,6 +1,6 @@
 #include "game/startup/PlayerPrefIntlizer.h"
 
-#include "engine/prefs.h"
+#include "engine/store/prefs.h"
 
 namespace game {
 

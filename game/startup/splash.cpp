@@ -1,6 +1,6 @@
 #include "game/startup/splash.h"
 
-#include "engine/prefs.h"
+#include "engine/store/prefs.h"
 #include "engine/process_reset.h"
 #include "engine/runtime.h"
 #include "engine/scene_manager.h"

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/durable_file.h"
+#include "engine/store/durable_file.h"
 #include "engine/log.h"
 
 namespace adsdk {

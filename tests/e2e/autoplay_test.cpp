@@ -3,7 +3,7 @@
 #include <fstream>
 #include <regex>
 
-#include "scenes/content.h"
+#include "scenes/content/content.h"
 #include "support/run_process.h"
 #include "support/temp_dir.h"
 

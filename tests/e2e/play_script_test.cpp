@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "scenes/content.h"
+#include "scenes/content/content.h"
 #include "support/run_process.h"
 #include "support/scripts.h"
 #include "support/temp_dir.h"

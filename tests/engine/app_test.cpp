@@ -60,7 +60,7 @@ TEST(TaskQueueTest, TasksPostedFromAnotherThreadRunOnTheMainThreadBetweenFrames)
 
 }  // namespace
 
-#include "engine/pref_store.h"
+#include "engine/store/pref_store.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <map>
 
-#include "engine/data_dir.h"
-#include "engine/file_lock.h"
-#include "engine/pref_store.h"
+#include "engine/store/data_dir.h"
+#include "engine/store/file_lock.h"
+#include "engine/store/pref_store.h"
 #include "prefs_test_support.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <random>
 #include <thread>
 
-#include "engine/pref_store.h"
+#include "engine/store/pref_store.h"
 #include "prefs_test_support.h"
 
 namespace {

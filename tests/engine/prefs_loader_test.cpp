@@ -7,8 +7,8 @@
 #include <ctime>
 #include <regex>
 
-#include "engine/durable_file.h"
-#include "engine/pref_store.h"
+#include "engine/store/durable_file.h"
+#include "engine/store/pref_store.h"
 #include "prefs_test_support.h"
 
 namespace {

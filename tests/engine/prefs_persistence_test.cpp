@@ -14,7 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/pref_store.h"
+#include "engine/store/pref_store.h"
 #include "prefs_test_support.h"
 
 namespace {

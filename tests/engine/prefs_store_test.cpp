@@ -7,8 +7,8 @@
 #include <functional>
 #include <limits>
 
-#include "engine/pref_store.h"
-#include "engine/prefs.h"
+#include "engine/store/pref_store.h"
+#include "engine/store/prefs.h"
 #include "engine/runtime.h"
 #include "prefs_test_support.h"
 

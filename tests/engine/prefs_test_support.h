@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/pref_store.h"
+#include "engine/store/pref_store.h"
 
 namespace prefs_test {
 

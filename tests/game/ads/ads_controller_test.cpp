@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/ads/ads_rig.h"
-#include "engine/prefs.h"
+#include "engine/store/prefs.h"
 #include "engine/runtime.h"
 #include "support/log_capture.h"
 

@@ -2,8 +2,8 @@
 
 #include "engine/audio/audio_mixer.h"
 #include "engine/game_object.h"
-#include "engine/pref_store.h"
-#include "engine/prefs.h"
+#include "engine/store/pref_store.h"
+#include "engine/store/prefs.h"
 #include "engine/runtime.h"
 #include "engine/scene_manager.h"
 #include "engine/ui/slider.h"

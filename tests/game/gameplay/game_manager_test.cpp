@@ -1,4 +1,4 @@
-#include "engine/prefs.h"
+#include "engine/store/prefs.h"
 #include "game/menu/RewardedLevelsMange.h"
 #include "gameplay_fixture.h"
 #include "support/log_capture.h"

@@ -4,7 +4,7 @@
 
 #include "engine/game_object.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/prefs.h"
+#include "engine/store/prefs.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
 #include "engine/scene_manager.h"
@@ -15,7 +15,7 @@
 #include "game/menu/Main_Menu.h"
 #include "platform/vehicle/autopilot.h"
 #include "platform/vehicle/trailer.h"
-#include "scenes/content.h"
+#include "scenes/content/content.h"
 #include "scenes/game_scenes.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/pref_store.h"
+#include "engine/store/pref_store.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
 #include "engine/scene_manager.h"

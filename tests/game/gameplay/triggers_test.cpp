@@ -1,5 +1,5 @@
 #include "engine/audio/audio_source.h"
-#include "engine/prefs.h"
+#include "engine/store/prefs.h"
 #include "game/audio/SoundsManager.h"
 #include "gameplay_fixture.h"
 #include "support/log_capture.h"

@@ -6,7 +6,7 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
 #include "engine/game_object.h"
-#include "engine/pref_store.h"
+#include "engine/store/pref_store.h"
 #include "engine/runtime.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/game_object.h"
-#include "engine/pref_store.h"
-#include "engine/prefs.h"
+#include "engine/store/pref_store.h"
+#include "engine/store/prefs.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
 #include "engine/scene_manager.h"
@@ -14,7 +14,7 @@
 #include "game/ads/RewardReadyCheck.h"
 #include "game/ads/Testingads.h"
 #include "game/ads/ads_rig.h"
-#include "scenes/content.h"
+#include "scenes/content/content.h"
 #include "scenes/game_scenes.h"
 #include "support/temp_dir.h"
 

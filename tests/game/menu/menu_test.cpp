@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/app.h"
-#include "engine/prefs.h"
+#include "engine/store/prefs.h"
 #include "engine/scene_manager.h"
 #include "engine/time.h"
 #include "game/startup/splash.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/prefs.h"
+#include "engine/store/prefs.h"
 #include "game/menu/ProfileManager.h"
 #include "menu_fixture.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/prefs.h"
+#include "engine/store/prefs.h"
 #include "menu_fixture.h"
 
 using engine::GameObject;

@@ -1,8 +1,8 @@
-#include "scenes/ads_content.h"
+#include "scenes/content/ads_content.h"
 
 #include <algorithm>
 
-#include "scenes/json_reader.h"
+#include "scenes/content/json_reader.h"
 
 namespace scenes {
 

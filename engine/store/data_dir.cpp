@@ -1,4 +1,4 @@
-#include "engine/data_dir.h"
+#include "engine/store/data_dir.h"
 
 #include <pwd.h>
 #include <unistd.h>

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
-#include "scenes/content.h"
+#include "scenes/content/content.h"
 
 namespace scenes {
 

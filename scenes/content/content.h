@@ -8,10 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "scenes/ads_content.h"
-#include "scenes/gameplay_content.h"
+#include "scenes/content/ads_content.h"
+#include "scenes/content/gameplay_content.h"
 
-#include "scenes/menu_content.h"
+#include "scenes/content/menu_content.h"
 
 namespace scenes {
 

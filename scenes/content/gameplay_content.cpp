@@ -1,8 +1,8 @@
-#include "scenes/gameplay_content.h"
+#include "scenes/content/gameplay_content.h"
 
 #include <set>
 
-#include "scenes/json_reader.h"
+#include "scenes/content/json_reader.h"
 
 namespace scenes {
 

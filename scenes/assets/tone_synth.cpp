@@ -1,4 +1,4 @@
-#include "scenes/tone_synth.h"
+#include "scenes/assets/tone_synth.h"
 
 #include <cmath>
 #include <cstdint>

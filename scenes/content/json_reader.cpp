@@ -1,4 +1,4 @@
-#include "scenes/json_reader.h"
+#include "scenes/content/json_reader.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "engine/prefs.h"
+#include "engine/store/prefs.h"
 
-#include "engine/pref_store.h"
+#include "engine/store/pref_store.h"
 #include "engine/runtime.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
-#include "scenes/game_assets.h"
+#include "scenes/assets/game_assets.h"
 
-#include "scenes/tone_synth.h"
+#include "scenes/assets/tone_synth.h"
 
 namespace scenes {
 

@@ -2,8 +2,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "scenes/content.h"
-#include "scenes/json_reader.h"
+#include "scenes/content/content.h"
+#include "scenes/content/json_reader.h"
 
 namespace scenes {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/file_lock.h"
-#include "engine/pref_format.h"
+#include "engine/store/file_lock.h"
+#include "engine/store/pref_format.h"
 
 namespace engine {
 

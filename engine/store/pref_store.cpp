@@ -1,4 +1,4 @@
-#include "engine/pref_store.h"
+#include "engine/store/pref_store.h"
 
 #include <sys/stat.h>
 
@@ -6,7 +6,7 @@
 #include <ctime>
 #include <utility>
 
-#include "engine/durable_file.h"
+#include "engine/store/durable_file.h"
 #include "engine/log.h"
 
 namespace engine {

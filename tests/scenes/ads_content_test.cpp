@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "scenes/content.h"
+#include "scenes/content/content.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/file_lock.h"
+#include "engine/store/file_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

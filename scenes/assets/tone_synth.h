@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/audio/audio_clip.h"
-#include "scenes/content.h"
+#include "scenes/content/content.h"
 
 namespace scenes {
 

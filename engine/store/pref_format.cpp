@@ -1,4 +1,4 @@
-#include "engine/pref_format.h"
+#include "engine/store/pref_format.h"
 
 #include <bit>
 #include <cfloat>

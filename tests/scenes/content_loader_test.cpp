@@ -5,7 +5,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "scenes/content.h"
+#include "scenes/content/content.h"
 
 namespace {
 
