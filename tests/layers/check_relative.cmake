@@ -1,0 +1,18 @@
+# Fails on any `#include "../..."` or `#include "./..."` in the layers'
+# sources: a relative path reaches around the include boundaries.
+cmake_minimum_required(VERSION 3.25)
+set(bad)
+foreach(layer engine platform game scenes app)
+  file(GLOB_RECURSE files ${ROOT}/${layer}/*.h ${ROOT}/${layer}/*.cpp)
+  foreach(file IN LISTS files)
+    file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"\\.\\.?/")
+    foreach(line IN LISTS lines)
+      file(RELATIVE_PATH rel ${ROOT} ${file})
+      list(APPEND bad "${rel}: ${line}")
+    endforeach()
+  endforeach()
+endforeach()
+if(bad)
+  list(JOIN bad "\n" text)
+  message(FATAL_ERROR "relative includes:\n${text}")
+endif()
