@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "scenes/game_assets.h"
+#include "scenes/assets/game_assets.h"
 
 namespace app {
 

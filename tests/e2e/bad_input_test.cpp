@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "scenes/content.h"
+#include "scenes/content/content.h"
 #include "support/run_process.h"
 #include "support/temp_dir.h"
 
