@@ -3,6 +3,8 @@
 #include "app/actions.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -99,7 +101,7 @@ bool Runner::start() {
   profile.seed = options_.seed;
   ads.setProfile(std::move(profile));
   ads.setDataFolder(dataDir_);
-  ads.setTraceSink([this](const std::string& line) { trace_.line(gameTime(), "ads", line); });
+  ads.setTraceSink([this](const std::string& line) { traceAds(line); });
   scenes::registerGameScenes(*runtime_, assets_);
   sceneLoadSeen_ = 0;
   runtime_->scenes().loadNow(0);
@@ -111,6 +113,25 @@ bool Runner::relaunch() {
   shutdown();
   trace_.line(0.0, "relaunch", dataDir_.string());
   return start();
+}
+
+void Runner::traceAds(const std::string& line) {
+  // The network stamps its lines with the run's clock, which keeps going
+  // while the game is paused; shown only where it parts from game time.
+  std::string details = line;
+  double network = 0.0;
+  if (line.rfind("[ads ", 0) == 0) {
+    if (const auto close = line.find("] "); close != std::string::npos) {
+      network = std::strtod(line.c_str() + 5, nullptr);
+      details = line.substr(close + 2);
+      if (std::abs(network - gameTime()) >= 0.0005) {
+        char clock[48];
+        std::snprintf(clock, sizeof clock, " (network clock %.3f)", network);
+        details += clock;
+      }
+    }
+  }
+  trace_.line(gameTime(), "ads", details);
 }
 
 void Runner::shutdown() {
@@ -188,6 +209,9 @@ bool Runner::stepFrame() {
     if (runtime_->shouldStop()) return false;
   }
   applyHeld();
+  // What happened between frames (a press, a script's line) comes before
+  // what the frame does, so the trace stays in time order.
+  noteAnalytics();
   runtime_->step();
   ++framesInScene_;
   noteSceneChange();

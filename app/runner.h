@@ -90,6 +90,7 @@ class Runner {
  private:
   bool start();
   void applyHeld();
+  void traceAds(const std::string& line);
   void noteSceneChange();
   void noteAnalytics();
   void watchPanels();
