@@ -1,16 +1,81 @@
 // The tumblo program: the game from its start-up scene, headless or in a
 // window.
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include "app/autoplay.h"
-#include "app/command_line.h"
 #include "app/desktop/desktop.h"
 #include "app/nearest.h"
+#include "app/run_options.h"
 #include "app/runner.h"
 #include "app/scene_catalog.h"
 #include "app/script.h"
 
 namespace {
+
+using namespace app;
+
+// Everything the command line asked for.
+struct CommandLine {
+  RunOptions run;
+  desktop::DesktopOptions desk;
+  bool window = false;
+  bool noSound = false;
+  bool platformGiven = false;
+  std::string platform = "android";
+  std::string list;  // --list: a scene name, or "scenes"
+};
+
+
+constexpr const char* kFooter = R"(Exit codes:
+  0  success (a script that ends, or quits the game, on purpose)
+  1  a failed script line, level, save or game-time bound; a window that cannot open
+  2  bad arguments, an unreadable or invalid script, invalid content or ad profile
+
+Environment:
+  TUMBLO_DATA_DIR           the data folder when --data-dir is not given
+  XDG_DATA_HOME, HOME       else $XDG_DATA_HOME/tumblo, else ~/.local/share/tumblo
+  DISPLAY, WAYLAND_DISPLAY  a display: plain runs open the window
+  SDL_VIDEODRIVER           offscreen draws the window without a display
+  SDL_AUDIODRIVER           dummy plays no sound without a sound card
+
+)";
+
+// "1-200" style whole numbers: digits only, no sign, no wrap-around.
+bool toSeed(const std::string& text, std::uint64_t* out) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *out);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+bool toSeconds(const std::string& text, double* out) {
+  try {
+    std::size_t used = 0;
+    *out = std::stod(text, &used);
+    return used == text.size() && std::isfinite(*out);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// "Main_Menu_Buttons:start@3.5": the binding, then the run time of the tap.
+bool parseTap(const std::string& text, desktop::Tap* tap) {
+  const auto at = text.rfind('@');
+  if (at == std::string::npos || at == 0) return false;
+  if (!toSeconds(text.substr(at + 1), &tap->atSeconds)) return false;
+  if (tap->atSeconds < 0.0 || tap->atSeconds > Script::kMaxSeconds) return false;
+  tap->binding = text.substr(0, at);
+  return true;
+}
+
+int refuse(const std::string& line) {
+  std::fprintf(stderr, "tumblo: %s\n", printable(line).c_str());
+  return kExitBadInput;
+}
+
 
 int runHeadless(app::Runner& runner, app::Script* script, const app::RunOptions& options) {
   if (script) return script->run(runner);
@@ -28,11 +93,78 @@ int listScenes(app::RunOptions& o, const std::string& which) {
   return app::kExitBadInput;
 }
 
+// Parses and checks the arguments. Returns -1 when the run should go on,
+// else the exit code to stop with (0 after --help or --version, 2 with one
+// line on stderr for anything that cannot act).
+int parseCommandLine(int argc, char** argv, CommandLine* out) {
+  RunOptions& o = out->run;
+  desktop::DesktopOptions& d = out->desk;
+  CLI::App cli{"TUMBLO - a truck-driving game"};
+  cli.footer(std::string(kFooter) + scriptLanguageHelp() +
+             "\nThe names a script can use: tumblo --list scenes. More in README.md (Scripts, Trace).\n");
+  cli.set_version_flag("--version", "tumblo 0.1.0");
+  std::string dataDir, seed, maxSeconds;
+  std::vector<std::string> taps;
+  cli.add_flag("--headless", o.headless, "Run without a window");
+  cli.add_flag("--window", out->window, "Run in a window (fails when none can open)")->excludes("--headless");
+  auto* screenshot = cli.add_option("--screenshot", d.screenshot,
+                                    "Window: write the frame to this PNG file and stop (with --script: once it ends)");
+  auto* frames = cli.add_option("--frames", d.frames, "Window: frames to run before the screenshot")
+                     ->check(CLI::Range(1, 1 << 20));
+  cli.add_option("--tap", taps, "Window: click the button bound by NAME at run time S (NAME@S), once no ad covers it");
+  cli.add_option("--width", d.window.width, "Window width")->check(CLI::Range(160, 7680));
+  cli.add_option("--height", d.window.height, "Window height")->check(CLI::Range(120, 4320));
+  cli.add_flag("--no-sound", out->noSound, "Window: play no sound");
+  cli.add_flag("--autoplay", o.autoplay, "Play the game as a new player would (what a plain headless run does)");
+  cli.add_option("--levels", o.levels, "Autoplay stops after this many completed levels")->check(CLI::Range(1, 1000));
+  cli.add_option("--script", o.script, "Run a command script (the commands are below)");
+  cli.add_option("--data-dir", dataDir, "Where the store and analytics file live");
+  cli.add_option("--seed", seed, "Seed for autoplay and the simulated ad network (0 to 18446744073709551615)");
+  auto* platform = cli.add_option("--platform", out->platform, "android or desktop")
+                       ->check(CLI::IsMember({"android", "desktop"}));
+  cli.add_option("--ram-mb", o.ramMb, "Simulated device memory in MB")->check(CLI::Range(64, 1 << 20));
+  cli.add_option("--ads-profile", o.adsProfile, "Simulation profile of the ad network")->check(CLI::ExistingFile);
+  cli.add_option("--max-game-seconds", maxSeconds, "Fail when the run (autoplay or script) passes this game time");
+  cli.add_option("--content", o.content, "Designer data file (default: the shipped one)");
+  cli.add_flag("--realtime", o.realtime, "Pace frames to the wall clock");
+  cli.add_flag("--trace", o.trace, "Print one line per notable thing, in time order");
+  cli.add_flag("--keep-log", o.keepLog, "Keep the game's diagnostic lines after start-up");
+  cli.add_flag("--quiet", o.quiet, "Print nothing but errors");
+  cli.add_option("--list", out->list,
+                 "Print the objects, bindings and tags of a scene as built from the content "
+                 "(a scene name, or 'scenes' for all) and stop");
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int code = cli.exit(e);
+    return code == 0 ? kExitOk : kExitBadInput;
+  }
+  out->platformGiven = platform->count() > 0;
+  for (const std::string& t : taps) {
+    desktop::Tap tap;
+    if (!parseTap(t, &tap)) return refuse("--tap wants NAME@SECONDS (0 to 86400), got '" + t + "'");
+    d.taps.push_back(tap);
+  }
+  if (!dataDir.empty()) o.dataDir = dataDir;
+  if (!seed.empty() && !toSeed(seed, &o.seed)) {
+    return refuse("--seed wants a whole number from 0 to 18446744073709551615, got '" + seed + "'");
+  }
+  if (!maxSeconds.empty() &&
+      (!toSeconds(maxSeconds, &o.maxGameSeconds) || o.maxGameSeconds <= 0.0 || o.maxGameSeconds > 1e7)) {
+    return refuse("--max-game-seconds wants a number of seconds above 0 and up to 1e7, got '" + maxSeconds + "'");
+  }
+  // Options only a window can act on are refused where there will be none.
+  if (o.headless && screenshot->count() > 0) return refuse("--screenshot needs the window; drop --headless");
+  if (o.headless && !d.taps.empty()) return refuse("--tap needs the window; drop --headless");
+  if (frames->count() > 0 && screenshot->count() == 0) return refuse("--frames only counts frames for --screenshot");
+  return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  app::CommandLine cl;
-  if (const int code = app::parseCommandLine(argc, argv, &cl); code >= 0) return code;
+  CommandLine cl;
+  if (const int code = parseCommandLine(argc, argv, &cl); code >= 0) return code;
   app::RunOptions& o = cl.run;
   desktop::DesktopOptions& d = cl.desk;
   if (!cl.list.empty()) return listScenes(o, cl.list);

@@ -47,7 +47,7 @@ TEST(AdsRunTest, TestUnitsFollowTheProfilesFillRate) {
   EXPECT_NE(r.out.find("load failed interstitial ca-app-pub-3940256099942544/1033173712: No fill."),
             std::string::npos)
       << r.out;
-  EXPECT_EQ(r.out.find("] loaded "), std::string::npos) << "no ad of any format filled";
+  EXPECT_EQ(r.out.find("ads          loaded "), std::string::npos) << "no ad of any format filled";
 }
 
 // A player who declines consent: the menu, the garage and a level ask for
@@ -58,7 +58,7 @@ TEST(AdsRunTest, DeclinedConsentRequestsNoAdOfAnyFormat) {
                       R"({"consent": {"required": true, "userAccepts": false}})");
   EXPECT_EQ(r.exitCode, 0) << r.out;
   ASSERT_NE(r.out.find("consent"), std::string::npos) << r.out;
-  for (const char* request : {"] load ", "banner created", "initialize requested"}) {
+  for (const char* request : {"ads          load ", "banner created", "initialize requested"}) {
     EXPECT_EQ(r.out.find(request), std::string::npos) << request << "\n" << r.out;
   }
   const std::string why = "Ads stay off for this run: the consent status is Required";
@@ -73,7 +73,7 @@ TEST(AdsRunTest, AcceptedConsentRequestsAdsOnlyAfterIt) {
   const auto r = play(dir, "wait 6\nquit\n", R"({"consent": {"required": true, "userAccepts": true}})");
   EXPECT_EQ(r.exitCode, 0) << r.out;
   const auto consented = r.out.find("consent form accepted");
-  const auto firstLoad = r.out.find("] load ");
+  const auto firstLoad = r.out.find("ads          load ");
   ASSERT_NE(firstLoad, std::string::npos) << r.out;
   ASSERT_NE(consented, std::string::npos) << r.out;
   EXPECT_LT(consented, firstLoad) << r.out;
