@@ -52,6 +52,7 @@ Desktop::Desktop(DesktopOptions options) : options_(std::move(options)) {
 }
 
 Desktop::~Desktop() {
+  if (window_.isOpen()) art_.releaseTextures();
   renderer_.reset();  // its GL objects go before the context
   window_.close();
 }
@@ -65,6 +66,13 @@ bool Desktop::open(std::string* error) {
     return false;
   }
   return true;
+}
+
+void Desktop::useContent(const nlohmann::json& content) {
+  std::vector<std::string> errors;
+  if (const auto ui = content.find("ui"); ui != content.end()) skin_.read(*ui, &errors);
+  art_.load(defaultArtFolder(), &errors);
+  for (const std::string& line : errors) std::fprintf(stderr, "tumblo: %s\n", line.c_str());
 }
 
 void Desktop::note(const std::string& kind, const std::string& details) const {
@@ -189,13 +197,12 @@ void Desktop::render(engine::Runtime& runtime) {
   const glm::vec2 screen(size);
   renderer_->draw(runtime, size.x, size.y);
   window_.beginUi([this] { applyPointer(); });
-  painter_.draw(runtime, screen, window_.font(), actions_);
-  // The level's minimap picture is where the HUD sketches the level, shown
-  // and hidden with it.
-  glm::vec4 mapRect;
-  const engine::GameObject* map = engine::GameObject::find("MiniMap");
-  const bool mapDrawn = map && painter_.screenRectOf(*map, &mapRect);
-  hud_.draw(runtime, screen, keys_, mapDrawn ? &mapRect : nullptr, !map || mapDrawn);
+  std::vector<glm::vec4> banners;
+  if (auto* sdk = runtime.system<adsdk::Sdk>()) {
+    for (const adsdk::BannerOnScreen& b : sdk->onScreen().banners) banners.push_back({b.x, b.y, b.width, b.height});
+  }
+  painter_.draw(runtime, screen, banners, window_.font(), actions_);
+  hud_.draw(runtime, painter_.layout(), skin_, art_, keys_);
   overlays_.draw(runtime, screen, actions_);
   window_.endUi();
   ++frames_;
@@ -221,6 +228,7 @@ void Desktop::writeScreenshot() {
 
 int runWindowed(app::Runner& runner, Desktop& desktop, const app::RunOptions& options) {
   int code = app::kExitOk;
+  desktop.useContent(runner.assets().content.raw);
   if (!options.script.empty()) {
     app::Script script;
     std::string error;

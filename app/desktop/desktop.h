@@ -10,7 +10,9 @@
 
 #include "app/desktop/driving_hud.h"
 #include "app/desktop/overlays.h"
+#include "app/desktop/ui_art.h"
 #include "app/desktop/ui_painter.h"
+#include "app/desktop/ui_skin.h"
 #include "app/desktop/window.h"
 #include "app/runner.h"
 
@@ -54,6 +56,11 @@ class Desktop final : public app::FrontEnd {
   // Opens the window; false with the reason when there can be none.
   bool open(std::string* error);
 
+  // The content's "ui" section and the pictures it names; faults are one
+  // line each on stderr and leave the plain look.
+  void useContent(const nlohmann::json& content);
+  const UiSkin& skin() const { return skin_; }
+
   void attach(engine::Runtime& runtime) override;
   void beforeFrame(engine::Runtime& runtime) override;
   void detach(engine::Runtime& runtime) override;
@@ -89,7 +96,9 @@ class Desktop final : public app::FrontEnd {
   DesktopOptions options_;
   Window window_;
   std::unique_ptr<render::SceneRenderer> renderer_;
-  UiPainter painter_;
+  UiSkin skin_;
+  UiArt art_;
+  UiPainter painter_{skin_, art_};
   Overlays overlays_;
   DrivingHud hud_;
   UiActions actions_;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include <glm/glm.hpp>
 
 namespace engine {
@@ -8,25 +11,39 @@ class Runtime;
 
 namespace desktop {
 
+class UiArt;
+class UiLayout;
+class UiSkin;
+
 // Keys held this frame, as the on-screen controls read them too.
 struct HeldKeys {
   bool up = false, down = false, left = false, right = false, space = false;
 };
 
+// A control the HUD draws itself, where the layout put it.
+struct HudPad {
+  std::string slot;  // "gas", "steer-left", "steer-right", "wheel", "speedometer"
+  glm::vec4 rect;    // min x, min y, max x, max y in pixels
+  bool control;      // the player presses it (the speedometer only shows)
+};
+
 // The driving front end of a level: the on-screen controls of the selected
-// mobile scheme (touch buttons, steering wheel, gyro by mouse tilt) feeding
-// the "Gas", "Brake", "Steer" and "Handbrake" axes, and a minimap sketching
-// the level from above. Draws nothing outside a level.
+// mobile scheme (steering arrows, steering wheel, tilt by mouse) and the gas
+// pedal feeding the "Gas", "Brake", "Steer" and "Handbrake" axes, a
+// speedometer with the gear, and a minimap of the route with the truck and
+// the next checkpoint. Draws nothing outside a level.
 class DrivingHud {
  public:
-  // The minimap fills mapRect (x, y, w, h; null: the top right corner);
-  // showMap false leaves it out.
-  void draw(engine::Runtime& runtime, glm::vec2 screen, const HeldKeys& keys, const glm::vec4* mapRect,
-            bool showMap = true);
+  void draw(engine::Runtime& runtime, const UiLayout& layout, const UiSkin& skin, UiArt& art, const HeldKeys& keys);
+
+  // Where the HUD's own pads go on this layout (empty outside a level).
+  static std::vector<HudPad> pads(engine::Runtime& runtime, const UiLayout& layout, const UiSkin& skin);
 
  private:
-  void drawControls(engine::Runtime& runtime, glm::vec2 screen, const HeldKeys& keys, int scheme);
-  void drawMinimap(engine::Runtime& runtime, glm::vec2 screen, const glm::vec4* mapRect);
+  void drawControls(engine::Runtime& runtime, const UiLayout& layout, const std::vector<HudPad>& pads,
+                    UiArt& art, const HeldKeys& keys);
+  void drawSpeedometer(const glm::vec4& r, const UiSkin& skin);
+  void drawMinimap(engine::Runtime& runtime, const glm::vec4& r, const UiSkin& skin, UiArt& art);
 
   float wheelAngle_ = 0.0f;  // steering wheel, -1..1
 };

@@ -3,19 +3,19 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
+#include "app/desktop/ui_art.h"
+#include "app/desktop/ui_skin.h"
 #include "engine/game_object.h"
 #include "engine/runtime.h"
-#include "engine/scene_manager.h"
 #include "engine/ui/button.h"
-#include "engine/ui/canvas.h"
 #include "engine/ui/event_trigger.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/slider.h"
-#include "engine/ui/text.h"
-#include "engine/ui/text_metrics.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui_query.h"
 
@@ -25,6 +25,9 @@ namespace {
 ImU32 color(const glm::vec4& c, float alphaScale = 1.0f) {
   return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a * alphaScale));
 }
+
+glm::vec4 shade(const glm::vec4& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+glm::vec4 lift(const glm::vec4& c, float k) { return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a}; }
 
 template <class T>
 T* usable(const engine::GameObject& obj) {
@@ -39,45 +42,18 @@ std::string clickName(const engine::Button& b) {
   return engine::objectPath(b);
 }
 
-void paintText(const engine::Text& text, const glm::vec4& r, float scale, ImFont* font) {
-  if (text.text().empty() || !font) return;
-  const float width = (r.z - r.x) / scale, height = (r.w - r.y) / scale;
-  const std::vector<std::string> lines = text.visibleLines(width, height);
-  const float px = static_cast<float>(text.fontSize()) * scale;
-  const float step = engine::TextMetrics::current().lineHeight(text.fontSize()) * text.lineSpacing() * scale;
-  const float total = step * static_cast<float>(lines.size());
-  float y = r.y + ((r.w - r.y) - total) * 0.5f + (step - px) * 0.5f;
-  ImDrawList* draw = ImGui::GetWindowDrawList();
-  const bool clip = text.verticalOverflow() == engine::VerticalOverflow::Truncate &&
-                    text.horizontalOverflow() == engine::HorizontalOverflow::Wrap;
-  if (clip) draw->PushClipRect(ImVec2(r.x, r.y), ImVec2(r.z, r.w), true);
-  for (const std::string& line : lines) {
-    const ImVec2 size = font->CalcTextSizeA(px, 1e9f, 0.0f, line.c_str());
-    const float x = r.x + ((r.z - r.x) - size.x) * 0.5f;
-    draw->AddText(font, px, ImVec2(x, y), color(text.color()), line.c_str());
-    y += step;
-  }
-  if (clip) draw->PopClipRect();
-}
+ImVec2 lo(const glm::vec4& r) { return {r.x, r.y}; }
+ImVec2 hi(const glm::vec4& r) { return {r.z, r.w}; }
 
-// A named picture has no pixels here: a see-through card in its tint with
-// its name, so it shows where it is without hiding what lies beneath.
-void paintSprite(const engine::Image& image, ImVec2 lo, ImVec2 end, ImVec2 hi, float dim, ImFont* font) {
-  ImDrawList* draw = ImGui::GetWindowDrawList();
-  const float rounding = std::min(hi.x - lo.x, hi.y - lo.y) * 0.12f;
-  draw->AddRectFilled(lo, end, color(image.color(), 0.3f * dim), rounding);
-  draw->AddRect(lo, hi, color(image.color(), 0.85f * dim), rounding, 0, 2.0f);
-  if (!font) return;
-  const std::string& name = image.sprite();
-  float px = std::clamp((hi.y - lo.y) * 0.22f, 7.0f, 18.0f);
-  ImVec2 size = font->CalcTextSizeA(px, 1e9f, 0.0f, name.c_str());
-  if (size.x > (hi.x - lo.x) * 0.9f) {
-    px *= (hi.x - lo.x) * 0.9f / size.x;
-    size = font->CalcTextSizeA(px, 1e9f, 0.0f, name.c_str());
-  }
-  if (px < 6.0f) return;
-  draw->AddText(font, px, ImVec2((lo.x + hi.x - size.x) * 0.5f, (lo.y + hi.y - size.y) * 0.5f),
-                color(image.color(), 0.9f * dim), name.c_str());
+// A rounded slab with a soft shadow and a light top edge: the look of every
+// button and card.
+void slab(ImDrawList* d, const glm::vec4& r, const glm::vec4& fill, float rounding, float alpha) {
+  const float drop = std::max(2.0f, (r.w - r.y) * 0.06f);
+  d->AddRectFilled(ImVec2(r.x, r.y + drop), ImVec2(r.z, r.w + drop), IM_COL32(0, 0, 0, static_cast<int>(90 * alpha)), rounding);
+  d->AddRectFilled(lo(r), hi(r), color(shade(fill, 0.82f), alpha), rounding);
+  d->AddRectFilled(lo(r), ImVec2(r.z, r.w - drop), color(fill, alpha), rounding);
+  d->AddRectFilled(ImVec2(r.x + rounding * 0.5f, r.y + drop * 0.6f), ImVec2(r.z - rounding * 0.5f, r.y + (r.w - r.y) * 0.42f),
+                   color(lift(fill, 0.22f), 0.55f * alpha), rounding * 0.8f);
 }
 
 }  // namespace
@@ -88,50 +64,29 @@ void UiActions::run() {
   for (auto& action : now) action();
 }
 
-CanvasMapping CanvasMapping::fit(glm::vec2 referenceSize, glm::vec2 screen) {
-  CanvasMapping m;
-  const glm::vec2 ref = glm::max(referenceSize, glm::vec2(1.0f));
-  m.scale = std::min(screen.x / ref.x, screen.y / ref.y);
-  m.offset = (screen - ref * m.scale) * 0.5f;
-  m.referenceHeight = ref.y;
-  return m;
-}
-
-glm::vec4 CanvasMapping::toScreen(const engine::Rect& r) const {
-  const float x = offset.x + r.x * scale;
-  const float y = offset.y + (referenceHeight - r.y - r.height) * scale;
-  return {x, y, x + r.width * scale, y + r.height * scale};
-}
-
-void UiPainter::gather(engine::GameObject& object, const CanvasMapping& mapping, bool insideWidget) {
-  if (!object.activeInHierarchy()) return;
-  if (auto* rect = object.getComponent<engine::RectTransform>()) {
-    elements_.push_back({&object, mapping.toScreen(rect->canvasRect()), mapping.scale, insideWidget});
+void drawPicture(ImDrawList* draw, UiArt& art, const std::string& name, glm::vec4 r, glm::vec4 tint,
+                 bool keepAspect) {
+  const unsigned tex = art.texture(name);
+  if (!tex) return;
+  if (keepAspect) {
+    const float w = r.z - r.x, h = r.w - r.y, a = art.aspect(name);
+    const float fw = std::min(w, h * a), fh = fw / a;
+    const glm::vec2 c((r.x + r.z) * 0.5f, (r.y + r.w) * 0.5f);
+    r = {c.x - fw * 0.5f, c.y - fh * 0.5f, c.x + fw * 0.5f, c.y + fh * 0.5f};
   }
-  const bool widget = insideWidget || object.getComponent<engine::Selectable>() ||
-                      object.getComponent<engine::EventTrigger>();
-  for (engine::Transform* child : object.transform().children()) {
-    gather(child->gameObject(), mapping, widget);
-  }
+  draw->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(tex)), lo(r), hi(r), ImVec2(0, 0),
+                 ImVec2(1, 1), color(tint));
 }
 
-void UiPainter::draw(engine::Runtime& runtime, glm::vec2 screen, ImFont* font, UiActions& actions) {
-  elements_.clear();
+void UiPainter::picture(const std::string& name, glm::vec4 r, glm::vec4 tint, bool keepAspect) const {
+  drawPicture(ImGui::GetWindowDrawList(), art_, name, r, tint, keepAspect);
+}
+
+void UiPainter::draw(engine::Runtime& runtime, glm::vec2 screen, const std::vector<glm::vec4>& banners, ImFont* font,
+                     UiActions& actions) {
   std::erase_if(edits_, [](const auto& e) { return !e.second.editing; });
-  std::vector<engine::Canvas*> canvases;
-  runtime.scenes().forEachObject([&](engine::GameObject& obj) {
-    auto* canvas = obj.getComponent<engine::Canvas>();
-    if (!canvas || !canvas->isActiveAndEnabled()) return;
-    // A canvas inside another is laid out and drawn as part of it.
-    const engine::Transform* parent = obj.transform().parent();
-    if (parent && parent->gameObject().getComponentInParent<engine::Canvas>()) return;
-    canvases.push_back(canvas);
-  });
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](const engine::Canvas* a, const engine::Canvas* b) { return a->sortOrder() < b->sortOrder(); });
-  for (engine::Canvas* c : canvases) {
-    gather(c->gameObject(), CanvasMapping::fit(c->referenceSize(), screen), false);
-  }
+  layout_.compute(runtime, screen, banners, skin_);
+  styled_ = styleAll(layout_, skin_, art_);
 
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSize(ImVec2(screen.x, screen.y));
@@ -142,65 +97,140 @@ void UiPainter::draw(engine::Runtime& runtime, glm::vec2 screen, ImFont* font, U
                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
                    ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav |
                    ImGuiWindowFlags_NoScrollWithMouse);
-  for (const Element& e : elements_) paint(e, font);
+  const auto& elements = layout_.elements();
+  for (std::size_t i = 0; i < elements.size(); ++i) paint(elements[i], styled_[i], font);
   // The topmost element claims the pointer first, as a player's tap lands on
   // what is drawn on top.
-  for (auto it = elements_.rbegin(); it != elements_.rend(); ++it) interact(*it, actions);
+  for (auto it = elements.rbegin(); it != elements.rend(); ++it) interact(*it, actions);
   ImGui::End();
   ImGui::PopStyleVar(2);
 }
 
-void UiPainter::paint(const Element& e, ImFont* font) const {
-  const engine::GameObject& obj = *e.object;
+void UiPainter::paintText(const Styled& s, ImFont* font) const {
+  if (!font || s.lines.empty()) return;
   ImDrawList* draw = ImGui::GetWindowDrawList();
-  const ImVec2 lo(e.screen.x, e.screen.y), hi(e.screen.z, e.screen.w);
-  const auto* button = obj.getComponent<engine::Button>();
-  const float dim = button && !button->usable() ? 0.5f : 1.0f;
-  const float rounding = button ? 10.0f * e.scale : 0.0f;
-  if (const auto* image = obj.getComponent<engine::Image>(); image && image->enabled()) {
-    ImVec2 end = hi;
-    if (image->type() == engine::ImageType::Filled) end.x = lo.x + (hi.x - lo.x) * image->fillAmount();
-    if (!button && !image->sprite().empty()) {
-      paintSprite(*image, lo, end, hi, dim, font);
-    } else if (end.x > lo.x) {
-      draw->AddRectFilled(lo, end, color(image->color(), dim), rounding);
+  const glm::vec4& r = s.textRect;
+  if (s.specBars) {
+    // A name, then one bar per "Stat N" line, out of 100.
+    const float pad = (r.z - r.x) * 0.08f;
+    const float row = (r.w - r.y) / static_cast<float>(s.lines.size() + 0.5f);
+    float y = r.y + row * 0.4f;
+    for (std::size_t i = 0; i < s.lines.size(); ++i, y += row) {
+      const std::string& line = s.lines[i];
+      const float px = i == 0 ? row * 0.62f : row * 0.42f;
+      if (i == 0) {
+        draw->AddText(font, px, ImVec2(r.x + pad, y), color(skin_.palette().accent), line.c_str());
+        continue;
+      }
+      const std::size_t space = line.rfind(' ');
+      const std::string name = line.substr(0, space);
+      const float value = space == std::string::npos ? 0.0f : std::strtof(line.c_str() + space + 1, nullptr);
+      draw->AddText(font, px, ImVec2(r.x + pad, y), color(s.ink), name.c_str());
+      const float bx = r.x + (r.z - r.x) * 0.42f, bw = (r.z - r.x) * 0.5f, bh = row * 0.34f;
+      const float by = y + (px - bh) * 0.5f + px * 0.1f;
+      draw->AddRectFilled(ImVec2(bx, by), ImVec2(bx + bw, by + bh), IM_COL32(255, 255, 255, 40), bh * 0.5f);
+      draw->AddRectFilled(ImVec2(bx, by), ImVec2(bx + bw * std::clamp(value / 100.0f, 0.05f, 1.0f), by + bh),
+                          color(skin_.palette().primary), bh * 0.5f);
     }
-    if (button && ImGui::IsMouseHoveringRect(lo, hi) && button->usable()) {
-      draw->AddRectFilled(lo, hi, IM_COL32(255, 255, 255, ImGui::IsMouseDown(0) ? 70 : 35), rounding);
-    }
-  } else if (button) {
-    draw->AddRectFilled(lo, hi, color({0.22f, 0.45f, 0.85f, 1.0f}, dim), rounding);
+    return;
   }
-  if (const auto* slider = obj.getComponent<engine::Slider>(); slider && slider->enabled()) {
-    const float mid = (lo.y + hi.y) * 0.5f, h = std::max(4.0f, (hi.y - lo.y) * 0.25f);
-    draw->AddRectFilled(ImVec2(lo.x, mid - h * 0.5f), ImVec2(hi.x, mid + h * 0.5f), IM_COL32(60, 60, 70, 220), h);
-    const float x = lo.x + (hi.x - lo.x) * slider->normalizedValue();
-    draw->AddRectFilled(ImVec2(lo.x, mid - h * 0.5f), ImVec2(x, mid + h * 0.5f), IM_COL32(90, 170, 255, 255), h);
-    draw->AddCircleFilled(ImVec2(x, mid), (hi.y - lo.y) * 0.45f, IM_COL32(240, 240, 250, 255));
-  }
-  if (const auto* toggle = obj.getComponent<engine::Toggle>(); toggle && toggle->enabled()) {
-    const float side = std::min(hi.x - lo.x, hi.y - lo.y);
-    draw->AddRect(lo, ImVec2(lo.x + side, lo.y + side), IM_COL32(240, 240, 240, 255), 4.0f, 0, 3.0f);
-    if (toggle->isOn()) {
-      draw->AddRectFilled(ImVec2(lo.x + side * 0.22f, lo.y + side * 0.22f),
-                          ImVec2(lo.x + side * 0.78f, lo.y + side * 0.78f), IM_COL32(90, 200, 120, 255), 3.0f);
-    }
-  }
-  if (const auto* field = obj.getComponent<engine::InputField>(); field && field->enabled()) {
-    draw->AddRectFilled(lo, hi, IM_COL32(250, 250, 250, 235), 6.0f * e.scale);
-    draw->AddRect(lo, hi, IM_COL32(120, 120, 130, 255), 6.0f * e.scale, 0, 2.0f);
-  }
-  if (const auto* text = obj.getComponent<engine::Text>(); text && text->enabled()) {
-    paintText(*text, e.screen, e.scale, font);
+  const float step = s.px * 1.2f;
+  float y = r.y + ((r.w - r.y) - step * static_cast<float>(s.lines.size())) * 0.5f + (step - s.px) * 0.5f;
+  for (const std::string& line : s.lines) {
+    const ImVec2 size = font->CalcTextSizeA(s.px, 1e9f, 0.0f, line.c_str());
+    const float x = r.x + ((r.z - r.x) - size.x) * 0.5f;
+    if (s.heading) draw->AddText(font, s.px, ImVec2(x + s.px * 0.05f, y + s.px * 0.07f), IM_COL32(0, 0, 0, 120), line.c_str());
+    draw->AddText(font, s.px, ImVec2(x, y), color(s.ink, s.dimmed ? 0.75f : 1.0f), line.c_str());
+    y += step;
   }
 }
 
-void UiPainter::interact(const Element& e, UiActions& actions) {
+void UiPainter::paint(const LaidOut& e, const Styled& s, ImFont* font) {
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+  const glm::vec4& r = e.screen;
+  using K = Styled::Kind;
+  switch (s.kind) {
+    case K::Backdrop: draw->AddRectFilled(lo(e.paint), hi(e.paint), color(s.fill)); break;
+    case K::Box:
+      if (s.fill.a > 0.0f) draw->AddRectFilled(lo(r), hi(r), color(s.fill), s.rounding);
+      break;
+    case K::Picture:
+    case K::Trigger: {
+      glm::vec4 at = r;
+      if (s.kind == K::Trigger && ImGui::IsMouseHoveringRect(lo(r), hi(r)) && ImGui::IsMouseDown(0)) at = {r.x + 4, r.y + 6, r.z - 4, r.w - 2};
+      picture(s.picture, at, s.tint, true);
+      break;
+    }
+    case K::Button: {
+      const float alpha = s.dimmed ? 0.55f : 1.0f;
+      const bool pressed = ImGui::IsMouseHoveringRect(lo(r), hi(r)) && ImGui::IsMouseDown(0) && !s.dimmed;
+      const glm::vec4 at = pressed ? glm::vec4(r.x, r.y + 3, r.z, r.w + 3) : r;
+      if (s.fill.a > 0.0f) slab(draw, at, s.fill, s.rounding, alpha);
+      if (!s.picture.empty()) picture(s.picture, at, glm::vec4(1, 1, 1, alpha), false);
+      if (ImGui::IsMouseHoveringRect(lo(r), hi(r)) && !s.dimmed) {
+        draw->AddRect(lo(at), hi(at), IM_COL32(255, 255, 255, 160), s.rounding, 0, 2.5f);
+      }
+      if (!s.icon.empty()) picture(s.icon, s.iconRect, glm::vec4(glm::vec3(s.ink), alpha), true);
+      Styled caption = s;
+      if (pressed) caption.textRect += glm::vec4(0, 3, 0, 3);
+      paintText(caption, font);
+      if (!s.badge.empty()) {
+        const float h = std::max(18.0f, (r.w - r.y) * 0.34f);
+        const glm::vec4 b{r.z - h * 1.45f, r.y - h * 0.35f, r.z + h * 0.25f, r.y + h * 0.65f};
+        picture("badge_ad", b, {1, 1, 1, 1}, true);
+      }
+      break;
+    }
+    case K::Text:
+      if (!s.picture.empty()) picture(s.picture, r, s.tint, true);
+      if (s.plate) draw->AddRectFilled(lo(s.plateRect), hi(s.plateRect), color(s.specBars ? skin_.palette().card : skin_.palette().plate), s.rounding);
+      paintText(s, font);
+      break;
+    case K::Field:
+      draw->AddRectFilled(ImVec2(r.x, r.y + 3), ImVec2(r.z, r.w + 3), IM_COL32(0, 0, 0, 80), 12.0f * e.scale * 2);
+      draw->AddRectFilled(lo(r), hi(r), color(s.fill), 12.0f * e.scale * 2);
+      draw->AddRect(lo(r), hi(r), color(skin_.palette().primary), 12.0f * e.scale * 2, 0, 3.0f);
+      break;
+    case K::Slider:
+      if (const auto* slider = e.object->getComponent<engine::Slider>()) {
+        const float mid = (r.y + r.w) * 0.5f, h = std::max(6.0f, (r.w - r.y) * 0.32f);
+        draw->AddRectFilled(ImVec2(r.x, mid - h * 0.5f), ImVec2(r.z, mid + h * 0.5f), IM_COL32(255, 255, 255, 50), h);
+        const float x = r.x + (r.z - r.x) * slider->normalizedValue();
+        draw->AddRectFilled(ImVec2(r.x, mid - h * 0.5f), ImVec2(x, mid + h * 0.5f), color(skin_.palette().primary), h);
+        draw->AddCircleFilled(ImVec2(x, mid + 2), (r.w - r.y) * 0.55f, IM_COL32(0, 0, 0, 90));
+        draw->AddCircleFilled(ImVec2(x, mid), (r.w - r.y) * 0.55f, IM_COL32(250, 250, 252, 255));
+      }
+      break;
+    case K::Toggle:
+      if (const auto* toggle = e.object->getComponent<engine::Toggle>()) {
+        const float side = std::min(r.z - r.x, r.w - r.y);
+        draw->AddRectFilled(lo(r), ImVec2(r.x + side, r.y + side), color(skin_.palette().secondary), 6.0f);
+        if (toggle->isOn()) picture("icon_check", {r.x, r.y, r.x + side, r.y + side}, {1, 1, 1, 1}, true);
+      }
+      break;
+    case K::Nothing: break;
+  }
+  if (s.card.z > s.card.x) {
+    slab(draw, s.card, skin_.palette().card, 28.0f * e.scale * 2, 1.0f);
+    if (!s.cardTitle.empty() && font) {
+      const float px = skin_.typeSize("heading", 44.0f) * e.scale;
+      const ImVec2 size = font->CalcTextSizeA(px, 1e9f, 0.0f, s.cardTitle.c_str());
+      draw->AddText(font, px, ImVec2((s.card.x + s.card.z - size.x) * 0.5f, s.card.y + px * 0.5f),
+                    color(skin_.palette().accent), s.cardTitle.c_str());
+    }
+  }
+  if (!s.label.empty() && font) {
+    draw->AddText(font, s.labelPx, ImVec2(s.labelRect.x, s.labelRect.y + s.labelPx * 0.1f), color(skin_.palette().ink),
+                  s.label.c_str());
+  }
+}
+
+void UiPainter::interact(const LaidOut& e, UiActions& actions) {
   engine::GameObject& obj = *e.object;
-  const ImVec2 lo(e.screen.x, e.screen.y), size(e.screen.z - e.screen.x, e.screen.w - e.screen.y);
+  const ImVec2 at(e.screen.x, e.screen.y), size(e.screen.z - e.screen.x, e.screen.w - e.screen.y);
   if (size.x < 1.0f || size.y < 1.0f) return;
   ImGui::PushID(&obj);
-  ImGui::SetCursorScreenPos(lo);
+  ImGui::SetCursorScreenPos(at);
   if (auto* field = usable<engine::InputField>(obj)) {
     Edit& edit = edits_[field];
     auto& buffer = edit.buffer;
@@ -208,8 +238,10 @@ void UiPainter::interact(const Element& e, UiActions& actions) {
     if (!edit.editing) std::strncpy(buffer.data(), field->text().c_str(), buffer.size() - 1);
     ImGui::PushItemWidth(size.x);
     ImGui::PushStyleColor(ImGuiCol_FrameBg, IM_COL32(0, 0, 0, 0));
-    ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(30, 30, 30, 255));
-    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(8.0f, std::max(0.0f, (size.y - ImGui::GetFontSize()) * 0.5f)));
+    ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(20, 22, 30, 255));
+    ImGui::SetWindowFontScale(std::clamp(size.y * 0.5f / ImGui::GetFontSize(), 0.5f, 3.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
+                        ImVec2(14.0f, std::max(0.0f, (size.y - ImGui::GetFontSize()) * 0.5f)));
     const engine::Ref<engine::InputField> ref(field);
     if (ImGui::InputText("##field", buffer.data(), buffer.size())) {
       std::string typed = buffer.data();
@@ -224,12 +256,13 @@ void UiPainter::interact(const Element& e, UiActions& actions) {
       });
     }
     ImGui::PopStyleVar();
+    ImGui::SetWindowFontScale(1.0f);
     ImGui::PopStyleColor(2);
     ImGui::PopItemWidth();
   } else if (auto* slider = usable<engine::Slider>(obj)) {
     ImGui::InvisibleButton("##slider", size);
     if (ImGui::IsItemActive()) {
-      const float t = std::clamp((ImGui::GetIO().MousePos.x - lo.x) / size.x, 0.0f, 1.0f);
+      const float t = std::clamp((ImGui::GetIO().MousePos.x - at.x) / size.x, 0.0f, 1.0f);
       const float v = slider->minValue() + t * (slider->maxValue() - slider->minValue());
       const engine::Ref<engine::Slider> ref(slider);
       actions.pending.push_back([ref, v] {
@@ -269,17 +302,18 @@ void UiPainter::interact(const Element& e, UiActions& actions) {
   } else if (!e.insideWidget) {
     // A visible panel stops taps from reaching what lies beneath it.
     const auto* image = obj.getComponent<engine::Image>();
-    if (image && image->enabled() && image->color().a > 0.01f) ImGui::InvisibleButton("##panel", size);
+    if (image && image->enabled() && image->color().a > 0.01f) {
+      ImGui::SetCursorScreenPos(ImVec2(e.paint.x, e.paint.y));
+      ImGui::InvisibleButton("##panel", ImVec2(e.paint.z - e.paint.x, e.paint.w - e.paint.y));
+    }
   }
   ImGui::PopID();
 }
 
 bool UiPainter::screenRectOf(const engine::GameObject& object, glm::vec4* rect) const {
-  for (const Element& e : elements_) {
-    if (e.object == &object) {
-      *rect = {e.screen.x, e.screen.y, e.screen.z - e.screen.x, e.screen.w - e.screen.y};
-      return true;
-    }
+  if (const LaidOut* e = layout_.find(object)) {
+    *rect = {e->screen.x, e->screen.y, e->screen.z - e->screen.x, e->screen.w - e->screen.y};
+    return true;
   }
   return false;
 }

@@ -8,17 +8,21 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/ui/rect_transform.h"
+#include "app/desktop/ui_layout.h"
+#include "app/desktop/ui_style.h"
 
 struct ImFont;
+struct ImDrawList;
 
 namespace engine {
-class Canvas;
 class GameObject;
 class Runtime;
 }  // namespace engine
 
 namespace desktop {
+
+class UiArt;
+class UiSkin;
 
 // What the player did to the UI this frame, run between frames (where the
 // game expects button handlers) in the order it happened.
@@ -29,46 +33,41 @@ struct UiActions {
   void run();
 };
 
-// Maps a canvas's reference rectangle onto the window: one uniform scale,
-// centred, so the layout keeps its proportions on any window shape.
-struct CanvasMapping {
-  float scale = 1.0f;
-  glm::vec2 offset{0.0f};
-  float referenceHeight = 0.0f;
-
-  static CanvasMapping fit(glm::vec2 referenceSize, glm::vec2 screen);
-  // Canvas rectangle (origin lower left) to screen pixels (origin top left).
-  glm::vec4 toScreen(const engine::Rect& r) const;
-};
-
-// Draws the UI toolkit's canvases with Dear ImGui, in sort order and in
-// hierarchy order within each, and turns clicks, drags and typing into the
-// widgets' own calls (Button::click, Slider::slide, InputField::type, ...).
-// Must run between ImGui::NewFrame() and ImGui::Render().
+// Draws the UI toolkit's canvases with Dear ImGui, laid out for the screen's
+// shape and styled by the content's skin, and turns clicks, drags and typing
+// into the widgets' own calls (Button::click, Slider::slide, ...). Must run
+// between ImGui::NewFrame() and ImGui::Render().
 class UiPainter {
  public:
-  void draw(engine::Runtime& runtime, glm::vec2 screen, ImFont* font, UiActions& actions);
+  UiPainter(const UiSkin& skin, UiArt& art) : skin_(skin), art_(art) {}
+
+  // banners: x, y, w, h in pixels, kept clear of the game's UI.
+  void draw(engine::Runtime& runtime, glm::vec2 screen, const std::vector<glm::vec4>& banners, ImFont* font,
+            UiActions& actions);
 
   // The screen rectangle (x, y, w, h) the last frame drew this object at.
   bool screenRectOf(const engine::GameObject& object, glm::vec4* rect) const;
+  const UiLayout& layout() const { return layout_; }
 
  private:
-  struct Element {
-    engine::GameObject* object;
-    glm::vec4 screen;  // min x, min y, max x, max y
-    float scale;
-    bool insideWidget;  // a child of a button or trigger: its picture, not a blocker
-  };
-  void gather(engine::GameObject& object, const CanvasMapping& mapping, bool insideWidget);
-  void paint(const Element& e, ImFont* font) const;
-  void interact(const Element& e, UiActions& actions);
+  void paint(const LaidOut& e, const Styled& s, ImFont* font);
+  void paintText(const Styled& s, ImFont* font) const;
+  void picture(const std::string& name, glm::vec4 r, glm::vec4 tint, bool keepAspect) const;
+  void interact(const LaidOut& e, UiActions& actions);
 
-  std::vector<Element> elements_;
+  const UiSkin& skin_;
+  UiArt& art_;
+  UiLayout layout_;
+  std::vector<Styled> styled_;
   struct Edit {
     std::array<char, 256> buffer{};
     bool editing = false;
   };
   std::map<const void*, Edit> edits_;
 };
+
+// Draws a picture by name into r (min x, min y, max x, max y) on the list.
+void drawPicture(ImDrawList* draw, UiArt& art, const std::string& name, glm::vec4 r, glm::vec4 tint,
+                 bool keepAspect);
 
 }  // namespace desktop

@@ -6,6 +6,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -18,9 +19,12 @@ namespace {
 
 // A real font makes text widths match what the player reads; ImGui's own
 // bitmap font stands in where none is installed.
+// (fonts-dejavu-core, else fonts-noto-core).
 constexpr const char* kFontFiles[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
 };
 constexpr float kFontPixels = 32.0f;
 
@@ -73,7 +77,10 @@ bool Window::open(const WindowOptions& options, std::string* error) {
       }
     }
   }
-  if (!font_) font_ = io.Fonts->AddFontDefault();
+  if (!font_) {
+    std::fprintf(stderr, "tumblo: no UI font found (install fonts-dejavu-core); the text uses a plain bitmap font\n");
+    font_ = io.Fonts->AddFontDefault();
+  }
   // Dialogs read at about 19 px; the canvases pick their own sizes.
   io.FontGlobalScale = 0.6f;
   io.Fonts->Build();  // text layout measures glyphs before the first frame
