@@ -8,6 +8,7 @@
 #include "game/gameplay/Game_Manager.h"
 #include "scenes/game_scenes.h"
 #include "scenes/level_parts.h"
+#include "scenes/sound_parts.h"
 
 namespace scenes {
 
@@ -30,6 +31,7 @@ void buildLevelScene(engine::Scene& scene, const GameAssets& assets) {
   std::vector<engine::Ref<engine::GameObject>> trailers;
   buildLevelWorld(gm, checkpoints, assets, ui, trailers);
   buildLevelTrucks(gm, assets, ui, trailers);
+  addControlSound(volumeTargets(scene.find("GP_Canvas")));
 }
 
 }  // namespace scenes

@@ -12,6 +12,7 @@
 #include "scenes/game_scenes.h"
 #include "scenes/menu_scene_parts.h"
 #include "scenes/menu_widgets.h"
+#include "scenes/sound_parts.h"
 
 namespace scenes {
 
@@ -159,7 +160,10 @@ GameObject& settingsPanel(game::Main_Menu& menu, Transform* canvas) {
   music.onValueChanged.addListener([&menu](float) { menu.MusicChngeVolume(); },
                                    "Main_Menu:MusicChngeVolume");
   fx.onValueChanged.addListener([&menu](float) { menu.FXChngeVolume(); }, "Main_Menu:FXChngeVolume");
-  auto& volumes = settings.addComponent<game::AudioManager_BG>();
+  // On an object of its own, outside the hidden panel: it stores the first
+  // launch's volumes and restores the sliders as the menu starts.
+  auto& volumes = GameObject::create("AudioManager_BG").addComponent<game::AudioManager_BG>();
+  steer(volumes, volumeTargets());
   volumes.Bg_Slider = music;
   volumes.Sound_Effect_Slider = fx;
   for (engine::Slider* s : {&music, &fx}) {
@@ -225,6 +229,7 @@ void buildMenuScene(engine::Scene& scene, const GameAssets& assets) {
   GameObject& backdrop = addShowcase(scene, canvas, content.menu);
   menu.Environmnt = backdrop;
 
+  addControlSound(volumeTargets());
   GameObject& settings = settingsPanel(menu, canvas);
   titlePanel(menu, canvas, content.menu, settings);
   addShareButton(&menu.Main_Menu_Panel->transform(), content.menu);
