@@ -74,11 +74,11 @@ void InputState::trackFingers() {
       now.push_back({before.fingerId, held->second, delta, phase});
     }
   }
-  for (const auto& [id, position] : fingers_) {
+  for (const auto& finger : fingers_) {
     const bool known = std::any_of(now.begin(), now.end(), [&](const Touch& t) {
-      return t.fingerId == id && t.phase != TouchPhase::Ended;
+      return t.fingerId == finger.first && t.phase != TouchPhase::Ended;
     });
-    if (!known) now.push_back({id, position, {0.0f, 0.0f}, TouchPhase::Began});
+    if (!known) now.push_back({finger.first, finger.second, {0.0f, 0.0f}, TouchPhase::Began});
   }
   touches_ = std::move(now);
 }

@@ -1,12 +1,14 @@
 #include "platform/adsdk/profile.h"
 
 #include <functional>
+#include <limits>
 #include <map>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/store/durable_file.h"
 #include "engine/log.h"
+#include "engine/pref_format.h"
 
 namespace adsdk {
 
@@ -57,17 +59,24 @@ class FieldReader {
   }
   void rate(const char* key, double& out) { number(key, out, 0.0, 1.0); }
   void seconds(const char* key, double& out) { number(key, out, 0.0, 1e7); }
-  void integer(const char* key, std::int64_t& out, std::int64_t lo) {
+  void integer(const char* key, std::int64_t& out, std::int64_t lo,
+               std::int64_t hi = std::numeric_limits<std::int64_t>::max()) {
     if (const json* v = find(key)) {
       if (!v->is_number_integer()) return problem(at(key), "must be a whole number");
+      // Past 2^63 - 1 the value would wrap to a negative one.
+      if (v->is_number_unsigned() &&
+          v->get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+        return problem(at(key), "must be at most " + std::to_string(hi));
+      }
       const auto n = v->get<std::int64_t>();
       if (n < lo) return problem(at(key), "must be at least " + std::to_string(lo));
+      if (n > hi) return problem(at(key), "must be at most " + std::to_string(hi));
       out = n;
     }
   }
   void integer(const char* key, int& out) {
     std::int64_t wide = out;
-    integer(key, wide, -1000000);
+    integer(key, wide, -1000000, 1000000);
     out = static_cast<int>(wide);
   }
   void flag(const char* key, bool& out) {
@@ -110,7 +119,8 @@ class FieldReader {
   }
   std::string at(const char* key) const { return path_ + "." + key; }
   void problem(const std::string& where, const std::string& what) {
-    problems_.push_back(where + " " + what);
+    // A key from the file may hold a newline or a terminal escape.
+    problems_.push_back(engine::escapeForReport(where + " " + what));
   }
 
  private:

@@ -1,5 +1,7 @@
 #include "scenes/content/json_reader.h"
 
+#include "engine/pref_format.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -83,7 +85,7 @@ std::optional<nlohmann::json> parseJson(const std::string& text, std::string& er
     if (const auto end = what.find("] "); !what.empty() && what.front() == '[' && end != what.npos) {
       what.remove_prefix(end + 2);
     }
-    error = tracker.path() + ": not valid JSON: " + std::string(what);
+    error = engine::escapeForReport(tracker.path() + ": not valid JSON: " + std::string(what));
   }
   return std::nullopt;
 }
@@ -92,12 +94,15 @@ std::string JsonReader::pathOf(const char* key) const {
   return path_.empty() ? std::string(key) : path_ + "." + key;
 }
 
+// Keys and values come from the file: a "\n" or an escape sequence in one
+// must not break the line or reach the terminal.
 void JsonReader::fail(const std::string& message) const {
-  errors_->push_back((path_.empty() ? std::string("(top)") : path_) + ": " + message);
+  errors_->push_back(
+      engine::escapeForReport((path_.empty() ? std::string("(top)") : path_) + ": " + message));
 }
 
 void JsonReader::failAt(const char* key, const std::string& message) const {
-  errors_->push_back(pathOf(key) + ": " + message);
+  errors_->push_back(engine::escapeForReport(pathOf(key) + ": " + message));
 }
 
 const nlohmann::json* JsonReader::member(const char* key, bool required) const {

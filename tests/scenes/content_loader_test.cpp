@@ -160,6 +160,34 @@ TEST(ContentLoaderTest, NumbersNoFieldCanHoldAreOneLineNamingTheirPath) {
   }
 }
 
+// Found by fuzzing: what the file holds is echoed in a report escaped, so the
+// report stays one line and sends nothing to the terminal.
+TEST(ContentLoaderTest, ReportsEscapeControlBytesFromTheFile) {
+  const std::string shipped = shippedText();
+  struct EscapeCase {
+    const char* name;
+    std::string text;
+    const char* expected;
+  };
+  std::string del = shipped;
+  del.replace(del.find("\"trailerPoint\": {"), 17, "\"trailerPoint\": \x7F");
+  nlohmann::json key = nlohmann::json::parse(shipped);
+  key["flags"]["level\nLock\x1b[2J"] = true;
+  const EscapeCase kCases[] = {
+      {"a raw DEL byte", del, "gameplay.levels[0].trailerPoint: not valid JSON: parse error at line 103"},
+      {"a key with a newline and an escape", key.dump(),
+       "flags.level\\x0ALock\\x1B[2J: unknown key"},
+  };
+  for (const EscapeCase& c : kCases) {
+    const auto result = scenes::parseContent(c.text);
+    ASSERT_EQ(result.errors.size(), 1u) << c.name;
+    EXPECT_EQ(result.errors[0].rfind(c.expected, 0), 0u) << c.name << ": got " << result.errors[0];
+    for (char ch : result.errors[0]) {
+      EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) << c.name << ": " << result.errors[0];
+    }
+  }
+}
+
 TEST(ContentLoaderTest, UnreadableOrMalformedFilesAreReportedNotThrown) {
   auto r = scenes::parseContent("{\"version\": 1,");
   ASSERT_EQ(r.errors.size(), 1u);

@@ -66,6 +66,13 @@ TEST(AdSdkProfileTest, EachWrongFieldIsOneProblemWithItsPathAndKeepsItsDefault) 
       {R"({"seed": -4})", "$.seed must be at least 0"},
       {R"({"initialization": []})", "$.initialization must be an object"},
       {R"([1, 2])", "$ must be an object"},
+      // Found by fuzzing: a key from the file is written escaped, so a report
+      // stays one line and sends nothing to the terminal.
+      {R"({"formats": {"banner": {"fill\u001b[2J\nRate": 0.5}}})",
+       "$.formats.banner.fill\\x1B[2J\\x0ARate is not a known setting"},
+      {R"({"formats": {"banner": {"loadErrorCode": 99999999999}}})",
+       "$.formats.banner.loadErrorCode must be at most 1000000"},
+      {R"({"seed": 18446744073709551615})", "$.seed must be at most"},
   };
   const Profile defaults;
   for (const Case& c : cases) {
