@@ -158,8 +158,15 @@ void Runtime::installSignalHandlers() {
   struct sigaction action {};
   action.sa_handler = onTerminationSignal;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  // HUP is the terminal closing and QUIT the keyboard's other stop: both
+  // would otherwise end the game with unsaved progress.
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(signal, &action, nullptr);
+  // Past a file-size limit a write should fail with EFBIG, which the store
+  // reports as a failed save, instead of the signal killing the game mid-save.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 bool Runtime::signalReceived() { return gSignal != 0; }

@@ -101,7 +101,8 @@ class Runtime {
   // Orderly exit: unloads the scenes with their callbacks and saves the store.
   void shutdown();
 
-  // SIGINT/SIGTERM only set a flag; the main loop sees it via shouldStop().
+  // SIGINT, SIGTERM, SIGHUP and SIGQUIT only set a flag; the main loop sees
+  // it via shouldStop() and saves on the way out. SIGXFSZ is ignored.
   static void installSignalHandlers();
   static bool signalReceived();
   static void clearSignal();

@@ -17,8 +17,9 @@ namespace {
 
 // A termination signal only sets a flag; the run stops at the next frame and
 // saves what was still in memory.
+// HUP comes when the terminal closes, QUIT from Ctrl+\.
 TEST(SignalTest, SigtermSavesUnflushedProgressBeforeTheProcessEnds) {
-  for (int signal : {SIGTERM, SIGINT}) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
     tumblo::test::TempDir dir("tumblo-e2e-signal");
     const std::string script = (dir.path() / "s.txt").string();
     // Opening the Mode 2 list writes "RewardLvl0" without a flush; then the
@@ -39,7 +40,7 @@ TEST(SignalTest, SigtermSavesUnflushedProgressBeforeTheProcessEnds) {
     kill(pid, signal);
     int status = 0;
     waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status)) << "killed by the signal instead of stopping";
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << signal << " instead of stopping";
     EXPECT_NE(WEXITSTATUS(status), 0) << "the script should not have run to its end";
 
     std::ifstream in(dir.path() / "data" / "prefs.json");
