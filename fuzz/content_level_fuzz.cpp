@@ -12,7 +12,7 @@
 #include "engine/scene_manager.h"
 #include "fuzz/fuzz_checks.h"
 #include "game/menu/Main_Menu.h"
-#include "scenes/content.h"
+#include "scenes/content/content.h"
 #include "scenes/game_scenes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

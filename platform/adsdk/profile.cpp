@@ -8,7 +8,7 @@
 
 #include "engine/store/durable_file.h"
 #include "engine/log.h"
-#include "engine/pref_format.h"
+#include "engine/store/pref_format.h"
 
 namespace adsdk {
 

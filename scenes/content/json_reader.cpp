@@ -1,7 +1,5 @@
 #include "scenes/content/json_reader.h"
 
-#include "engine/pref_format.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -14,6 +12,22 @@ namespace scenes {
 const nlohmann::json JsonReader::kNull = nullptr;
 
 namespace {
+// Keys and values come from the file: a "\n" or a terminal escape in one
+// must not break a report's line or reach the terminal.
+std::string printable(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      out += c;
+      continue;
+    }
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+  }
+  return out;
+}
+
 std::string describe(const nlohmann::json& j) {
   switch (j.type()) {
     case nlohmann::json::value_t::null: return "null";
@@ -85,7 +99,7 @@ std::optional<nlohmann::json> parseJson(const std::string& text, std::string& er
     if (const auto end = what.find("] "); !what.empty() && what.front() == '[' && end != what.npos) {
       what.remove_prefix(end + 2);
     }
-    error = engine::escapeForReport(tracker.path() + ": not valid JSON: " + std::string(what));
+    error = printable(tracker.path() + ": not valid JSON: " + std::string(what));
   }
   return std::nullopt;
 }
@@ -94,15 +108,13 @@ std::string JsonReader::pathOf(const char* key) const {
   return path_.empty() ? std::string(key) : path_ + "." + key;
 }
 
-// Keys and values come from the file: a "\n" or an escape sequence in one
-// must not break the line or reach the terminal.
 void JsonReader::fail(const std::string& message) const {
   errors_->push_back(
-      engine::escapeForReport((path_.empty() ? std::string("(top)") : path_) + ": " + message));
+      printable((path_.empty() ? std::string("(top)") : path_) + ": " + message));
 }
 
 void JsonReader::failAt(const char* key, const std::string& message) const {
-  errors_->push_back(engine::escapeForReport(pathOf(key) + ": " + message));
+  errors_->push_back(printable(pathOf(key) + ": " + message));
 }
 
 const nlohmann::json* JsonReader::member(const char* key, bool required) const {
