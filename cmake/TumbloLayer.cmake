@@ -114,7 +114,9 @@ function(tumblo_tests target dir)
   foreach(lib IN LISTS arg_INTERNALS)
     target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:${lib},TUMBLO_OWN_INCLUDE>)
   endforeach()
-  target_link_libraries(${target} PRIVATE ${arg_UNPARSED_ARGUMENTS} GTest::gtest_main)
+  # Tests may read and write JSON whatever the layer uses.
+  target_link_libraries(${target} PRIVATE ${arg_UNPARSED_ARGUMENTS} nlohmann_json::nlohmann_json
+                        GTest::gtest_main)
   # Parameter values in test names would print raw bytes that change per build.
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "TUMBLO_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")

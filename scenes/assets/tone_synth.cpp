@@ -1,5 +1,6 @@
 #include "scenes/assets/tone_synth.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>

@@ -6,11 +6,8 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "scenes/content/ads_content.h"
 #include "scenes/content/gameplay_content.h"
-
 #include "scenes/content/menu_content.h"
 
 namespace scenes {
@@ -47,15 +44,13 @@ struct AudioContent {
   std::vector<ToneClip> horns;
 };
 
-// Everything in content/game.json. Sections the loader does not know yet
-// stay in `raw` for their own readers.
+// Everything in content/game.json, read and checked.
 struct GameContent {
   ContentFlags flags;
   AudioContent audio;
   AdsContent ads;
   GameplayContent gameplay;
   MenuContent menu;
-  nlohmann::json raw;
 };
 
 struct ContentLoadResult {

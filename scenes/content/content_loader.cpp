@@ -143,10 +143,7 @@ ContentLoadResult parseContent(const std::string& text) {
   content.ads = readAdsContent(top.object("ads"));
   if (top.has("gameplay")) content.gameplay = readGameplay(top.object("gameplay"));
   content.menu = readMenuContent(top.object("menu"));
-  if (result.errors.empty()) {
-    content.raw = std::move(doc);
-    result.content = std::move(content);
-  }
+  if (result.errors.empty()) result.content = std::move(content);
   return result;
 }
 
