@@ -3,11 +3,12 @@
 #include <cstdio>
 
 #include "engine/game_object.h"
+#include "engine/scene_manager.h"
 #include "engine/store/pref_store.h"
 #include "engine/store/prefs.h"
-#include "engine/scene_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_query.h"
+#include "game/common/PrefKeys.h"
 #include "game/menu/Main_Menu.h"
 #include "platform/adsdk/sdk.h"
 #include "platform/analytics/service.h"
@@ -20,7 +21,7 @@ constexpr double kMenuWait = 30.0;
 constexpr double kCutSceneWait = 90.0;
 constexpr int kAttemptsPerLevel = 3;
 
-int points() { return engine::Prefs::getInt("Points"); }
+int points() { return engine::Prefs::getInt(game::PrefKeys::Points); }
 }  // namespace
 
 Autoplay::Autoplay(Runner& runner, std::uint64_t seed, int levels)
@@ -74,7 +75,7 @@ bool Autoplay::garage() {
 
   // The best truck the points buy, or (by the seed) one unlocked by an ad.
   const auto owned = [&](std::size_t i) {
-    return engine::Prefs::getInt(trucks[i].object + "IsUnlock") == 1;
+    return engine::Prefs::getInt(game::PrefKeys::VehicleUnlock(trucks[i].object)) == 1;
   };
   std::size_t pick = 0;
   for (std::size_t i = 0; i < trucks.size(); ++i) {
@@ -125,7 +126,8 @@ bool Autoplay::garage() {
 bool Autoplay::chooseLevel() {
   std::string found;
   if (!act_.press("Main_Menu_Buttons:mode1", &found)) return fail("levels: " + found);
-  const int newest = std::clamp(engine::Prefs::getInt("Mode1"), 1, 8) - 1;
+  const int newest = std::clamp(engine::Prefs::getInt(game::PrefKeys::Mode1), 1,
+                                std::max(1, runner_.assets().content.menu.mode1Levels)) - 1;
   return act_.press("LevelSelect:" + std::to_string(newest), &found) || fail("levels: " + found);
 }
 
@@ -211,7 +213,7 @@ void Autoplay::summary() const {
   }
   std::printf("  ads seen: %zu\n", shown);
   std::printf("  analytics events: %zu\n", analytics::Service::instance().events().size());
-  std::printf("  store: Mode1=%d Points=%d\n", engine::Prefs::getInt("Mode1"), points());
+  std::printf("  store: Mode1=%d Points=%d\n", engine::Prefs::getInt(game::PrefKeys::Mode1), points());
   if (!failure_.empty()) std::printf("  stopped: %s\n", failure_.c_str());
 }
 

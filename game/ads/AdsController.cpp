@@ -1,12 +1,13 @@
 #include "game/ads/AdsController.h"
 
 #include "engine/log.h"
-#include "engine/store/prefs.h"
 #include "engine/process_reset.h"
 #include "engine/runtime.h"
 #include "engine/scene_manager.h"
+#include "engine/store/prefs.h"
 #include "game/ads/AdmobManager.h"
 #include "game/ads/AdsDiagnostics.h"
+#include "game/common/PrefKeys.h"
 
 namespace game {
 
@@ -14,8 +15,6 @@ engine::Ref<AdsController> AdsController::Instance;
 
 namespace {
 engine::ProcessResetEntry reset([] { AdsController::Instance.reset(); });
-
-constexpr const char* kAdsRemovedKey = "AdsRemoved";
 }  // namespace
 
 void AdsController::awake() {
@@ -30,10 +29,10 @@ void AdsController::awake() {
     ads->_TestMode = TestMode;
     ads->StartFunctions();
   }
-  if (engine::Prefs::hasKey(kAdsRemovedKey)) {
-    _adsRemoved = engine::Prefs::getInt(kAdsRemovedKey, 0) == 1;
+  if (engine::Prefs::hasKey(PrefKeys::AdsRemoved)) {
+    _adsRemoved = engine::Prefs::getInt(PrefKeys::AdsRemoved, 0) == 1;
   } else {
-    engine::Prefs::setInt(kAdsRemovedKey, 0);
+    engine::Prefs::setInt(PrefKeys::AdsRemoved, 0);
     _adsRemoved = false;
   }
 }
@@ -175,7 +174,7 @@ void AdsController::ShowRewardedInterstitialAd_Admob(int index, Action _reward, 
 // --- network-independent
 
 void AdsController::RemoveAds() {
-  engine::Prefs::setInt(kAdsRemovedKey, 1);
+  engine::Prefs::setInt(PrefKeys::AdsRemoved, 1);
   _adsRemoved = true;
   HideAllBanners_ALL();
 }

@@ -3,12 +3,13 @@
 #include "engine/log.h"
 #include "engine/store/prefs.h"
 #include "game/audio/VolumeTargets.h"
+#include "game/common/PrefKeys.h"
 
 namespace game {
 
-const std::string AudioManager_BG::FirstPlay = "FirstPlay";
-const std::string AudioManager_BG::Background_Pref = "Background_Pref";
-const std::string AudioManager_BG::Sound_Effect_Pref = "Sound_Effect_Pref";
+const std::string AudioManager_BG::FirstPlay = PrefKeys::FirstPlay;
+const std::string AudioManager_BG::Background_Pref = PrefKeys::Background_Pref;
+const std::string AudioManager_BG::Sound_Effect_Pref = PrefKeys::Sound_Effect_Pref;
 
 bool AudioManager_BG::slidersPresent(const char* what) const {
   if (Bg_Slider && Sound_Effect_Slider) return true;

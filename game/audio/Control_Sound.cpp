@@ -2,11 +2,12 @@
 
 #include "engine/store/prefs.h"
 #include "game/audio/VolumeTargets.h"
+#include "game/common/PrefKeys.h"
 
 namespace game {
 
-const std::string Control_Sound::Background_Pref = "Background_Pref";
-const std::string Control_Sound::Sound_Effect_Pref = "Sound_Effect_Pref";
+const std::string Control_Sound::Background_Pref = PrefKeys::Background_Pref;
+const std::string Control_Sound::Sound_Effect_Pref = PrefKeys::Sound_Effect_Pref;
 
 void Control_Sound::awake() { Continue_Sound(); }
 

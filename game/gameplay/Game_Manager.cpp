@@ -2,13 +2,14 @@
 
 #include "engine/animation/animator.h"
 #include "engine/app.h"
-#include "engine/store/prefs.h"
 #include "engine/process_reset.h"
 #include "engine/runtime.h"
 #include "engine/scene_manager.h"
+#include "engine/store/prefs.h"
 #include "engine/time.h"
 #include "game/ads/AdsController.h"
 #include "game/audio/SoundsManager.h"
+#include "game/common/PrefKeys.h"
 #include "game/gameplay/GameplayCalls.h"
 #include "game/gameplay/Timer.h"
 #include "game/menu/Main_Menu.h"
@@ -180,7 +181,7 @@ void Game_Manager::Next_Level_Complete_Fun() {
     GameplayCalls::SetActive(NextButton, false);
   } else {
     GameplayCalls::SetActive(NextButton, true);
-    engine::Prefs::setInt("RewardLvl" + std::to_string(Level_NumberReward), 1);
+    engine::Prefs::setInt(PrefKeys::RewardLvl(Level_NumberReward), 1);
   }
   const std::string& key = PlayerPrefIntlizer::Mode1;
   const int opened = engine::Prefs::getInt(key, 0);

@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "engine/store/prefs.h"
 #include "game/ads/AdsController.h"
+#include "game/common/PrefKeys.h"
 #include "game/menu/Main_Menu.h"
 #include "game/menu/MenuCalls.h"
 #include "game/startup/PlayerPrefIntlizer.h"
@@ -29,7 +30,7 @@ std::string Main_Menu::OwnershipKey(int vehicle) const {
   if (vehicle < 0 || vehicle >= static_cast<int>(Vehicles.size()) || !Vehicles[vehicle]) {
     return "";
   }
-  return Vehicles[vehicle]->name() + PlayerPrefIntlizer::IsUnlockVehicle;
+  return PrefKeys::VehicleUnlock(Vehicles[vehicle]->name());
 }
 
 void Main_Menu::VehicleOwnershipDefaults() {

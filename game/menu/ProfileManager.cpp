@@ -3,8 +3,9 @@
 #include <string>
 
 #include "engine/log.h"
-#include "engine/store/prefs.h"
 #include "engine/process_reset.h"
+#include "engine/store/prefs.h"
+#include "game/common/PrefKeys.h"
 #include "game/menu/MenuCalls.h"
 
 namespace game {
@@ -19,10 +20,6 @@ engine::ProcessResetEntry reset([] {
   ProfileManager::selectedCountry = 0;
   ProfileManager::selectedLogo = 0;
 });
-
-const std::string kPlayerName = "PlayerName";
-const std::string kPlayerAge = "PlayerAge";
-const std::string kProfilee = "Profilee";
 
 // The fields are prefilled with a leading space; storing the text as typed
 // would grow the name by one space on every save.
@@ -78,9 +75,9 @@ void ProfileManager::ShowMenu(bool shown) {
 }
 
 void ProfileManager::start() {
-  prefill(PlayerName.get(), kPlayerName);
-  prefill(PlayerAge.get(), kPlayerAge);
-  if (engine::Prefs::getInt(kProfilee) != 0) {
+  prefill(PlayerName.get(), PrefKeys::PlayerName);
+  prefill(PlayerAge.get(), PrefKeys::PlayerAge);
+  if (engine::Prefs::getInt(PrefKeys::Profilee) != 0) {
     ShowMenu(true);
     MenuCalls::SetActive(ProfilePanel.get(), false, "ProfilePanel");
     MenuCalls::SetActive(CompanyLogoPanel.get(), false, "CompanyLogoPanel");
@@ -111,8 +108,8 @@ void ProfileManager::ChangeNameCountry() {
 }
 
 void ProfileManager::ProfileAvatarSave() {
-  engine::Prefs::setString(kPlayerName, PlayerName ? trimmed(PlayerName->text()) : "");
-  engine::Prefs::setString(kPlayerAge, PlayerAge ? trimmed(PlayerAge->text()) : "");
+  engine::Prefs::setString(PrefKeys::PlayerName, PlayerName ? trimmed(PlayerName->text()) : "");
+  engine::Prefs::setString(PrefKeys::PlayerAge, PlayerAge ? trimmed(PlayerAge->text()) : "");
   engine::Prefs::save();
   MenuCalls::SetActive(ProfilePanel.get(), false, "ProfilePanel");
   MenuCalls::SetActive(CompanyLogoPanel.get(), true, "CompanyLogoPanel");
@@ -132,7 +129,7 @@ void ProfileManager::LogoBack() {
 }
 
 void ProfileManager::MenuProfileDataShow() {
-  engine::Prefs::setInt(kProfilee, 1);
+  engine::Prefs::setInt(PrefKeys::Profilee, 1);
   engine::Prefs::save();
   const std::string* avatar = entry(AvatarSprite, selectedAvatar, "avatar picture");
   if (avatar && MenuPlayerSelected) MenuPlayerSelected->setSprite(*avatar);
@@ -140,10 +137,10 @@ void ProfileManager::MenuProfileDataShow() {
   if (flag && MenuFlagSelected) MenuFlagSelected->setSprite(*flag);
   if (MenuPlayerName) {
     MenuPlayerName->setText(fieldEmpty(PlayerName) ? "Guest"
-                                                   : " " + engine::Prefs::getString(kPlayerName));
+                                                   : " " + engine::Prefs::getString(PrefKeys::PlayerName));
   }
   if (MenuPlayerAge) {
-    MenuPlayerAge->setText(fieldEmpty(PlayerAge) ? "18" : " " + engine::Prefs::getString(kPlayerAge));
+    MenuPlayerAge->setText(fieldEmpty(PlayerAge) ? "18" : " " + engine::Prefs::getString(PrefKeys::PlayerAge));
   }
 }
 

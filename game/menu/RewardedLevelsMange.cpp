@@ -4,10 +4,11 @@
 
 #include "engine/game_object.h"
 #include "engine/log.h"
-#include "engine/store/prefs.h"
 #include "engine/process_reset.h"
+#include "engine/store/prefs.h"
 #include "engine/ui/button.h"
 #include "game/ads/AdsController.h"
+#include "game/common/PrefKeys.h"
 #include "game/menu/MenuCalls.h"
 
 namespace game {
@@ -16,8 +17,6 @@ bool RewardedLevelsMange::IsFromRewarded = false;
 
 namespace {
 engine::ProcessResetEntry reset([] { RewardedLevelsMange::IsFromRewarded = false; });
-
-std::string rewardKey(int level) { return "RewardLvl" + std::to_string(level); }
 }  // namespace
 
 engine::Button* RewardedLevelsMange::LevelButton() const {
@@ -49,8 +48,8 @@ void RewardedLevelsMange::start() {
   } else {
     engine::Log::warning("rewarded lock " + std::to_string(ButtnNum) + " has no button");
   }
-  engine::Prefs::setInt(rewardKey(0), 1);  // level 0 always counts as open here
-  ShowOpen(engine::Prefs::getInt(rewardKey(ButtnNum)) != 0);
+  engine::Prefs::setInt(PrefKeys::RewardLvl(0), 1);  // level 0 always counts as open here
+  ShowOpen(engine::Prefs::getInt(PrefKeys::RewardLvl(ButtnNum)) != 0);
 }
 
 void RewardedLevelsMange::RewardAdShowLlvs() {
@@ -64,7 +63,7 @@ void RewardedLevelsMange::RewardAdShowLlvs() {
 
 void RewardedLevelsMange::RewardGivnLvls() {
   ShowOpen(true);
-  engine::Prefs::setInt(rewardKey(ButtnNum), 1);  // flushed with the next save
+  engine::Prefs::setInt(PrefKeys::RewardLvl(ButtnNum), 1);  // flushed with the next save
   IsFromRewarded = true;
 }
 

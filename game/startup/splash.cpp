@@ -1,9 +1,10 @@
 #include "game/startup/splash.h"
 
-#include "engine/store/prefs.h"
 #include "engine/process_reset.h"
 #include "engine/runtime.h"
 #include "engine/scene_manager.h"
+#include "engine/store/prefs.h"
+#include "game/common/PrefKeys.h"
 
 namespace game {
 
@@ -16,7 +17,7 @@ engine::ProcessResetEntry reset([] { splash::isfromsplash = false; });
 void splash::start() {
   isfromsplash = true;
   // The profile panel is offered again on every launch.
-  engine::Prefs::setInt("Profilee", 0);
+  engine::Prefs::setInt(PrefKeys::Profilee, 0);
   engine::Prefs::save();
   startSequence("OpenMenu", OpenMenu());
 }
