@@ -2,6 +2,7 @@
 
 #include "engine/ref.h"
 #include "game/ads/AdmobManager.h"
+#include "game/common/Guard.h"
 #include "game/services/FirebaseAnalyticsHandler.h"
 
 namespace game {
@@ -62,8 +63,6 @@ std::string fill(const char* pattern, int index, const std::string& error) {
   return text;
 }
 
-bool inRange(int index, std::size_t size) { return index >= 0 && static_cast<std::size_t>(index) < size; }
-
 template <class Ad>
 constexpr bool kRewards = !std::is_same_v<Ad, InterstitialAd>;
 }  // namespace
@@ -92,7 +91,7 @@ void AdmobFullScreen::load(int index) {
   if (m_.lowRam) return m_.PrintStatus(kLowRam);
   // Without tables (start-up stopped early) the format has no units.
   if (s.ids.empty() || s.ads.empty()) return print(s.texts.noUnits, index);
-  if (!inRange(index, s.ids.size()) || !inRange(index, s.ads.size())) return print(s.texts.outOfBound, index);
+  if (!Guard::Within(index, s.ids.size()) || !Guard::Within(index, s.ads.size())) return print(s.texts.outOfBound, index);
   if (!m_.ConsentAllowsRequests()) return;
   if (s.ads[index] && s.ads[index]->isOnScreen()) {
     // Destroying the ad the player is watching would lose its reward and
@@ -118,7 +117,7 @@ void AdmobFullScreen::loaded(int index, std::shared_ptr<Ad> ad, const std::optio
   }
   if (!ad) return print(s.texts.nullLoad, index);
   // The tables may have been rebuilt smaller while the ad was on its way.
-  if (!inRange(index, s.ads.size())) return ad->destroy();
+  if (!Guard::Within(index, s.ads.size())) return ad->destroy();
   s.ads[index] = ad;
   attachHandlers<Ad>(index, ad);
 }
@@ -129,7 +128,7 @@ void AdmobFullScreen::attachHandlers(int index, const std::shared_ptr<Ad>& ad) {
   ad->onAdPaid += [self, index](std::optional<adsdk::AdValue> value) {
     if (!self) return;
     Slots<Ad> s = self->fullScreen_->slots<Ad>();
-    const std::string id = inRange(index, s.ids.size()) ? s.ids[index] : std::string();
+    const std::string id = Guard::Within(index, s.ids.size()) ? s.ids[index] : std::string();
     self->LogPaid(value, s.texts.paidValue + id);
   };
   ad->onAdFullScreenContentOpened += [self, index] {
@@ -164,7 +163,7 @@ void AdmobFullScreen::destroy(int index) {
   Slots<Ad> s = slots<Ad>();
   if (m_.lowRam) return m_.PrintStatus(kLowRam);
   if (s.ads.empty()) return m_.PrintStatus(s.texts.listNull);
-  if (!inRange(index, s.ads.size()) || !s.ads[index]) return;
+  if (!Guard::Within(index, s.ads.size()) || !s.ads[index]) return;
   s.ads[index]->destroy();
   s.ads[index].reset();
 }
@@ -199,7 +198,7 @@ void AdmobFullScreen::present(int index, Action reward) {
 
 void AdmobFullScreen::showInterstitial(int index) {
   if (refused(m_._interstitialAd.size(), kInterstitialTexts.listNull)) return;
-  if (!inRange(index, m_._interstitialAd.size())) return print("Interstitial Ad {i} is Out of bound", index);
+  if (!Guard::Within(index, m_._interstitialAd.size())) return print("Interstitial Ad {i} is Out of bound", index);
   if (AdmobManager::IsReady(m_._interstitialAd, index)) return present<InterstitialAd>(index, nullptr);
   load<InterstitialAd>(index);
   print("Interstitial ad {i} is not ready yet.", index);
@@ -207,7 +206,7 @@ void AdmobFullScreen::showInterstitial(int index) {
 
 void AdmobFullScreen::showRewarded(int index, Action reward, Action failed) {
   if (refused(m_._rewardedAd.size(), kRewardedTexts.listNull)) return;
-  if (!inRange(index, m_._rewardedAd.size())) {
+  if (!Guard::Within(index, m_._rewardedAd.size())) {
     if (failed) failed();
     return;
   }
@@ -218,7 +217,7 @@ void AdmobFullScreen::showRewarded(int index, Action reward, Action failed) {
 
 void AdmobFullScreen::showRewardedInterstitial(int index, Action reward, Action failed) {
   if (refused(m_._rewardedInterstitialAd.size(), kRewardedInterstitialTexts.listNull)) return;
-  if (!inRange(index, m_._rewardedInterstitialAd.size())) {
+  if (!Guard::Within(index, m_._rewardedInterstitialAd.size())) {
     if (failed) failed();
     load<RewardedInterstitialAd>(index);
     m_.PrintStatus("Rewarded_Interstitalad is not ready yet, failed.");

@@ -13,6 +13,7 @@
 #include "engine/ui/event.h"
 #include "game/ads/AdUnit.h"
 #include "game/ads/_bannerAd.h"
+#include "game/common/Guard.h"
 #include "platform/adsdk/banner_view.h"
 #include "platform/adsdk/consent.h"
 #include "platform/adsdk/event.h"
@@ -122,7 +123,7 @@ class AdmobManager : public engine::Behaviour {
   // A slot that does not exist is neither.
   template <class Ad>
   static bool IsLoaded(const std::vector<std::shared_ptr<Ad>>& slots, int index) {
-    return index >= 0 && static_cast<std::size_t>(index) < slots.size() && slots[index] != nullptr;
+    return Guard::Within(index, slots.size()) && slots[index] != nullptr;
   }
   template <class Ad>
   static bool IsReady(const std::vector<std::shared_ptr<Ad>>& slots, int index) {

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "game/ads/AdmobManager.h"
+#include "game/common/Guard.h"
 
 namespace game {
 
@@ -19,7 +20,7 @@ bool AdmobManager::validBanner(int index) const {
   // Every banner array has the table's length; before the tables exist
   // (start-up stopped early) there is no valid index.
   const std::size_t size = _bannerViews.size();
-  return index >= 0 && static_cast<std::size_t>(index) < size && _BannerAdId.size() == size &&
+  return Guard::Within(index, size) && _BannerAdId.size() == size &&
          _bannerLoaded.size() == size && _bannerShowing.size() == size &&
          _bannerShowingForAllADs.size() == size && static_cast<std::size_t>(index) < _BannerAdUnit.size();
 }

@@ -5,16 +5,13 @@
 #include "engine/time.h"
 #include "game/ads/AdmobManager.h"
 #include "game/ads/AdsController.h"
+#include "game/common/Guard.h"
 
 namespace game {
 
 namespace {
 bool hasId(const std::vector<std::string>& ids, int index) {
-  return index >= 0 && static_cast<std::size_t>(index) < ids.size() && !ids[index].empty();
-}
-
-void setActive(const engine::Ref<engine::GameObject>& object, bool active) {
-  if (engine::GameObject* o = object.get()) o->setActive(active);
+  return Guard::Within(index, ids.size()) && !ids[index].empty();
 }
 
 void display(const engine::Ref<engine::Text>& text, float seconds) {
@@ -95,8 +92,8 @@ void AdsController::Test_ShowRewardedAd_Loading_All() {
 
 engine::Sequence AdsController::RunCountdown(CountdownPlan plan) {
   _loadingAdStuff& stuff = _LoadingAdStuff;
-  setActive(stuff._Timer_Panel, true);
-  setActive(stuff._BackGround, stuff.ShowBackground);
+  Guard::SetActive(stuff._Timer_Panel, true);
+  Guard::SetActive(stuff._BackGround, stuff.ShowBackground);
   const float scaleBefore = engine::Time::timeScale();
   engine::Time::setTimeScale(stuff.PauseTimeScale ? 0.0f : 1.0f);
   if (plan.prepare) plan.prepare();
@@ -111,7 +108,7 @@ engine::Sequence AdsController::RunCountdown(CountdownPlan plan) {
     }
   }
   display(stuff._CountdownDisplay, 0);
-  setActive(stuff._Timer_Panel, false);
+  Guard::SetActive(stuff._Timer_Panel, false);
   // AdMob counts keep a pause that was there before; the others resume.
   if (!plan.admob || scaleBefore != 0.0f) engine::Time::setTimeScale(1.0f);
   if (plan.finish) plan.finish();

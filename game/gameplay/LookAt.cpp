@@ -2,6 +2,7 @@
 
 #include "engine/game_object.h"
 #include "game/gameplay/Game_Manager.h"
+#include "game/gameplay/GameplayCalls.h"
 #include "platform/vehicle/vehicle_controller.h"
 
 namespace game {
@@ -11,8 +12,8 @@ void LookAt::start() {
     Game_Manager* gm = Game_Manager::_Instance.get();
     engine::Transform* parent = transform().parent();
     if (!gm || !parent) return;
-    // The same copy the coupling shows: truck 1 on level index 2.
-    const int copy = gm->Level_Number == 2 ? 1 : gm->Vehicle_Number;
+    // The same copy the coupling shows.
+    const int copy = GameplayCalls::TruckForLevel(gm->Level_Number, gm->Vehicle_Number);
     target = parent->getChild(copy);
     return;
   }

@@ -27,7 +27,7 @@ engine::GameObject* objectOf(const engine::Ref<T>& ref) {
 }  // namespace
 
 std::string Main_Menu::OwnershipKey(int vehicle) const {
-  if (vehicle < 0 || vehicle >= static_cast<int>(Vehicles.size()) || !Vehicles[vehicle]) {
+  if (!MenuCalls::Within(vehicle, Vehicles.size()) || !Vehicles[vehicle]) {
     return "";
   }
   return PrefKeys::VehicleUnlock(Vehicles[vehicle]->name());
@@ -48,7 +48,7 @@ void Main_Menu::VehicleOwnershipDefaults() {
 }
 
 void Main_Menu::ShowVehicle(int vehicle, bool shown) {
-  if (vehicle < 0 || vehicle >= static_cast<int>(Vehicles.size())) return;
+  if (!MenuCalls::Within(vehicle, Vehicles.size())) return;
   MenuCalls::SetActive(Vehicles[vehicle].get(), shown, "vehicle");
   if (vehicle < static_cast<int>(VehiclesSpecs.size())) {
     MenuCalls::SetActive(VehiclesSpecs[vehicle].get(), shown, "vehicle specification");

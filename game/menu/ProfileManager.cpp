@@ -44,13 +44,10 @@ bool fieldEmpty(const engine::Ref<engine::InputField>& field) {
   return !field || trimmed(field->text()).empty();
 }
 
-// Index `a` of a designer list, or nullptr with one log line.
+// Index `a` of the designer list `field`, or nullptr with one log line.
 template <class T>
-const T* entry(const std::vector<T>& list, int a, const char* what) {
-  if (a >= 0 && a < static_cast<int>(list.size())) return &list[a];
-  engine::Log::warning(std::string("profile: ") + what + " " + std::to_string(a) +
-                       " is outside 0.." + std::to_string(static_cast<int>(list.size()) - 1));
-  return nullptr;
+const T* entry(const std::vector<T>& list, int a, const char* field) {
+  return MenuCalls::InRange(list, a, "ProfileManager", field) ? &list[a] : nullptr;
 }
 
 // Moves the highlight of a list of choices from `selected` to `a`.
@@ -58,7 +55,7 @@ template <class T>
 bool choose(const std::vector<T>& list, int& selected, int a, const char* what) {
   const T* next = entry(list, a, what);
   if (!next) return false;
-  if (selected >= 0 && selected < static_cast<int>(list.size())) {
+  if (MenuCalls::Within(selected, list.size())) {
     MenuCalls::SetActive(list[selected].Highlighter.get(), false, "highlighter");
   }
   selected = a;
@@ -88,8 +85,8 @@ void ProfileManager::start() {
 }
 
 void ProfileManager::ClickAvatar(int a) {
-  if (choose(avatras, selectedAvatar, a, "avatar")) {
-    if (const std::string* sprite = entry(AvatarSprite, a, "avatar picture")) {
+  if (choose(avatras, selectedAvatar, a, "avatras")) {
+    if (const std::string* sprite = entry(AvatarSprite, a, "AvatarSprite")) {
       if (AvatarClicked) AvatarClicked->setSprite(*sprite);
     }
   }
@@ -131,9 +128,9 @@ void ProfileManager::LogoBack() {
 void ProfileManager::MenuProfileDataShow() {
   engine::Prefs::setInt(PrefKeys::Profilee, 1);
   engine::Prefs::save();
-  const std::string* avatar = entry(AvatarSprite, selectedAvatar, "avatar picture");
+  const std::string* avatar = entry(AvatarSprite, selectedAvatar, "AvatarSprite");
   if (avatar && MenuPlayerSelected) MenuPlayerSelected->setSprite(*avatar);
-  const std::string* flag = entry(FlagSprite, selectedCountry, "flag picture");
+  const std::string* flag = entry(FlagSprite, selectedCountry, "FlagSprite");
   if (flag && MenuFlagSelected) MenuFlagSelected->setSprite(*flag);
   if (MenuPlayerName) {
     MenuPlayerName->setText(fieldEmpty(PlayerName) ? "Guest"
