@@ -68,9 +68,9 @@ bool Desktop::open(std::string* error) {
   return true;
 }
 
-void Desktop::useContent(const nlohmann::json& content) {
+void Desktop::useContent(const nlohmann::json* ui) {
   std::vector<std::string> errors;
-  if (const auto ui = content.find("ui"); ui != content.end()) skin_.read(*ui, &errors);
+  if (ui) skin_.read(*ui, &errors);
   art_.load(defaultArtFolder(), &errors);
   for (const std::string& line : errors) std::fprintf(stderr, "tumblo: %s\n", line.c_str());
 }
@@ -228,7 +228,7 @@ void Desktop::writeScreenshot() {
 
 int runWindowed(app::Runner& runner, Desktop& desktop, const app::RunOptions& options) {
   int code = app::kExitOk;
-  desktop.useContent(runner.assets().content.raw);
+  desktop.useContent(runner.assets().content.ui.get());
   if (!options.script.empty()) {
     app::Script script;
     std::string error;

@@ -56,9 +56,9 @@ class Desktop final : public app::FrontEnd {
   // Opens the window; false with the reason when there can be none.
   bool open(std::string* error);
 
-  // The content's "ui" section and the pictures it names; faults are one
-  // line each on stderr and leave the plain look.
-  void useContent(const nlohmann::json& content);
+  // The content's "ui" section (absent: the plain look) and the pictures it
+  // names; faults are one line each on stderr and leave the plain look.
+  void useContent(const nlohmann::json* ui);
   const UiSkin& skin() const { return skin_; }
 
   void attach(engine::Runtime& runtime) override;

@@ -2,9 +2,12 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "scenes/content/ads_content.h"
 #include "scenes/content/gameplay_content.h"
@@ -51,6 +54,9 @@ struct GameContent {
   AdsContent ads;
   GameplayContent gameplay;
   MenuContent menu;
+  // The "ui" section, read by the desktop front end's skin (the headless
+  // runner draws nothing); absent when the file has none.
+  std::shared_ptr<const nlohmann::json> ui;
 };
 
 struct ContentLoadResult {

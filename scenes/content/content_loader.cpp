@@ -143,6 +143,9 @@ ContentLoadResult parseContent(const std::string& text) {
   content.ads = readAdsContent(top.object("ads"));
   if (top.has("gameplay")) content.gameplay = readGameplay(top.object("gameplay"));
   content.menu = readMenuContent(top.object("menu"));
+  if (const auto ui = doc.find("ui"); ui != doc.end()) {
+    content.ui = std::make_shared<const nlohmann::json>(*ui);
+  }
   if (result.errors.empty()) result.content = std::move(content);
   return result;
 }

@@ -202,3 +202,21 @@ TEST(ContentLoaderTest, UnreadableOrMalformedFilesAreReportedNotThrown) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ContentLoaderTest, TheUiSectionIsKeptForTheFrontEndAndIsOptional) {
+  nlohmann::json doc = nlohmann::json::parse(shippedText());
+  doc["ui"] = {{"palette", {{"accent", "#ffaa00"}}}};
+  auto result = scenes::parseContent(doc.dump());
+  ASSERT_TRUE(result.content);
+  ASSERT_TRUE(result.content->ui);
+  EXPECT_EQ(*result.content->ui, doc["ui"]);
+
+  doc.erase("ui");
+  result = scenes::parseContent(doc.dump());
+  ASSERT_TRUE(result.content);
+  EXPECT_FALSE(result.content->ui);
+}
+
+}  // namespace
