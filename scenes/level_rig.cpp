@@ -15,7 +15,7 @@
 #include "game/gameplay/ManageSeasons_Gameplay.h"
 #include "game/gameplay/Offset_Change.h"
 #include "platform/timeline/playable_director.h"
-#include "platform/vehicle/trailer.h"
+#include "platform/vehicle/truck_builder.h"
 #include "platform/vehicle/vehicle_camera.h"
 #include "scenes/assets/game_assets.h"
 #include "scenes/level_parts.h"
@@ -31,7 +31,6 @@ using engine::Transform;
 // there and the trailer's front stays a metre clear of the hull.
 constexpr float kTruckRear = 4.0f;
 constexpr float kHitchGap = 1.0f;
-constexpr float kTrailerMass = 3000.0f;
 
 GameObject& weatherLayer(const std::string& name, Transform* parent, engine::ParticleKind kind) {
   GameObject& o = GameObject::create(name, parent);
@@ -73,22 +72,12 @@ void trailers(const GameplayContent& content, std::vector<engine::Ref<GameObject
     t.setActive(false);
     t.transform().setPosition(coupledTrailerPosition(level.trailerPoint, length));
     t.transform().setRotation(headingRotation(level.trailerPoint.heading));
-    auto& box = t.addComponent<engine::BoxCollider>();
-    box.setSize({2.0f, 1.4f, length});
-    box.setCenter({0.0f, 0.6f, 0.0f});
-    auto& body = t.addComponent<engine::Rigidbody>();
-    body.setMass(kTrailerMass);
-    body.setAngularDrag(0.5f);
-    prop("Body", &t.transform(), engine::PrimitiveShape::Box, paint("trailer_" + std::to_string(i), level.trailerPaint),
-         {0, 0.6f, 0}, {2.0f, 1.4f, length});
-    for (float side : {-1.0f, 1.0f}) {
-      GameObject& w = GameObject::create(side < 0 ? "Wheel_L" : "Wheel_R", &t.transform());
-      w.transform().setLocalPosition({side * 1.0f, 0.0f, -(length * 0.5f - 1.2f)});
-      auto& wheel = w.addComponent<engine::WheelCollider>();
-      wheel.suspensionSpring = 60000.0f;
-      wheel.suspensionDamper = 6000.0f;
-    }
-    t.addComponent<vehicle::Trailer>().kingpin = trailerKingpin(length);
+    vehicle::TrailerSpec spec;
+    spec.length = length;
+    spec.kingpin = trailerKingpin(length);
+    spec.paint = paint("trailer_" + std::to_string(i), level.trailerPaint);
+    spec.tyre = paint("tyre", {0.08f, 0.08f, 0.08f});
+    vehicle::buildTrailer(t, spec);
     out.push_back(t);
   }
 }

@@ -59,9 +59,7 @@ LevelTruckContent levelData(const GarageTruckContent& truck, const GameplayConte
 }
 
 vehicle::TruckSpec truckShape(const GarageTruckContent& truck, const LevelTruckContent& data) {
-  vehicle::TruckSpec spec;
-  spec.topSpeed = data.topSpeed;
-  spec.mass = data.mass;
+  vehicle::TruckSpec spec = truckSpec(data);
   spec.paint = paint(truck.paint.empty() ? truck.object : truck.paint, paintColour(truck.paint));
   spec.tyre = paint("tyre", {0.08f, 0.08f, 0.08f});
   return spec;
@@ -89,6 +87,13 @@ void driver(GameObject& truck) {
 }
 
 }  // namespace
+
+vehicle::TruckSpec truckSpec(const LevelTruckContent& data) {
+  vehicle::TruckSpec spec;
+  spec.topSpeed = data.topSpeed;
+  spec.mass = data.mass;
+  return spec;
+}
 
 void buildLevelTrucks(game::Game_Manager& gm, const GameAssets& assets, const LevelUi& ui,
                       const std::vector<engine::Ref<GameObject>>& trailers) {

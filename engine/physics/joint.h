@@ -1,6 +1,7 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/behaviour.h"
 #include "engine/ref.h"
@@ -28,11 +29,18 @@ class Joint : public Behaviour {
 
   bool isFormed() const;
 
+  enum class Kind { Hinge, Ball, Hitch };
+  Kind kind() const { return kind_; }
+  // Where the joint holds the connected body, in that body's space, and
+  // how the joint's frame sat in it; fixed when it first formed.
+  glm::vec3 connectedAnchor() const { return connectedAnchor_; }
+  glm::vec3 connectedAxis() const { return connectedAxis_; }
+  glm::quat connectedFrame() const { return connectedFrame_; }
+
   void onEnable() final;
   void onDisable() final;
 
  protected:
-  enum class Kind { Hinge, Ball };
   explicit Joint(Kind kind) : kind_(kind) {}
 
  private:
@@ -44,6 +52,7 @@ class Joint : public Behaviour {
   bool connectedAnchorSet_ = false;
   glm::vec3 connectedAnchor_{0.0f};
   glm::vec3 connectedAxis_{0.0f};
+  glm::quat connectedFrame_{1.0f, 0.0f, 0.0f, 0.0f};
 
  protected:
   glm::vec3 axis_{1.0f, 0.0f, 0.0f};
@@ -61,6 +70,18 @@ class HingeJoint final : public Joint {
 class BallJoint final : public Joint {
  public:
   BallJoint() : Joint(Kind::Ball) {}
+};
+
+// A fifth wheel: holds the anchor on the connected body and lets this body
+// swing about its own up axis within yawLimit either way, and tilt only a
+// little lengthwise (pitchLimit) and sideways (rollLimit). Degrees, measured
+// from how the two stood when the joint formed.
+class HitchJoint final : public Joint {
+ public:
+  HitchJoint() : Joint(Kind::Hitch) {}
+  float yawLimit = 80.0f;
+  float pitchLimit = 15.0f;
+  float rollLimit = 6.0f;
 };
 
 }  // namespace engine

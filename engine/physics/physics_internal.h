@@ -169,6 +169,7 @@ struct WorldImpl {
   void dropVehicle(Entry& e);
   void dropConstraints(const Entry& e);
   void driveVehicles(float dt);
+  void applyAntiRoll(Entry& e);
   void readWheels(float dt);
 
   Runtime& runtime;

@@ -4,6 +4,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/behaviour.h"
+#include "engine/ref.h"
 
 namespace engine {
 
@@ -36,10 +37,18 @@ class WheelCollider final : public Behaviour {
   float brakeTorque = 0.0f;
   // Degrees, positive to the right.
   float steerAngle = 0.0f;
+  // An anti-roll bar to the wheel across the axle: newtons per metre that
+  // this wheel's suspension is compressed more than the partner's.
+  Ref<WheelCollider> antiRollPartner;
+  float antiRollStiffness = 0.0f;
 
   bool isGrounded() const { return grounded_; }
   // Revolutions per minute, positive rolling forward.
   float rpm() const { return rpm_; }
+  // How far the tyre slides over the ground: 0 gripping .. 1 fully sliding.
+  float slide() const { return slide_; }
+  // Metres the spring is compressed from its full extension (0 in the air).
+  float compression() const { return compression_; }
   // Where the tyre is now, for the visual wheel; the transform's own pose
   // before the wheel has been simulated.
   void getWorldPose(glm::vec3& position, glm::quat& rotation) const;
@@ -56,6 +65,8 @@ class WheelCollider final : public Behaviour {
   bool grounded_ = false;
   bool simulated_ = false;
   float rpm_ = 0.0f;
+  float slide_ = 0.0f;
+  float compression_ = 0.0f;
   glm::vec3 posePosition_{0.0f};
   glm::quat poseRotation_{1.0f, 0.0f, 0.0f, 0.0f};
 };

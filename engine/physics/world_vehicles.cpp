@@ -26,6 +26,42 @@ Rigidbody* bodyAbove(const Component& c) {
   return nullptr;
 }
 
+// The Bullet constraint a joint stands for, between a and b (or a and the world).
+std::unique_ptr<btTypedConstraint> makeConstraint(const Joint& j, btRigidBody& a, btRigidBody* b,
+                                                  const btVector3& pivotA, const btVector3& axisA) {
+  const btVector3 pivotB = toBt(j.connectedAnchor());
+  switch (j.kind()) {
+    case Joint::Kind::Hinge:
+      if (b) return std::make_unique<btHingeConstraint>(a, *b, pivotA, pivotB, axisA, toBt(j.connectedAxis()));
+      return std::make_unique<btHingeConstraint>(a, pivotA, axisA);
+    case Joint::Kind::Ball:
+      if (b) return std::make_unique<btPoint2PointConstraint>(a, *b, pivotA, pivotB);
+      return std::make_unique<btPoint2PointConstraint>(a, pivotA);
+    case Joint::Kind::Hitch: {
+      const auto& hitch = static_cast<const HitchJoint&>(j);
+      // The joint's frame in each body: its pose on this object when it formed.
+      const glm::quat inA = glm::inverse(toGlm(a.getWorldTransform().getRotation())) * j.transform().rotation();
+      const btTransform frameA(toBt(inA), pivotA);
+      std::unique_ptr<btGeneric6DofSpring2Constraint> c;
+      // Yaw first, so only the small pitch sits in the middle of the angles.
+      if (b) {
+        const btTransform frameB(toBt(j.connectedFrame()), pivotB);
+        c = std::make_unique<btGeneric6DofSpring2Constraint>(a, *b, frameA, frameB, RO_YXZ);
+      } else {
+        c = std::make_unique<btGeneric6DofSpring2Constraint>(a, frameA, RO_YXZ);
+      }
+      c->setLinearLowerLimit(btVector3(0, 0, 0));
+      c->setLinearUpperLimit(btVector3(0, 0, 0));
+      const btVector3 limit(glm::radians(hitch.pitchLimit), glm::radians(hitch.yawLimit),
+                            glm::radians(hitch.rollLimit));
+      c->setAngularLowerLimit(-limit);
+      c->setAngularUpperLimit(limit);
+      return c;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 Vehicle::~Vehicle() = default;
@@ -110,15 +146,50 @@ void WorldImpl::driveVehicles(float dt) {
       info.m_frictionSlip = w->friction;
       info.m_rollInfluence = w->rollInfluence;
       info.m_steering = glm::radians(w->steerAngle);
-      // Bullet brakes with an impulse per step and ignores it while driving.
-      const bool braking = w->brakeTorque > 0.0f;
-      info.m_engineForce = braking ? 0.0f : w->motorTorque / radius;
-      info.m_brake = braking ? w->brakeTorque / radius * dt : 0.0f;
+      // Bullet brakes with an impulse per step and ignores it while driving,
+      // so a drive against a lighter brake (rolling resistance, engine drag)
+      // drives with the difference, and a stronger brake brakes with it.
+      const float drive = w->motorTorque / radius;
+      const float hold = std::max(w->brakeTorque, 0.0f) / radius;
+      const float net = std::abs(drive) - hold;
+      info.m_engineForce = net > 0.0f ? std::copysign(net, drive) : 0.0f;
+      info.m_brake = net > 0.0f ? 0.0f : -net * dt;
     }
     // Stepped by us ahead of the world rather than as a Bullet action after
     // it: the suspension then meets this step's gravity, so a resting body
     // reads zero velocity.
     v.updateVehicle(dt);
+    applyAntiRoll(*e);
+  }
+}
+
+void WorldImpl::applyAntiRoll(Entry& e) {
+  btRaycastVehicle& v = *e.vehicle->vehicle;
+  const auto& wheelsOf = e.vehicle->wheels;
+  const btVector3 up = e.body->getWorldTransform().getBasis().getColumn(1);
+  for (std::size_t i = 0; i < wheelsOf.size(); ++i) {
+    const WheelCollider* w = wheelsOf[i];
+    if (!w || w->antiRollStiffness <= 0.0f) continue;
+    const auto partner = std::find(wheelsOf.begin(), wheelsOf.end(), w->antiRollPartner.get());
+    // Each bar once, from the wheel listed first.
+    if (partner == wheelsOf.end() || partner <= wheelsOf.begin() + static_cast<std::ptrdiff_t>(i)) continue;
+    const int a = static_cast<int>(i);
+    const int b = static_cast<int>(partner - wheelsOf.begin());
+    auto squeeze = [&v](int k) {
+      const btWheelInfo& info = v.getWheelInfo(k);
+      if (!info.m_raycastInfo.m_isInContact) return 0.0f;
+      return static_cast<float>(info.getSuspensionRestLength() - info.m_raycastInfo.m_suspensionLength);
+    };
+    // The bar lifts the side that sinks and pulls down the side that rises,
+    // but only through that side's wheel: a wheel in the air pulls nothing,
+    // so the bar cannot hold a truck on its wheels past its tipping point.
+    const float lighter = static_cast<float>(std::min(v.getWheelInfo(a).m_wheelsSuspensionForce,
+                                                      v.getWheelInfo(b).m_wheelsSuspensionForce));
+    const float bar = std::clamp(w->antiRollStiffness * (squeeze(a) - squeeze(b)), -lighter, lighter);
+    const btVector3 force = up * bar;
+    const btVector3 com = e.body->getCenterOfMassPosition();
+    e.body->applyForce(force, v.getWheelInfo(a).m_raycastInfo.m_hardPointWS - com);
+    e.body->applyForce(-force, v.getWheelInfo(b).m_raycastInfo.m_hardPointWS - com);
   }
 }
 
@@ -132,7 +203,12 @@ void WorldImpl::readWheels(float dt) {
       if (!w) continue;
       const int index = static_cast<int>(i);
       // Updating the wheel's pose clears its contact flag: read that first.
-      w->grounded_ = v.getWheelInfo(index).m_raycastInfo.m_isInContact;
+      const btWheelInfo& before = v.getWheelInfo(index);
+      w->grounded_ = before.m_raycastInfo.m_isInContact;
+      w->slide_ = w->grounded_ ? 1.0f - std::clamp(static_cast<float>(before.m_skidInfo), 0.0f, 1.0f) : 0.0f;
+      w->compression_ = w->grounded_ ? static_cast<float>(before.getSuspensionRestLength() -
+                                                          before.m_raycastInfo.m_suspensionLength)
+                                     : 0.0f;
       v.updateWheelTransform(index, false);
       const btWheelInfo& info = v.getWheelInfo(index);
       w->rpm_ = dt > 0.0f ? info.m_deltaRotation / dt * 60.0f / kTwoPi : 0.0f;
@@ -193,23 +269,11 @@ void WorldImpl::refreshJoints() {
       const btTransform tb = b->entry_->body->getWorldTransform();
       j.connectedAnchor_ = toGlm(tb.inverse() * toBt(anchor));
       j.connectedAxis_ = toGlm(tb.getBasis().transpose() * toBt(axis));
+      j.connectedFrame_ = glm::inverse(toGlm(tb.getRotation())) * j.transform().rotation();
       j.connectedAnchorSet_ = true;
     }
-    const bool hinge = j.kind_ == Joint::Kind::Hinge;
-    if (b) {
-      btRigidBody& bodyB = *b->entry_->body;
-      const btVector3 pivotB = toBt(j.connectedAnchor_);
-      if (hinge) {
-        s->constraint = std::make_unique<btHingeConstraint>(bodyA, bodyB, pivotA, pivotB, axisA,
-                                                            toBt(j.connectedAxis_));
-      } else {
-        s->constraint = std::make_unique<btPoint2PointConstraint>(bodyA, bodyB, pivotA, pivotB);
-      }
-    } else if (hinge) {
-      s->constraint = std::make_unique<btHingeConstraint>(bodyA, pivotA, axisA);
-    } else {
-      s->constraint = std::make_unique<btPoint2PointConstraint>(bodyA, pivotA);
-    }
+    btRigidBody* bodyB = b ? b->entry_->body : nullptr;
+    s->constraint = makeConstraint(j, bodyA, bodyB, pivotA, axisA);
     world->addConstraint(s->constraint.get(), true);
     s->a = a->entry_;
     s->b = b ? b->entry_ : nullptr;

@@ -1,5 +1,7 @@
 #include "platform/vehicle/trailer.h"
 
+#include <cmath>
+
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/physics/rigidbody.h"
@@ -7,24 +9,85 @@
 
 namespace vehicle {
 
+namespace {
+constexpr float kGravity = 9.81f;
+constexpr float kAirDensity = 1.2f;
+
+// Heading of a transform about the vertical, radians, 0 facing +Z.
+float headingOf(const engine::Transform& t) {
+  const glm::vec3 f = t.forward();
+  return std::atan2(f.x, f.z);
+}
+}  // namespace
+
 void Trailer::onEnable() {
+  if (wheels.empty()) {
+    for (engine::WheelCollider* w : gameObject().getComponentsInChildren<engine::WheelCollider>()) {
+      wheels.push_back(*w);
+    }
+  }
   VehicleController* truck = VehicleController::currentPlayerVehicle();
   engine::Rigidbody* truckBody = truck ? truck->getComponent<engine::Rigidbody>() : nullptr;
-  if (!truckBody || !getComponent<engine::Rigidbody>()) {
+  auto* body = getComponent<engine::Rigidbody>();
+  if (!truckBody || !body) {
     engine::Log::warning("Trailer on '" + name() + "': no player truck with a body to hitch to");
     return;
   }
+  // Coupled at its placed pose, it starts from rest with the truck.
+  body->setVelocity(glm::vec3(0.0f));
+  body->setAngularVelocity(glm::vec3(0.0f));
+  truck_ = *truck;
   if (!joint_) {
     // The joint forms at the next physics step, after its fields are set.
-    joint_ = gameObject().addComponent<engine::BallJoint>();
+    joint_ = gameObject().addComponent<engine::HitchJoint>();
   }
   joint_->anchor = kingpin;
+  joint_->yawLimit = yawLimit;
   joint_->connectedBody = *truckBody;
   joint_->setEnabled(true);
 }
 
 void Trailer::onDisable() {
   if (joint_) joint_->setEnabled(false);
+}
+
+float Trailer::articulation() const {
+  const VehicleController* t = truck_.get();
+  if (!t || !hitched()) return 0.0f;
+  float d = headingOf(transform()) - headingOf(t->transform());
+  d = std::remainder(d, 6.28318530718f);
+  return glm::degrees(d);
+}
+
+void Trailer::update() {
+  for (std::size_t i = 0; i < wheels.size() && i < tyres.size(); ++i) {
+    engine::WheelCollider* w = wheels[i].get();
+    engine::Transform* t = tyres[i].get();
+    if (!w || !t) continue;
+    glm::vec3 p;
+    glm::quat r;
+    w->getWorldPose(p, r);
+    t->setPositionAndRotation(p, r);
+  }
+}
+
+void Trailer::fixedUpdate() {
+  auto* body = getComponent<engine::Rigidbody>();
+  if (!body) return;
+  // Air brakes worked from the truck's pedal; a loose trailer rolls free.
+  const VehicleController* t = truck_.get();
+  const float pedal = t && hitched() ? t->appliedInput().brake : 0.0f;
+  const float count = static_cast<float>(std::max<std::size_t>(wheels.size(), 1));
+  const float weightPerWheel = body->mass() * kGravity / count;
+  for (auto& ref : wheels) {
+    engine::WheelCollider* w = ref.get();
+    if (!w) continue;
+    w->motorTorque = 0.0f;
+    w->brakeTorque = pedal * maxBrakeTorque / count + rollingCoefficient * weightPerWheel * w->radius;
+  }
+  const glm::vec3 v = body->velocity();
+  const float speed = glm::length(v);
+  if (speed > 0.1f) body->addForce(-v * (0.5f * kAirDensity * dragArea * speed));
 }
 
 }  // namespace vehicle

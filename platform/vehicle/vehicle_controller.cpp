@@ -21,6 +21,19 @@ constexpr float kMsToKmh = 3.6f;
 constexpr float kStandstillKmh = 1.0f;
 // A parked truck with its engine off holds still.
 constexpr float kParkingBrakeShare = 0.3f;
+constexpr float kGravity = 9.81f;
+constexpr float kAirDensity = 1.2f;
+// The handbrake's hold on the rear axle, as a share of the service brake.
+constexpr float kHandbrakeLock = 3.0f;
+// Steering lock lost toward this speed, as power steering and a driver do.
+constexpr float kSteerLossAtSpeed = 0.6f;
+constexpr float kSteerLossKmh = 90.0f;
+// The cab's lean: spring (1/s²) and damper (1/s) of the lean, a cap on the
+// acceleration it follows (bumps and contacts spike it) and on the angle.
+constexpr float kLeanStiffness = 60.0f;
+constexpr float kLeanDamping = 9.0f;
+constexpr float kLeanAccelLimit = 12.0f;
+constexpr float kMaxLeanDeg = 7.0f;
 
 float axisOrKey(const char* axis, std::initializer_list<const char*> keys) {
   float v = engine::Input::getAxis(axis);
@@ -35,6 +48,14 @@ VehicleController* VehicleController::currentPlayerVehicle() { return gPlayerVeh
 
 void VehicleController::onEnable() {
   if (isPlayerVehicle) gPlayerVehicle = this;
+  // A truck taken out of the world (hidden while the trailer couples, or
+  // placed anew) comes back parked, not with the speed it left with.
+  if (engine::Rigidbody* rb = body()) {
+    rb->setVelocity(glm::vec3(0.0f));
+    rb->setAngularVelocity(glm::vec3(0.0f));
+  }
+  lastVelocity_ = glm::vec3(0.0f);
+  roll_ = pitch_ = rollRate_ = pitchRate_ = 0.0f;
 }
 
 void VehicleController::onDisable() {
@@ -89,11 +110,6 @@ engine::Sequence VehicleController::shift(int gear) {
   shifting_ = false;
 }
 
-float VehicleController::gearRatio(int gear) const {
-  // First and reverse pull hardest; each higher gear trades pull for speed.
-  return 1.0f / (1.0f + 0.45f * static_cast<float>(std::max(gear, 0)));
-}
-
 DriveInput VehicleController::readPlayerControls() const {
   DriveInput in;
   if (settings().controllerType == ControllerType::Keyboard) {
@@ -122,10 +138,14 @@ void VehicleController::update() {
     w.collider->getWorldPose(p, r);
     w.visual->setPositionAndRotation(p, r);
   }
+  if (engine::Transform* sprung = sprungBody.get()) {
+    // Nose up turns about -X, a lean to the right about -Z.
+    sprung->setLocalRotation(engine::quatFromEuler({-pitch_, 0.0f, -roll_}));
+  }
 }
 
 void VehicleController::autoShift(const DriveInput& pedals) {
-  if (!semiAutomaticGear || shifting_ || neutralGear) return;
+  if (!semiAutomaticGear || shifting_ || neutralGear || !engineRunning) return;
   const float kmh = speed();
   // The pedals as the driver presses them: forward is the gas of the forward
   // gears, back is their brake. Held at a standstill, each picks its direction.
@@ -137,9 +157,9 @@ void VehicleController::autoShift(const DriveInput& pedals) {
   } else if (currentGear < 0 && stopped && forwardOnly) {
     startGearChange(0);
   } else if (currentGear >= 0) {
-    const float share = rpm_ / maxEngineRPM;
-    if (share > 0.85f && currentGear < gearCount - 1) startGearChange(currentGear + 1);
-    if (share < 0.35f && currentGear > 0) startGearChange(currentGear - 1);
+    const int wanted = std::min(drivetrain.chooseGear(currentGear, kmh / kMsToKmh, pedals.throttle),
+                                forwardGearCount() - 1);
+    if (wanted != currentGear && wanted >= 0) startGearChange(wanted);
   }
 }
 
@@ -151,45 +171,100 @@ void VehicleController::fixedUpdate() {
   input_ = pedals;
   // In reverse the pedals swap: "forward" brakes, "back" drives.
   if (currentGear < 0) std::swap(input_.throttle, input_.brake);
-  applyWheels(engine::Time::deltaTime());
+  const float dt = engine::Time::deltaTime();
+  applyWheels(dt);
+  applyAirDrag();
+  leanBody(dt);
+}
+
+float VehicleController::tyreSlide() const {
+  float most = 0.0f;
+  for (const Wheel& w : wheels) {
+    if (w.collider && w.collider->isGrounded()) most = std::max(most, w.collider->slide());
+  }
+  return most;
+}
+
+void VehicleController::applyAirDrag() {
+  engine::Rigidbody* rb = body();
+  if (!rb) return;
+  const glm::vec3 v = rb->velocity();
+  const float speedMs = glm::length(v);
+  if (speedMs < 0.1f) return;
+  rb->addForce(-v * (0.5f * kAirDensity * resistance.dragArea * speedMs));
+}
+
+void VehicleController::leanBody(float dt) {
+  engine::Rigidbody* rb = body();
+  if (!rb || dt <= 0.0f) return;
+  const glm::vec3 v = rb->velocity();
+  const glm::vec3 accel = (v - lastVelocity_) / dt;
+  lastVelocity_ = v;
+  const engine::Transform& t = transform();
+  // A turn pushes the body to the outside, braking dips the nose.
+  const float lateral = std::clamp(glm::dot(accel, t.right()), -kLeanAccelLimit, kLeanAccelLimit);
+  const float lengthwise = std::clamp(glm::dot(accel, t.forward()), -kLeanAccelLimit, kLeanAccelLimit);
+  const float rollTarget = -lateral * rollPerAcceleration;
+  const float pitchTarget = lengthwise * pitchPerAcceleration;
+  // Springs and dampers of the cab: a little overshoot, settled in a second.
+  auto spring = [dt](float& angle, float& rate, float target) {
+    const float acc = kLeanStiffness * (target - angle) - kLeanDamping * rate;
+    rate += acc * dt;
+    angle = std::clamp(angle + rate * dt, -kMaxLeanDeg, kMaxLeanDeg);
+  };
+  spring(roll_, rollRate_, rollTarget);
+  spring(pitch_, pitchRate_, pitchTarget);
 }
 
 void VehicleController::applyWheels(float dt) {
   const float kmh = speed();
   const float absKmh = std::abs(kmh);
-  const int gear = currentGear;
-  const float gearTop = topSpeed * static_cast<float>(std::max(gear, 0) + 1) /
-                        static_cast<float>(std::max(gearCount, 1));
-  rpm_ = std::min(maxEngineRPM,
-                  minEngineRPM + absKmh / std::max(gearTop, 1.0f) * (maxEngineRPM - minEngineRPM));
-  if (!engineRunning) rpm_ = 0.0f;
+  const float speedMs = kmh / kMsToKmh;
+  const int gear = std::clamp(currentGear, -1, std::max(forwardGearCount() - 1, 0));
 
-  const bool canDrive = engineRunning && !neutralGear && !shifting_ && absKmh < topSpeed;
-  float torque = canDrive ? maxEngineTorque * gearRatio(gear) * input_.throttle : 0.0f;
-  if (gear < 0) torque = -torque;
-  // Past the top speed the engine brakes, so it is never exceeded for long.
+  // The limiter eases the gas off over the last two km/h.
+  float throttle = input_.throttle * std::clamp((topSpeed - absKmh) / 2.0f, 0.0f, 1.0f);
+  const bool engaged = engineRunning && !neutralGear && !shifting_;
+  Drivetrain::Output out = drivetrain.step(gear, speedMs, throttle, engaged, maxEngineRPM);
+  rpm_ = engineRunning ? out.rpm : 0.0f;
+  load_ = engineRunning ? throttle : 0.0f;
+  const float torque = engineRunning ? out.wheelTorque : 0.0f;
+
   float brake = input_.brake * maxBrakeTorque;
+  // Past the top speed the retarder holds the truck back, so it is never exceeded for long.
   if (absKmh > topSpeed) brake = std::max(brake, maxBrakeTorque * std::min(1.0f, absKmh - topSpeed));
   if (!engineRunning && input_.throttle <= 0.0f) brake = std::max(brake, maxBrakeTorque * kParkingBrakeShare);
-  if (input_.handbrake) brake = maxBrakeTorque;
 
-  // Steering eases toward the input and tightens at speed, like a heavy truck.
-  const float limit = maxSteerAngle * (1.0f - 0.65f * std::min(absKmh / std::max(topSpeed, 1.0f), 1.0f));
+  // Steering eases toward the input, and a heavy truck steers less at speed.
+  const float limit = maxSteerAngle * (1.0f - kSteerLossAtSpeed * std::min(absKmh / kSteerLossKmh, 1.0f));
   const float wanted = input_.steer * limit;
   const float stepDeg = steerSpeed * dt;
   steer_ += std::clamp(wanted - steer_, -stepDeg, stepDeg);
 
   int driven = 0;
+  int rear = 0;
+  const auto powered = [this](const Wheel& w) {
+    return wheelDrive == DriveWheels::All || (wheelDrive == DriveWheels::Front) == w.front;
+  };
   for (const Wheel& w : wheels) {
-    const bool powered = wheelDrive == DriveWheels::All || (wheelDrive == DriveWheels::Front) == w.front;
-    driven += (w.collider && powered) ? 1 : 0;
+    if (!w.collider) continue;
+    driven += powered(w) ? 1 : 0;
+    rear += w.front ? 0 : 1;
   }
+  const float count = static_cast<float>(std::max<std::size_t>(wheels.size(), 1));
+  const engine::Rigidbody* rb = body();
+  const float weightPerWheel = (rb ? rb->mass() : 0.0f) * kGravity / count;
   for (Wheel& w : wheels) {
     if (!w.collider) continue;
-    const bool powered = wheelDrive == DriveWheels::All || (wheelDrive == DriveWheels::Front) == w.front;
-    w.collider->motorTorque = powered && driven > 0 ? torque / static_cast<float>(driven) : 0.0f;
-    w.collider->brakeTorque = brake / static_cast<float>(std::max<std::size_t>(wheels.size(), 1));
-    w.collider->steerAngle = w.front ? steer_ : 0.0f;
+    engine::WheelCollider& c = *w.collider;
+    const bool drives = powered(w) && driven > 0;
+    c.motorTorque = drives ? torque / static_cast<float>(driven) : 0.0f;
+    float wheelBrake = brake / count + resistance.rollingCoefficient * weightPerWheel * c.radius;
+    if (drives && engineRunning) wheelBrake += out.dragTorque / static_cast<float>(driven);
+    // The handbrake locks the rear axle.
+    if (input_.handbrake && !w.front && rear > 0) wheelBrake = std::max(wheelBrake, kHandbrakeLock * maxBrakeTorque / static_cast<float>(rear));
+    c.brakeTorque = wheelBrake;
+    c.steerAngle = w.front ? steer_ : 0.0f;
   }
 }
 

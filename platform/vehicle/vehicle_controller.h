@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/behaviour.h"
@@ -8,6 +9,7 @@
 #include "engine/physics/wheel_collider.h"
 #include "engine/ref.h"
 #include "platform/vehicle/drive_input.h"
+#include "platform/vehicle/drivetrain.h"
 
 namespace vehicle {
 
@@ -34,21 +36,31 @@ class VehicleController : public engine::Behaviour {
 
   // -1 reverse, 0 first, 1.. higher gears.
   int currentGear = 0;
-  int gearCount = 6;
+  int gearCount = 8;
   bool neutralGear = false;
   // Shifts forward gears by itself with the engine speed.
   bool semiAutomaticGear = true;
   float gearChangeDuration = 0.25f;
 
-  float topSpeed = 80.0f;  // km/h, never exceeded
+  float topSpeed = 80.0f;  // km/h: a limiter, never exceeded for long
+  // A rev limiter below the engine's own governor; above it, it does nothing.
   float maxEngineRPM = 6000.0f;
-  float minEngineRPM = 800.0f;
   DriveWheels wheelDrive = DriveWheels::Rear;
 
-  float maxEngineTorque = 9000.0f;  // newton-metres at the wheels in first gear
-  float maxBrakeTorque = 14000.0f;
-  float maxSteerAngle = 32.0f;      // degrees
-  float steerSpeed = 90.0f;         // degrees per second
+  // Engine, gears and axle (gearCount follows its ratios when built).
+  Drivetrain drivetrain;
+  Resistance resistance;
+  // Newton-metres of the service brake over all wheels at a full pedal.
+  float maxBrakeTorque = 24000.0f;
+  float maxSteerAngle = 34.0f;  // degrees
+  float steerSpeed = 60.0f;     // degrees per second
+
+  // The cab and body on their springs: the controller leans this transform
+  // (when set) by bodyRoll() and bodyPitch().
+  engine::Ref<engine::Transform> sprungBody;
+  // Degrees of lean per m/s² of sideways and lengthwise acceleration.
+  float rollPerAcceleration = 0.55f;
+  float pitchPerAcceleration = 0.45f;
 
   std::vector<Wheel> wheels;
 
@@ -69,7 +81,18 @@ class VehicleController : public engine::Behaviour {
 
   // Signed speed along the body's forward axis, km/h.
   float speed() const;
+  int forwardGearCount() const { return std::min(gearCount, drivetrain.gearCount()); }
   float engineRPM() const { return rpm_; }
+  // Share of the engine's full torque asked for this step, 0..1.
+  float engineLoad() const { return load_; }
+  // Degrees the sprung body leans: roll positive to the right, pitch
+  // positive nose up.
+  float bodyRoll() const { return roll_; }
+  float bodyPitch() const { return pitch_; }
+  // Strongest tyre slide of the wheels on the ground, 0 gripping .. 1 sliding.
+  float tyreSlide() const;
+  // Gas and brake as the wheels got them this step (the pedals swap in reverse).
+  const DriveInput& appliedInput() const { return input_; }
 
   // nullptr returns to the player's controls.
   void setInputSource(InputSource* source) { source_ = source; }
@@ -79,8 +102,9 @@ class VehicleController : public engine::Behaviour {
  private:
   DriveInput readPlayerControls() const;
   void applyWheels(float dt);
+  void applyAirDrag();
+  void leanBody(float dt);
   void autoShift(const DriveInput& pedals);
-  float gearRatio(int gear) const;
   engine::Sequence crank();
   engine::Sequence shift(int gear);
 
@@ -89,6 +113,12 @@ class VehicleController : public engine::Behaviour {
   DriveInput input_;
   float steer_ = 0.0f;
   float rpm_ = 0.0f;
+  float load_ = 0.0f;
+  float roll_ = 0.0f;
+  float pitch_ = 0.0f;
+  float rollRate_ = 0.0f;
+  float pitchRate_ = 0.0f;
+  glm::vec3 lastVelocity_{0.0f};
   bool starting_ = false;
   bool shifting_ = false;
 };
