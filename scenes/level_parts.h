@@ -10,7 +10,7 @@
 #include "engine/look/mesh_renderer.h"
 #include "engine/ref.h"
 #include "engine/ui/text.h"
-#include "platform/vehicle/truck_builder.h"
+#include "scenes/truck_specs.h"
 #include "scenes/content/content.h"
 
 namespace game {
@@ -58,13 +58,5 @@ void buildLevelRoots(game::Game_Manager& gm, game::Checkpoint_Manager& checkpoin
 // The playable trucks with their fittings, in the garage's order.
 void buildLevelTrucks(game::Game_Manager& gm, const GameAssets& assets, const LevelUi& ui,
                       const std::vector<engine::Ref<engine::GameObject>>& trailers);
-
-// The truck a level's data describes, without its paint.
-vehicle::TruckSpec truckSpec(const LevelTruckContent& data);
-
-// Where a level's trailer stands when coupled to a truck at `pose`.
-glm::vec3 coupledTrailerPosition(const PoseContent& pose, float trailerLength);
-// The trailer's kingpin, local to the trailer, for a trailer of this length.
-glm::vec3 trailerKingpin(float trailerLength);
 
 }  // namespace scenes

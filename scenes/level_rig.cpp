@@ -72,9 +72,7 @@ void trailers(const GameplayContent& content, std::vector<engine::Ref<GameObject
     t.setActive(false);
     t.transform().setPosition(coupledTrailerPosition(level.trailerPoint, length));
     t.transform().setRotation(headingRotation(level.trailerPoint.heading));
-    vehicle::TrailerSpec spec;
-    spec.length = length;
-    spec.kingpin = trailerKingpin(length);
+    vehicle::TrailerSpec spec = trailerSpec(length);
     spec.paint = paint("trailer_" + std::to_string(i), level.trailerPaint);
     spec.tyre = paint("tyre", {0.08f, 0.08f, 0.08f});
     vehicle::buildTrailer(t, spec);
@@ -148,6 +146,13 @@ GameObject& prop(const std::string& name, Transform* parent, engine::PrimitiveSh
   o.transform().setLocalScale(scale);
   o.addComponent<engine::MeshRenderer>(shape, std::move(material));
   return o;
+}
+
+vehicle::TrailerSpec trailerSpec(float length) {
+  vehicle::TrailerSpec spec;
+  spec.length = length;
+  spec.kingpin = trailerKingpin(length);
+  return spec;
 }
 
 glm::vec3 trailerKingpin(float trailerLength) {

@@ -15,8 +15,7 @@
 #include "platform/vehicle/drive_input.h"
 #include "platform/vehicle/trailer.h"
 #include "platform/vehicle/truck_builder.h"
-#include "scenes/level_parts.h"
-#include "scenes/content/content.h"
+#include "scenes/truck_specs.h"
 
 namespace {
 
@@ -50,8 +49,7 @@ class Rig {
     if (loaded) {
       engine::GameObject& t = engine::GameObject::create("Trailer");
       t.setActive(false);
-      vehicle::TrailerSpec ts;
-      ts.kingpin = scenes::trailerKingpin(ts.length);
+      const vehicle::TrailerSpec ts = scenes::trailerSpec(9.0f);
       scenes::PoseContent pose;
       pose.at = root.transform().position();
       t.transform().setPosition(scenes::coupledTrailerPosition(pose, ts.length));
