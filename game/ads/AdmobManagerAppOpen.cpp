@@ -30,7 +30,8 @@ void AdmobManager::LogPaid(const std::optional<adsdk::AdValue>& value, const std
   // The amount travels as a 32-bit number, as the service's callers expect.
   const auto amount = static_cast<std::int32_t>(value->valueMicros);
   analytics->LogFirebaseEvent("adValue.CurrencyCode = " + value->currencyCode,
-                              ", adValue.Value = " + std::to_string(amount), parameterValue);
+                              ", adValue.Value = " + std::to_string(amount), parameterValue,
+                              analytics::Amount{value->valueMicros, value->currencyCode});
 }
 
 void AdmobManager::LoadAppOpenAd() {

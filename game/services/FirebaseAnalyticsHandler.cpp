@@ -34,8 +34,9 @@ void FirebaseAnalyticsHandler::LogFirebaseEvent(const std::string& eventName) {
 }
 
 void FirebaseAnalyticsHandler::LogFirebaseEvent(const std::string& eventName, const std::string& parameterName,
-                                                const std::string& parameterValue) {
-  if (isInitialized) analytics::logEvent(eventName, parameterName, parameterValue);
+                                                const std::string& parameterValue,
+                                                const std::optional<analytics::Amount>& amount) {
+  if (isInitialized) analytics::logEvent(eventName, parameterName, parameterValue, amount);
 }
 
 void FirebaseAnalyticsHandler::LogFirebaseEvent_Group(const std::string& eventName, int totalParameters,

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/behaviour.h"
 #include "engine/ref.h"
+#include "platform/analytics/analytics.h"
 
 namespace game {
 
@@ -17,8 +19,10 @@ class FirebaseAnalyticsHandler : public engine::Behaviour {
   void awake() override;
 
   void LogFirebaseEvent(const std::string& eventName);
+  // An ad's paid event also carries what it earned, kept as a number.
   void LogFirebaseEvent(const std::string& eventName, const std::string& parameterName,
-                        const std::string& parameterValue);
+                        const std::string& parameterValue,
+                        const std::optional<analytics::Amount>& amount = std::nullopt);
   // Parameter i is parameterName[i] = parameterValue[i] for i below
   // totalParameters; lists shorter than that send nothing.
   void LogFirebaseEvent_Group(const std::string& eventName, int totalParameters,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -32,6 +33,14 @@ struct Parameter {
   friend bool operator==(const Parameter&, const Parameter&) = default;
 };
 
+// What an ad earned, as the ad network reported it. Kept as a number next to
+// the event the game logs about it, so revenue can be summed.
+struct Amount {
+  std::int64_t valueMicros = 0;
+  std::string currencyCode;
+  friend bool operator==(const Amount&, const Amount&) = default;
+};
+
 // The user property the service defines for how the user signed up.
 inline constexpr const char* kUserPropertySignUpMethod = "sign_up_method";
 
@@ -46,7 +55,7 @@ void setUserProperty(const std::string& name, const std::string& value);
 void setSessionTimeoutDuration(std::chrono::milliseconds timeout);
 void logEvent(const std::string& name);
 void logEvent(const std::string& name, const std::string& parameterName,
-              const std::string& parameterValue);
+              const std::string& parameterValue, const std::optional<Amount>& amount = std::nullopt);
 void logEvent(const std::string& name, const std::vector<Parameter>& parameters);
 
 }  // namespace analytics

@@ -162,7 +162,8 @@ void Service::setSessionTimeout(std::chrono::milliseconds timeout) {
   sessionTimeout_ = timeout;
 }
 
-void Service::logEvent(const std::string& name, const std::vector<Parameter>& parameters) {
+void Service::logEvent(const std::string& name, const std::vector<Parameter>& parameters,
+                       const std::optional<Amount>& amount) {
   if (const std::string why = checkName(name); !why.empty()) {
     engine::Log::warning(describe(name) + " dropped: its name " + why);
     return;
@@ -188,13 +189,14 @@ void Service::logEvent(const std::string& name, const std::vector<Parameter>& pa
     return;
   }
 
-  Event event{wallTimeNow(), engine::Time::time(), engine::Time::frameCount(), name, parameters};
+  Event event{wallTimeNow(), engine::Time::time(), engine::Time::frameCount(), name, parameters, amount};
   if (file_) {
     nlohmann::ordered_json line;
     line["time"] = event.wallTime;
     line["event"] = event.name;
     line["params"] = nlohmann::ordered_json::object();
     for (const Parameter& p : parameters) line["params"][p.name] = p.value;
+    if (amount) line["amount"] = {{"valueMicros", amount->valueMicros}, {"currencyCode", amount->currencyCode}};
     // Bytes that are not UTF-8 are replaced rather than failing the line.
     file_->append(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
   }
@@ -221,9 +223,9 @@ void setSessionTimeoutDuration(std::chrono::milliseconds timeout) {
   Service::instance().setSessionTimeout(timeout);
 }
 void logEvent(const std::string& name) { Service::instance().logEvent(name); }
-void logEvent(const std::string& name, const std::string& parameterName,
-              const std::string& parameterValue) {
-  Service::instance().logEvent(name, {{parameterName, parameterValue}});
+void logEvent(const std::string& name, const std::string& parameterName, const std::string& parameterValue,
+              const std::optional<Amount>& amount) {
+  Service::instance().logEvent(name, {{parameterName, parameterValue}}, amount);
 }
 void logEvent(const std::string& name, const std::vector<Parameter>& parameters) {
   Service::instance().logEvent(name, parameters);

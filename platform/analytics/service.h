@@ -21,6 +21,7 @@ struct Event {
   std::uint64_t frame = 0;
   std::string name;
   std::vector<Parameter> parameters;
+  std::optional<Amount> amount;  // an ad's paid event: what it earned
 };
 
 // The simulated analytics service of one runtime. It keeps every accepted
@@ -69,7 +70,8 @@ class Service final : public engine::RuntimeSystem {
   void setSessionTimeout(std::chrono::milliseconds timeout);
   std::chrono::milliseconds sessionTimeout() const { return sessionTimeout_; }
 
-  void logEvent(const std::string& name, const std::vector<Parameter>& parameters = {});
+  void logEvent(const std::string& name, const std::vector<Parameter>& parameters = {},
+                const std::optional<Amount>& amount = std::nullopt);
   const std::vector<Event>& events() const { return events_; }
   std::vector<std::string> eventNames() const;
   std::size_t droppedWhileDisabled() const { return droppedWhileDisabled_; }

@@ -105,6 +105,26 @@ TEST_F(AnalyticsTest, RecordsEventsInOrderWithParametersAndAppendsThemAsJsonLine
   EXPECT_EQ(keys, (std::vector<std::string>{"b=2", "a=1", "c=3"}));
 }
 
+// A paid event's amount stays a number of its own beside the event as
+// logged, wider than the 32 bits the event's text carries.
+TEST_F(AnalyticsTest, APaidEventKeepsItsAmountAsANumberBesideTheEvent) {
+  Service& service = Service::open(folder.path());
+  const std::int64_t micros = 5'000'000'000;  // past 32 bits
+  analytics::logEvent("adValue.CurrencyCode = USD", ", adValue.Value = 705032704", ", Formate = Banner",
+                      analytics::Amount{micros, "USD"});
+  analytics::logEvent("PLAIN", "p", "v");
+  ASSERT_EQ(service.events().size(), 2u);
+  EXPECT_EQ(service.events()[0].amount, (analytics::Amount{micros, "USD"}));
+  EXPECT_FALSE(service.events()[1].amount);
+  const auto lines = analytics::readEventFile(folder.file());
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0]["event"], "adValue.CurrencyCode = USD");
+  EXPECT_EQ(lines[0]["params"][", adValue.Value = 705032704"], ", Formate = Banner");
+  EXPECT_EQ(lines[0]["amount"]["valueMicros"].get<std::int64_t>(), micros);
+  EXPECT_EQ(lines[0]["amount"]["currencyCode"], "USD");
+  EXPECT_FALSE(lines[1].contains("amount"));
+}
+
 TEST(AnalyticsFile, ANewRuntimeOnTheSameFolderAppends) {
   TempFolder folder;
   {
