@@ -21,6 +21,9 @@ struct RunOptions {
   std::string adsProfile;
   double maxGameSeconds = 0.0;  // 0: no bound
   bool realtime = false;
+  // The host calls one frame per display refresh (the browser), so a
+  // real-time run does not sleep off the rest of the frame itself.
+  bool pacedByHost = false;
   bool trace = false;
   bool keepLog = false;
   bool quiet = false;

@@ -80,13 +80,16 @@ bool Runner::start() {
     logLines_.emplace_back(line);
     if (!options_.quiet || level == engine::LogLevel::Error) engine::writeStderr(level, line);
   });
-  if (trace_.enabled()) {
-    engine::PrefStore& store = runtime_->prefs();
-    store.setListener({[this, &store](const std::string& key) {
+  engine::PrefStore& store = runtime_->prefs();
+  store.setListener({[this, &store](const std::string& key) {
+                       if (trace_.enabled()) {
                          trace_.line(gameTime(), "store", "set " + key + "=" + prefText(store.values(), key));
-                       },
-                       [this] { trace_.line(gameTime(), "store", "saved"); }});
-  }
+                       }
+                     },
+                     [this] {
+                       trace_.line(gameTime(), "store", "saved");
+                       if (frontEnd_ && runtime_) frontEnd_->storeSaved(*runtime_);
+                     }});
   if (!runtime_->prefs().open(dataDir_)) {
     runtime_.reset();
     return false;
@@ -222,7 +225,7 @@ bool Runner::stepFrame() {
     std::fprintf(stderr, "tumblo: passed the bound of %.1f game seconds\n", options_.maxGameSeconds);
     return false;
   }
-  if (options_.realtime) {
+  if (options_.realtime && !options_.pacedByHost) {
     // The wall clock drives the frame; sleep off what is left of 1/60 s.
     std::this_thread::sleep_until(begun + std::chrono::microseconds(16667));
   }

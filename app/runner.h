@@ -25,6 +25,8 @@ class FrontEnd {
   virtual void attach(engine::Runtime& runtime) = 0;
   virtual void beforeFrame(engine::Runtime& runtime) = 0;
   virtual void detach(engine::Runtime& runtime) = 0;
+  // The store has just written its file (a front end may persist it further).
+  virtual void storeSaved(engine::Runtime& /*runtime*/) {}
 };
 
 // Driving controls held down by a script, fed each frame to the input the

@@ -48,7 +48,8 @@ bool Window::open(const WindowOptions& options, std::string* error) {
   render::requestGlContext();
   window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              options.width, options.height,
-                             SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                             SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE |
+                                 (options.highDpi ? SDL_WINDOW_ALLOW_HIGHDPI : 0));
   if (!window_) {
     *error = std::string("cannot create a window: ") + SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -17,6 +17,9 @@ struct WindowOptions {
   int width = 1280;
   int height = 720;
   bool vsync = true;
+  // Draw at the display's own pixel density; off, the canvas has one pixel
+  // per window unit (the UI is laid out in window units).
+  bool highDpi = true;
   std::string title = "TUMBLO";
 };
 

@@ -1,0 +1,39 @@
+#include "app/web/web_front_end.h"
+
+#include "app/web/browser_storage.h"
+#include "engine/pref_store.h"
+
+namespace web {
+
+WebFrontEnd::WebFrontEnd(desktop::DesktopOptions options) : desktop_(std::move(options)) {
+  BrowserStorage::setFailureHandler([this](const std::string& error) {
+    // Like a failed save: one line, the values stay in memory.
+    if (!runtime_) return;
+    runtime_->log().report(engine::LogLevel::Error,
+                           "cannot save " + storeFile_ + " to the browser's storage: " + error +
+                               "; the values stay in memory and the browser keeps the last good save");
+  });
+}
+
+WebFrontEnd::~WebFrontEnd() { BrowserStorage::setFailureHandler({}); }
+
+void WebFrontEnd::attach(engine::Runtime& runtime) {
+  runtime_ = &runtime;
+  storeFile_ = (runtime.prefs().folder() / engine::PrefStore::kFileName).string();
+  desktop_.attach(runtime);
+}
+
+void WebFrontEnd::beforeFrame(engine::Runtime& runtime) { desktop_.beforeFrame(runtime); }
+
+void WebFrontEnd::detach(engine::Runtime& runtime) {
+  desktop_.detach(runtime);
+  runtime_ = nullptr;
+}
+
+void WebFrontEnd::storeSaved(engine::Runtime& /*runtime*/) { BrowserStorage::persist(); }
+
+void WebFrontEnd::setVisible(bool visible) {
+  if (runtime_) runtime_->setFocus(visible);
+}
+
+}  // namespace web

@@ -1,0 +1,95 @@
+// TUMBLO in a browser page: the game from its start-up scene on the page's
+// canvas, one frame per animation frame, with the data folder kept in the
+// browser's storage.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "app/runner.h"
+#include "app/web/browser_storage.h"
+#include "app/web/web_front_end.h"
+
+// In library.js.
+extern "C" void tumblo_web_status(const char* stage, const char* message);
+
+namespace {
+
+constexpr const char* kDataFolder = "/data";
+
+struct Game {
+  std::unique_ptr<web::WebFrontEnd> frontEnd;
+  std::unique_ptr<app::Runner> runner;
+};
+
+Game& game() {
+  static Game g;
+  return g;
+}
+
+// Tells the page how far it got; the page shows it over the canvas.
+void status(const char* stage, const std::string& message = {}) { tumblo_web_status(stage, message.c_str()); }
+
+void frame() {
+  Game& g = game();
+  if (g.runner->stepFrame()) return;
+  // The game asked to quit (or failed): save, and leave the page showing so.
+  emscripten_cancel_main_loop();
+  g.runner->shutdown();
+  status("ended", "TUMBLO has closed. Reload the page to play again.");
+}
+
+void start(bool loaded, const std::string& loadError) {
+  if (!loaded) {
+    std::fprintf(stderr, "tumblo: the browser's storage could not be read (%s); starting with no saved progress\n",
+                 loadError.c_str());
+  }
+  double cssWidth = 0.0, cssHeight = 0.0;
+  emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight);
+  desktop::DesktopOptions d;
+  d.window.width = std::max(160, static_cast<int>(std::lround(cssWidth)));
+  d.window.height = std::max(120, static_cast<int>(std::lround(cssHeight)));
+  d.window.vsync = true;
+  d.window.highDpi = false;
+  d.sound = true;
+  d.playerAnswersDialogs = true;
+
+  app::RunOptions o;
+  o.platform = engine::Platform::Android;  // a phone's controls: touch
+  o.dataDir = kDataFolder;
+  o.realtime = true;
+  o.pacedByHost = true;
+
+  Game& g = game();
+  g.frontEnd = std::make_unique<web::WebFrontEnd>(d);
+  std::string why;
+  if (!g.frontEnd->open(&why)) {
+    status("failed", "This browser cannot show TUMBLO: " + why + " (WebGL2 is needed).");
+    return;
+  }
+  g.runner = std::make_unique<app::Runner>(o);
+  g.runner->setFrontEnd(g.frontEnd.get());
+  int exitCode = 0;
+  if (!g.runner->launch(exitCode)) {
+    status("failed", "TUMBLO could not start; the browser's console says why.");
+    return;
+  }
+  status("running");
+  emscripten_set_main_loop(frame, 0, false);
+}
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void tumblo_web_visibility(int visible) {
+  if (game().frontEnd) game().frontEnd->setVisible(visible != 0);
+}
+
+int main() {
+  status("storage");
+  web::BrowserStorage::open(kDataFolder, start);
+  // The page lives on after main: frames come from the browser.
+  return 0;
+}
