@@ -13,6 +13,19 @@ if(NOT EXISTS ${TUMBLO_WEB_DEPS}/.complete)
   message(FATAL_ERROR "the web libraries are not built in ${TUMBLO_WEB_DEPS}: run scripts/setup --web")
 endif()
 message(STATUS "web libraries: ${TUMBLO_WEB_DEPS}")
+# New versions build into a new folder: what was found in the old one is
+# forgotten, so every find below looks again.
+if(DEFINED CACHE{TUMBLO_WEB_DEPS_USED} AND NOT TUMBLO_WEB_DEPS_USED STREQUAL TUMBLO_WEB_DEPS)
+  get_cmake_property(cached CACHE_VARIABLES)
+  foreach(var ${cached})
+    get_property(value CACHE ${var} PROPERTY VALUE)
+    string(FIND "${value}" "${TUMBLO_WEB_DEPS_USED}" at)
+    if(NOT at EQUAL -1 OR var MATCHES "^__pkg_config_")
+      unset(${var} CACHE)
+    endif()
+  endforeach()
+endif()
+set(TUMBLO_WEB_DEPS_USED ${TUMBLO_WEB_DEPS} CACHE INTERNAL "")
 list(APPEND CMAKE_FIND_ROOT_PATH ${TUMBLO_WEB_DEPS})
 set(ENV{PKG_CONFIG_LIBDIR} ${TUMBLO_WEB_DEPS}/lib/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} "")
@@ -27,6 +40,9 @@ set(TUMBLO_BENCH OFF CACHE BOOL "" FORCE)
 # The game reports errors with exceptions, which emscripten leaves off by
 # default. The older C++ library's gaps are filled by one header of ours.
 add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
+# Dear ImGui is built with its automation hooks (app/web/ui_items.h); its
+# headers must agree on that everywhere.
+add_compile_definitions(IMGUI_ENABLE_TEST_ENGINE)
 add_link_options(-fexceptions)
 include_directories(BEFORE SYSTEM ${PROJECT_SOURCE_DIR}/app/web/compat)
 # Before emscripten's own SDL 1 headers, which it puts on every include path.

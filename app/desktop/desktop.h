@@ -81,6 +81,7 @@ class Desktop final : public app::FrontEnd {
   const std::vector<std::string>& clicks() const { return clicks_; }
   const render::SceneRenderer& renderer() const { return *renderer_; }
   const Overlays& overlays() const { return overlays_; }
+  const UiPainter& painter() const { return painter_; }
   // Milliseconds the last frame's drawing took (scene, UI, read-back).
   double lastRenderMs() const { return lastRenderMs_; }
 

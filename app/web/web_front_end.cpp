@@ -1,7 +1,11 @@
 #include "app/web/web_front_end.h"
 
 #include "app/web/browser_storage.h"
+#include "app/web/ui_items.h"
+#include "engine/game_object.h"
 #include "engine/pref_store.h"
+#include "engine/ui/button.h"
+#include "engine/ui/ui_query.h"
 
 namespace web {
 
@@ -31,6 +35,23 @@ void WebFrontEnd::detach(engine::Runtime& runtime) {
 }
 
 void WebFrontEnd::storeSaved(engine::Runtime& /*runtime*/) { BrowserStorage::persist(); }
+
+bool WebFrontEnd::open(std::string* error) {
+  if (!desktop_.open(error)) return false;
+  UiItems::enable();
+  return true;
+}
+
+bool WebFrontEnd::findTapTarget(const std::string& name, glm::vec4* rect) const {
+  if (auto item = UiItems::find(name)) {
+    *rect = *item;
+    return true;
+  }
+  const engine::GameObject* object = nullptr;
+  if (engine::Button* button = engine::findButton(name)) object = &button->gameObject();
+  if (!object) object = engine::GameObject::find(name);
+  return object && desktop_.painter().screenRectOf(*object, rect);
+}
 
 void WebFrontEnd::setVisible(bool visible) {
   if (runtime_) runtime_->setFocus(visible);

@@ -15,13 +15,18 @@ class WebFrontEnd final : public app::FrontEnd {
   explicit WebFrontEnd(desktop::DesktopOptions options);
   ~WebFrontEnd() override;
 
-  bool open(std::string* error) { return desktop_.open(error); }
+  bool open(std::string* error);
   desktop::Desktop& desktop() { return desktop_; }
 
   void attach(engine::Runtime& runtime) override;
   void beforeFrame(engine::Runtime& runtime) override;
   void detach(engine::Runtime& runtime) override;
   void storeSaved(engine::Runtime& runtime) override;
+
+  // Where a finger would press `name` on the screen (x, y, width, height in
+  // window units): a dialog's button by its label, a game button by its
+  // binding or path, or any drawn object by name. False when not drawn.
+  bool findTapTarget(const std::string& name, glm::vec4* rect) const;
 
   // The page went out of sight (another tab, the phone's home screen) or
   // came back: the game loses or regains focus, which saves the store.

@@ -87,6 +87,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tumblo_web_visibility(int visible) {
   if (game().frontEnd) game().frontEnd->setVisible(visible != 0);
 }
 
+// "x y width height" of what a finger would press for `name`, or "" (for
+// the page's automated checks).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tumblo_web_tap_target(const char* name) {
+  static std::string answer;
+  answer.clear();
+  glm::vec4 r;
+  if (game().frontEnd && name && game().frontEnd->findTapTarget(name, &r)) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%.1f %.1f %.1f %.1f", r.x, r.y, r.z, r.w);
+    answer = text;
+  }
+  return answer.c_str();
+}
+
 int main() {
   status("storage");
   web::BrowserStorage::open(kDataFolder, start);
