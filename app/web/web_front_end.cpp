@@ -1,9 +1,9 @@
 #include "app/web/web_front_end.h"
 
 #include "app/web/browser_storage.h"
-#include "app/web/ui_items.h"
+#include "app/web/automation/ui_items.h"
 #include "engine/game_object.h"
-#include "engine/pref_store.h"
+#include "engine/store/pref_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_query.h"
 

@@ -1,4 +1,4 @@
-#include "app/web/ui_items.h"
+#include "app/web/automation/ui_items.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
