@@ -78,8 +78,19 @@ bool Actions::knownName(const std::string& name, Name kind, std::string* found) 
   return false;
 }
 
+bool Actions::waitForTheGameScreen(std::string* found) {
+  engine::Runtime& rt = runner_.runtime();
+  const double end = rt.time().unscaledTime + 60.0;
+  while (rt.covered()) {
+    if (rt.time().unscaledTime >= end) return *found = "a full-screen ad that stayed up for a minute", false;
+    if (!runner_.stepFrame()) return false;
+  }
+  return true;
+}
+
 bool Actions::press(const std::string& binding, std::string* found) {
   if (!knownName(binding, Name::Binding, found)) return false;
+  if (!waitForTheGameScreen(found)) return false;
   if (!engine::clickButton(binding, found)) return false;
   runner_.trace().line(runner_.gameTime(), "press", binding);
   return runner_.stepFrame();
@@ -89,6 +100,7 @@ bool Actions::type(const std::string& objectName, const std::string& text, std::
   engine::GameObject* o = findAnyObject(objectName);
   auto* field = o ? o->getComponent<engine::InputField>() : nullptr;
   if (!field) return *found = "no input field '" + objectName + "'", false;
+  if (!waitForTheGameScreen(found)) return false;
   field->setText(text);
   return true;
 }
@@ -97,6 +109,7 @@ bool Actions::slide(const std::string& objectName, float value, std::string* fou
   engine::GameObject* o = findAnyObject(objectName);
   auto* slider = o ? o->getComponent<engine::Slider>() : nullptr;
   if (!slider) return *found = "no slider '" + objectName + "'", false;
+  if (!waitForTheGameScreen(found)) return false;
   slider->slide(value);
   return true;
 }
@@ -113,6 +126,7 @@ bool Actions::horn(std::string* found) {
 bool Actions::hold(const HeldControls& controls, bool useHorn, double seconds, std::string* found) {
   if (useHorn && !horn(found)) return false;
   if (!controls.any()) return runner_.stepFor(seconds);
+  if (!waitForTheGameScreen(found)) return false;
   runner_.hold(controls);
   engine::Runtime& rt = runner_.runtime();
   const double end = rt.time().unscaledTime + seconds - 1e-9;

@@ -53,6 +53,10 @@ class Actions {
   engine::GameObject* findAnyObject(const std::string& name) const;
 
  private:
+  // A player cannot touch the game while a full-screen ad covers it: runs
+  // frames until the ad has gone (false, saying so, when it stays a minute).
+  bool waitForTheGameScreen(std::string* found);
+
   Runner& runner_;
   // Objects looked up by name, kept until the next scene load.
   mutable std::map<std::string, engine::Ref<engine::GameObject>> known_;

@@ -59,14 +59,18 @@ Runtime& Runtime::current() {
 
 bool Runtime::hasCurrent() { return gCurrent != nullptr; }
 
-void Runtime::advanceClock() {
+double Runtime::nextFrameSeconds() {
   double dt = options_.frameStep;
   if (options_.wallClock) {
     const double now = wallSeconds();
     dt = now - wallLast_;
     wallLast_ = now;
   }
-  dt = std::clamp(dt, 0.0, kMaxFrameStep);
+  return std::clamp(dt, 0.0, kMaxFrameStep);
+}
+
+void Runtime::advanceClock() {
+  const double dt = nextFrameSeconds();
   time_.unscaledDeltaTime = dt;
   time_.unscaledTime += dt;
   time_.deltaTime = dt * time_.timeScale;
@@ -92,9 +96,41 @@ void Runtime::runFixedSteps() {
   }
 }
 
+// The game goes under a cover at the end of the frame in which it came up
+// (that frame runs whole, as a phone's activity finishes its frame before it
+// pauses) and comes back at the start of the first frame after it went.
+void Runtime::beginCover() {
+  if (!coverWanted_ || covered_) return;
+  covered_ = true;
+  applyFocus(false);
+}
+
+bool Runtime::stayCovered() {
+  if (covered_ && !coverWanted_) {
+    covered_ = false;
+    applyFocus(focusWanted_);
+  }
+  return covered_;
+}
+
+void Runtime::coveredStep() {
+  const double dt = nextFrameSeconds();
+  time_.unscaledDeltaTime = dt;
+  time_.unscaledTime += dt;
+  time_.deltaTime = 0.0;
+  input_.beginFrame();  // touches land on the screen that covers the game
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->coveredStep();
+  if (renderHook_) renderHook_();
+}
+
 void Runtime::step() {
   Runtime* outer = gCurrent;
   gCurrent = this;
+  if (stayCovered()) {
+    coveredStep();
+    gCurrent = outer;
+    return;
+  }
   advanceClock();
   scheduler_.beginFrame(time_.frameCount, time_.time, time_.unscaledTime);
   input_.beginFrame();
@@ -119,6 +155,7 @@ void Runtime::step() {
   scenes_->endOfFrame();
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->endOfFrame();
   lifecycle_.compact();
+  beginCover();
   gCurrent = outer;
 }
 
@@ -132,6 +169,11 @@ void Runtime::stepSeconds(double seconds) {
 }
 
 void Runtime::setFocus(bool focused) {
+  focusWanted_ = focused;
+  if (!covered_) applyFocus(focused);  // else given back when the cover goes
+}
+
+void Runtime::applyFocus(bool focused) {
   if (app_.focused == focused) return;
   app_.focused = focused;
   lifecycle_.broadcastFocus(focused);

@@ -41,6 +41,9 @@ class RuntimeSystem {
   // After update(), tasks and sequences, before lateUpdate().
   virtual void afterUpdate() {}
   virtual void endOfFrame() {}
+  // Instead of the frame while the app is covered (see Runtime::setCovered):
+  // for facilities that live outside the game, like the ad network.
+  virtual void coveredStep() {}
 };
 
 // Owns everything for one run of the game. The static facades (Time, Prefs,
@@ -95,6 +98,14 @@ class Runtime {
   // focus or going to the background saves the store.
   void setFocus(bool focused);
   void setPaused(bool paused);
+  // Another screen covers the game (a full-screen ad), as a phone stops an
+  // activity under another: after the current frame the game loses focus and
+  // its frames stop (no updates, physics, sequences, delayed calls or
+  // main-thread tasks; game time and the frame count stand still) while the
+  // run's clock, the covered step of the systems and the render hook go on.
+  // Uncovering gives the focus back and the frames resume.
+  void setCovered(bool covered) { coverWanted_ = covered; }
+  bool covered() const { return covered_; }
 
   // Quit requested by the game or a termination signal received.
   bool shouldStop() const;
@@ -125,8 +136,15 @@ class Runtime {
   void sceneLoaded() { time_.sceneLoadTime = time_.time; }
 
  private:
+  // This frame's length on the run's clock.
+  double nextFrameSeconds();
   void advanceClock();
   void runFixedSteps();
+  void applyFocus(bool focused);
+  void beginCover();
+  // Ends a cover lifted since the last frame; true while still covered.
+  bool stayCovered();
+  void coveredStep();
 
   RuntimeOptions options_;
   Runtime* previous_ = nullptr;
@@ -142,6 +160,9 @@ class Runtime {
   std::unique_ptr<SceneManager> scenes_;
   std::function<void()> renderHook_;
   double wallLast_ = 0.0;
+  bool coverWanted_ = false;
+  bool covered_ = false;
+  bool focusWanted_ = true;  // the front end's focus, given back after a cover
   bool shutDown_ = false;
 };
 

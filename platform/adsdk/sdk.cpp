@@ -212,10 +212,14 @@ void Sdk::registerBanner(const std::shared_ptr<BannerView>& banner) {
 void Sdk::beginFullScreen(const std::shared_ptr<FullScreenAd>& ad, FullScreenOnScreen shown) {
   showing_ = ad;
   showingInfo_ = std::move(shown);
+  // The ad's own screen covers the game, which stops until it closes.
+  runtime_.setCovered(true);
 }
 
 void Sdk::endFullScreen(const FullScreenAd* ad) {
-  if (showing_.get() == ad) showing_.reset();
+  if (showing_.get() != ad) return;
+  showing_.reset();
+  runtime_.setCovered(false);
 }
 
 void Sdk::userClosesFullScreenAd() {
@@ -257,6 +261,8 @@ void Sdk::pollAppState() {
   trace(std::string("app state ") + toString(state));
   deliver([this, state] { appStateChanged_.raise(state); });
 }
+
+void Sdk::coveredStep() { afterUpdate(); }
 
 void Sdk::afterUpdate() {
   pollAppState();

@@ -75,7 +75,9 @@ struct ShowDecision {
 // The simulated ad service of one runtime: the network, the user who watches
 // the ads, the consent record and the screen the ads cover. It steps with the
 // runtime on real (unscaled) time, so a paused game still gets its ads, and a
-// headless run on the simulated clock is repeatable for a given seed.
+// headless run on the simulated clock is repeatable for a given seed. A
+// full-screen ad covers the game as on a phone: the game's frames stop while
+// it is up (Runtime::setCovered) and the network runs on.
 //
 // Callbacks: with main-thread events on, every callback is posted to the
 // runtime's main-thread queue and runs between frames (in the next frame's
@@ -154,6 +156,8 @@ class Sdk : public engine::RuntimeSystem {
   const std::shared_ptr<FullScreenAd>& fullScreenAd() const { return showing_; }
 
   void afterUpdate() override;
+  // The network and its user go on while a full-screen ad covers the game.
+  void coveredStep() override;
 
  private:
   enum class InitState { NotStarted, InProgress, Done };

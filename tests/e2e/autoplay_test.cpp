@@ -37,7 +37,7 @@ TEST(AutoplayTest, AllModeOneLevelsOnAFreshFolderAndARelaunchKeepsTheProgress) {
       << r.out;
 
   const std::string script = (dir.path() / "again.txt").string();
-  std::ofstream(script) << "wait 2.1\nexpect-active ProfilePanel\nexpect-pref Mode1 8\n"
+  std::ofstream(script) << "wait-until ProfilePanel 30\nexpect-pref Mode1 8\n"
                         << "expect-pref Points " << points << "\nquit\n";
   const auto again = runProcess({tumbloBinary(), "--script", script, "--data-dir", data});
   EXPECT_EQ(again.exitCode, 0) << again.out;

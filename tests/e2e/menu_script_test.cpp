@@ -96,12 +96,12 @@ type PlayerName Bartholomew Quinnsey
 press ProfileAvatarSave
 expect-pref PlayerName Bartholomew Quinnsey
 relaunch
-wait 2.1
+wait-until ProfilePanel 30
 expect-active ProfilePanel
 press ProfileAvatarSave
 expect-pref PlayerName Bartholomew Quinnsey
 relaunch
-wait 2.1
+wait-until ProfilePanel 30
 press ProfileAvatarSave
 press LogoSave
 expect-pref PlayerName Bartholomew Quinnsey

@@ -176,8 +176,8 @@ expect Truck_Hauler.speed > 100
 
 TEST_F(ScriptCommandsTest, ExpectOnTextRefusesOrderingAndNamesMissingFields) {
   const Case cases[] = {
-      {"wait 2.1\nexpect Title.text < TUMBLO\n", 1, "'text' is text; only == and != compare it"},
-      {"wait 2.1\nexpect Title.speed > 1\n", 1, "'Title' has no field 'speed' (it has 'active', 'position'"},
+      {"wait-until ProfilePanel 30\nexpect Title.text < TUMBLO\n", 1, "'text' is text; only == and != compare it"},
+      {"wait-until ProfilePanel 30\nexpect Title.speed > 1\n", 1, "'Title' has no field 'speed' (it has 'active', 'position'"},
   };
   for (const Case& c : cases) {
     const auto r = run(c.script);

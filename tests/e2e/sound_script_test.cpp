@@ -33,8 +33,9 @@ press Settings:close
 expect BG_Musics.volume == 0.25
 expect Other_Musics.volume == 0
 relaunch
-# the next launch: quiet from the menu's first frame
-wait 2.1
+# the next launch: quiet from the menu's first frame (an app-open ad may
+# cover the splash first)
+wait-until ProfilePanel 30
 expect-scene Main_Menu
 expect BG_Musics.volume == 0.25
 expect Other_Musics.volume == 0

@@ -109,6 +109,9 @@ TEST(AppOpenTest, RefusalsLeaveTheHeldAdAlone) {
     rt.stepFrames(3);
     rt.setPaused(false);
     rt.stepFrames(3);
+    // Under the rewarded ad the game has no frames: the notifications reach
+    // it, still ahead of the ad's close, once the ad lets it run again.
+    if (std::string(c.name) == "rewarded up") rt.stepSeconds(16.0);
     EXPECT_FALSE(appOpenUp(rt)) << c.name;
     EXPECT_FALSE(rig.manager->isShowingAppopen) << c.name;
     EXPECT_TRUE(log.contains(c.message)) << c.name;

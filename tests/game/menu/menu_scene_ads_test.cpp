@@ -61,6 +61,7 @@ class MenuSceneAdsTest : public ::testing::Test {
 TEST_F(MenuSceneAdsTest, TheUnlockButtonShowsOnlyOnceARewardedInterstitialIsReady) {
   start(false);
   ASSERT_TRUE(press("Main_Menu_Buttons:start"));
+  rt.stepSeconds(6.0);  // the interstitial the button asks for covers the garage first
   GameObject* unlock = rt.scenes().activeScene().find("Canvas/Vehicle_Selection_Panel/Unlock");
   ASSERT_NE(unlock, nullptr);
   EXPECT_NE(unlock->getComponent<game::RewardReadyCheck>(), nullptr);

@@ -161,6 +161,9 @@ TEST(AdSdkShowTest, ShowsThatCannotHappenRaiseFailedToOpenOnce) {
       rec.watch(*ad);
       showAny(*ad, rec);
       rt.stepFrames(3);
+      // Under the other ad the game has no frames; the failure reaches it
+      // once that ad has closed.
+      if (name == "another ad on screen") rt.stepSeconds(3.5);
       EXPECT_EQ(rec.events, std::vector<std::string>{"failed: " + c.message});
       if (name != "another ad on screen") {
         EXPECT_FALSE(sdk.onScreen().fullScreen.has_value());
