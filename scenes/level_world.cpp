@@ -7,6 +7,7 @@
 #include "engine/look/mesh_renderer.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "game/common/SceneLayout.h"
 #include "game/gameplay/AddForce.h"
 #include "game/gameplay/Checkpoint_Manager.h"
 #include "game/gameplay/EditorPath.h"
@@ -25,7 +26,7 @@ namespace {
 
 using engine::GameObject;
 using engine::Transform;
-constexpr float kCouplingSeconds = 3.0f;
+using Coupling = game::SceneLayout::Coupling;
 // The truck copy reverses onto the trailer from this far ahead.
 constexpr float kCopyRunUp = 14.0f;
 
@@ -50,8 +51,8 @@ void spinningMarker(Transform* parent, const std::shared_ptr<engine::Material>& 
   m.addComponent<game::RotateCheckpoint>().rotateY = true;
 }
 
-// Children 0 pose, 1 marker, 2 the animated coupling object (children 0..3
-// the truck copies, 4 the trailer copy shared by all, 5 the view of it).
+// Children in the order of SceneLayout::TrailerPoint: pose, marker and the
+// animated coupling object (truck copies, trailer copy, its view).
 GameObject& trailerPoint(Transform* level, const LevelContent& content) {
   GameObject& point = placed("TrailerPoint", level, content.trailerPoint);
   trigger(point, "AttachTrailer", {8.0f, 4.0f, 8.0f});
@@ -61,14 +62,14 @@ GameObject& trailerPoint(Transform* level, const LevelContent& content) {
   GameObject& coupling = GameObject::create("AnimatedTrucks", &point.transform());
   engine::AnimationClip clip;
   clip.name = "Coupling";
-  for (std::size_t v = 0; v < 4; ++v) {
+  for (int v = 0; v < Coupling::TruckCopies; ++v) {
     const std::string copy = "TruckCopy_" + std::to_string(v);
     GameObject& c = prop(copy, &coupling.transform(), engine::PrimitiveShape::Box,
                          paint("copy_" + std::to_string(v), {0.7f, 0.7f, 0.7f}),
                          {0, 1.1f, kCopyRunUp}, {2.5f, 1.2f, 8.0f});
     c.setActive(false);
     clip.key(copy, engine::TrackProperty::LocalPosition, 0.0f, {0, 1.1f, kCopyRunUp});
-    clip.key(copy, engine::TrackProperty::LocalPosition, kCouplingSeconds, {0, 1.1f, 0});
+    clip.key(copy, engine::TrackProperty::LocalPosition, Coupling::ReverseSeconds, {0, 1.1f, 0});
   }
   const glm::vec3 behind = {0, 1.1f, -(5.0f + content.trailerLength * 0.5f)};
   prop("SharedPart", &coupling.transform(), engine::PrimitiveShape::Box, paint("trailer_copy", content.trailerPaint),

@@ -24,8 +24,8 @@ using W = MenuWidgets;
 
 std::string levelBinding(int level) { return "LevelSelect:" + std::to_string(level); }
 
-// A Mode 1 level button: children 0 open look, 1 lock mark, 2 newest mark,
-// 3 lock shade; locked unless the level lock is off.
+// A Mode 1 level button, children in the order of SceneLayout::Mode1Button;
+// locked unless the level lock is off.
 engine::Button& mode1Button(game::Main_Menu& menu, Transform* parent, int level, bool locked) {
   const glm::vec2 at{-600.0f + (level % 4) * 400.0f, level < 4 ? 150.0f : -150.0f};
   engine::Button& b = W::button("Level" + std::to_string(level), parent, "", at,
@@ -40,7 +40,7 @@ engine::Button& mode1Button(game::Main_Menu& menu, Transform* parent, int level,
   return b;
 }
 
-// A Mode 2 level button: children 0 open look, 1 locked look, 2 the
+// A Mode 2 level button: the looks of SceneLayout::Mode2Button, then the
 // rewarded lock overlay with its own watch-ad button.
 void mode2Button(game::Main_Menu& menu, Transform* parent, const Mode2LevelContent& level, int slot) {
   engine::Button& b =

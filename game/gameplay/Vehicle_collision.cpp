@@ -6,6 +6,7 @@
 #include "engine/physics/collision.h"
 #include "engine/physics/rigidbody.h"
 #include "game/audio/SoundsManager.h"
+#include "game/common/SceneLayout.h"
 #include "game/gameplay/Checkpoint_Manager.h"
 #include "game/gameplay/Game_Manager.h"
 #include "game/gameplay/GameplayCalls.h"
@@ -14,15 +15,11 @@
 namespace game {
 
 namespace {
-constexpr double kCouplingSeconds = 3.5;
 constexpr double kFinishSeconds = 6.0;
 constexpr float kHoldDrag = 10.0f;
 constexpr float kCoupledDrag = 0.01f;
-// Children of the trailer point, and of its animated coupling object.
-constexpr int kPoseChild = 0;
-constexpr int kMarkerChild = 1;
-constexpr int kCouplingChild = 2;
-constexpr int kSharedPartChild = 4;
+using Point = SceneLayout::TrailerPoint;
+using Coupling = SceneLayout::Coupling;
 
 Game_Manager* flow() { return Game_Manager::_Instance.get(); }
 
@@ -71,8 +68,8 @@ void Vehicle_collision::SetDrag(float drag) {
 void Vehicle_collision::SetDrivingCamera(bool enabled) {
   Game_Manager* gm = flow();
   if (!gm || !gm->Drive_camera) return;
-  engine::Transform* rig = gm->Drive_camera->transform().getChild(0);
-  engine::Transform* mount = rig ? rig->getChild(0) : nullptr;
+  engine::Transform* rig = gm->Drive_camera->transform().getChild(SceneLayout::DriveCamera::Pivot);
+  engine::Transform* mount = rig ? rig->getChild(SceneLayout::DriveCamera::Eye) : nullptr;
   if (auto* camera = mount ? mount->gameObject().getComponent<engine::Camera>() : nullptr) {
     camera->setEnabled(enabled);
   }
@@ -106,7 +103,7 @@ engine::Sequence Vehicle_collision::Delay_Finish() {
 void Vehicle_collision::AttachTrailer(engine::Collider& trigger) {
   Game_Manager* gm = flow();
   engine::Transform& point = trigger.transform();
-  if (point.childCount() <= kCouplingChild) {
+  if (point.childCount() <= Point::Coupling) {
     engine::Log::error("Vehicle_collision: trailer point '" + point.gameObject().name() +
                        "' lacks its pose, marker and coupling children");
     return;
@@ -114,13 +111,13 @@ void Vehicle_collision::AttachTrailer(engine::Collider& trigger) {
   GameplayCalls::SetActive(AwrwAfterJoinLvl4, true);
   if (gm) GameplayCalls::SetActive(gm->Drive_convas, false);
   if (auto* box = trigger.gameObject().getComponent<engine::BoxCollider>()) box->setEnabled(false);
-  GameplayCalls::SetActive(point.getChild(kMarkerChild), false);
-  PositionAfterAnimation = point.getChild(kPoseChild);
-  AnimatedTrucks = point.getChild(kCouplingChild)->gameObject();
+  GameplayCalls::SetActive(point.getChild(Point::Marker), false);
+  PositionAfterAnimation = point.getChild(Point::Pose);
+  AnimatedTrucks = point.getChild(Point::Coupling)->gameObject();
   SetDrivingCamera(false);
 
   engine::Transform& coupling = AnimatedTrucks->transform();
-  GameplayCalls::SetActive(coupling.getChild(kSharedPartChild), true);
+  GameplayCalls::SetActive(coupling.getChild(Coupling::SharedPart), true);
   const int copy = gm ? GameplayCalls::TruckForLevel(gm->Level_Number, gm->Vehicle_Number) : 0;
   GameplayCalls::SetActive(coupling.getChild(copy), true);
   if (auto* animator = AnimatedTrucks->getComponent<engine::Animator>()) animator->setEnabled(true);
@@ -128,7 +125,7 @@ void Vehicle_collision::AttachTrailer(engine::Collider& trigger) {
   SetDrag(kHoldDrag);
   gameObject().setActive(false);
   // Fires on game time although this object is now inactive.
-  invoke(&Vehicle_collision::DelayAttach, kCouplingSeconds);
+  invoke(&Vehicle_collision::DelayAttach, Coupling::HandBackSeconds);
 }
 
 void Vehicle_collision::DelayAttach() {

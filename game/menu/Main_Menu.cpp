@@ -11,6 +11,7 @@
 #include "engine/time.h"
 #include "game/ads/AdsController.h"
 #include "game/audio/SoundsManager.h"
+#include "game/common/SceneLayout.h"
 #include "game/menu/MenuCalls.h"
 #include "game/startup/PlayerPrefIntlizer.h"
 #include "game/startup/splash.h"
@@ -186,16 +187,17 @@ void Main_Menu::Levels_Lock() {
     }
     button->setInteractable(true);
     engine::Transform* t = &button->gameObject().transform();
-    MenuCalls::SetChildActive(t, 0, true);
-    MenuCalls::SetChildActive(t, 1, false);
-    MenuCalls::SetChildActive(t, 3, false);
+    MenuCalls::SetChildActive(t, SceneLayout::Mode1Button::Open, true);
+    MenuCalls::SetChildActive(t, SceneLayout::Mode1Button::Lock, false);
+    MenuCalls::SetChildActive(t, SceneLayout::Mode1Button::Shade, false);
   }
   if (open < 1) return;
   engine::Button* newest = LevelButtons[open - 1].get();
   if (!newest) return;
   if (engine::Image* image = newest->image()) image->setSprite(SlectedLvlsprite);
-  MenuCalls::SetChildActive(&newest->gameObject().transform(), 1, false);
-  MenuCalls::SetChildActive(&newest->gameObject().transform(), 2, true);
+  engine::Transform* marks = &newest->gameObject().transform();
+  MenuCalls::SetChildActive(marks, SceneLayout::Mode1Button::Lock, false);
+  MenuCalls::SetChildActive(marks, SceneLayout::Mode1Button::Newest, true);
 }
 
 void Main_Menu::ControlChangeMainMenu(const std::string& Btn) {

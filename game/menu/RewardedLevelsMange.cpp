@@ -9,6 +9,7 @@
 #include "engine/ui/button.h"
 #include "game/ads/AdsController.h"
 #include "game/common/PrefKeys.h"
+#include "game/common/SceneLayout.h"
 #include "game/menu/MenuCalls.h"
 
 namespace game {
@@ -35,8 +36,8 @@ void RewardedLevelsMange::ShowOpen(bool open) {
   if (!level) return;
   level->setInteractable(open);
   engine::Transform* t = &level->gameObject().transform();
-  MenuCalls::SetChildActive(t, 0, open);
-  MenuCalls::SetChildActive(t, 1, !open);
+  MenuCalls::SetChildActive(t, SceneLayout::Mode2Button::Open, open);
+  MenuCalls::SetChildActive(t, SceneLayout::Mode2Button::Locked, !open);
 }
 
 void RewardedLevelsMange::start() {
