@@ -89,9 +89,23 @@ void driver(GameObject& truck) {
 }  // namespace
 
 vehicle::TruckSpec truckSpec(const LevelTruckContent& data) {
+  const DriveContent& d = data.drive;
   vehicle::TruckSpec spec;
   spec.topSpeed = data.topSpeed;
   spec.mass = data.mass;
+  spec.wheelbase = d.wheelbase;
+  spec.brakeTorque = d.brakeTorque;
+  spec.engine = {d.engine.idleRpm, d.engine.peakTorqueFromRpm, d.engine.peakTorqueToRpm,
+                 d.engine.governedRpm, d.engine.peakTorque, d.engine.engineBrake};
+  spec.gearbox.ratios = d.gearbox.ratios;
+  spec.gearbox.reverseRatio = d.gearbox.reverse;
+  spec.gearbox.finalDrive = d.gearbox.finalDrive;
+  spec.gearbox.shiftUpRpm = d.gearbox.shiftUpRpm;
+  spec.gearbox.shiftDownRpm = d.gearbox.shiftDownRpm;
+  spec.suspension.spring = d.suspension.spring;
+  spec.suspension.damper = d.suspension.damper;
+  spec.suspension.travel = d.suspension.travel;
+  spec.suspension.antiRoll = d.suspension.antiRoll;
   return spec;
 }
 

@@ -35,7 +35,7 @@ class Rig {
   Rig(const vehicle::TruckSpec& spec, bool loaded) {
     // Tiles: wheel rays lose precision against one huge box.
     for (int x = -4; x <= 4; ++x) {
-      for (int z = -2; z <= 6; ++z) {
+      for (int z = -2; z <= 10; ++z) {
         engine::GameObject& g = engine::GameObject::create("Ground");
         g.transform().setPosition({x * kTile, -0.5f, z * kTile});
         g.addComponent<engine::BoxCollider>().setSize({kTile, 1.0f, kTile});
@@ -96,7 +96,6 @@ void acceleration(const vehicle::TruckSpec& spec, bool loaded) {
   int next = 0;
   auto t = r.until([&] {
     while (next < 3 && r.kmh() >= marks[next]) gears[next++] = r.truck->currentGear + 1;
-    if (getenv("DBG")) std::printf("v %.2f rpm %.0f gear %d load %.2f shifting %d in %.1f y %.2f\n", r.kmh(), r.truck->engineRPM(), r.truck->currentGear, r.truck->engineLoad(), r.truck->changingGear(), r.truck->appliedInput().throttle, r.at().y);
     return r.kmh() >= 30.0f;
   }, 120.0f);
   std::printf("  0-30 km/h %s: %s; gear at 10/20/30 km/h: %d/%d/%d\n", loaded ? "loaded" : "unloaded",
@@ -193,7 +192,7 @@ void topSpeed(const vehicle::TruckSpec& spec) {
   Rig r(spec, false);
   r.pedals.in.throttle = 1.0f;
   float best = 0.0f;
-  r.until([&] { best = std::max(best, r.kmh()); return false; }, 120.0f);
+  r.until([&] { best = std::max(best, r.kmh()); return false; }, 90.0f);
   std::printf("  top speed: %.1f km/h (limiter %.0f) in gear %d\n", best, spec.topSpeed, r.truck->currentGear + 1);
 }
 

@@ -30,7 +30,9 @@ std::vector<glm::vec3> readPoints(const JsonReader& parent, const char* key, std
 }
 
 LevelTruckContent readTruck(const JsonReader& r) {
-  r.rejectUnknown({"object", "cameraDistance", "cameraHeight", "trailer", "topSpeed", "mass"});
+  std::vector<std::string> known{"object", "cameraDistance", "cameraHeight", "trailer", "topSpeed", "mass"};
+  known.insert(known.end(), driveKeys().begin(), driveKeys().end());
+  r.rejectUnknown(known);
   LevelTruckContent t;
   t.object = r.string("object");
   t.cameraDistance = static_cast<float>(r.number("cameraDistance", 1.0, 50.0));
@@ -38,6 +40,7 @@ LevelTruckContent readTruck(const JsonReader& r) {
   t.trailer = r.boolean("trailer");
   t.topSpeed = static_cast<float>(r.number("topSpeed", 10.0, 200.0, t.topSpeed));
   t.mass = static_cast<float>(r.number("mass", 500.0, 40000.0, t.mass));
+  t.drive = readDrive(r, t.topSpeed);
   return t;
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "scenes/content/truck_content.h"
+
 namespace scenes {
 
 class JsonReader;
@@ -23,6 +25,7 @@ struct LevelTruckContent {
   bool trailer = true;  // caps the top speed while towing
   float topSpeed = 80.0f;
   float mass = 8000.0f;
+  DriveContent drive;
 };
 
 struct CutKeyContent {

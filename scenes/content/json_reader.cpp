@@ -277,6 +277,26 @@ std::vector<std::string> JsonReader::strings(const char* key, std::size_t minSiz
   return out;
 }
 
+std::vector<double> JsonReader::numbers(const char* key, double min, double max,
+                                        std::size_t minSize) const {
+  std::vector<double> out;
+  for (const JsonReader& item : entries(key, minSize)) {
+    const nlohmann::json& n = item.node();
+    if (!n.is_number()) {
+      item.fail("expected a number, found " + describe(n));
+      continue;
+    }
+    const double v = n.get<double>();
+    if (!(v >= min && v <= max)) {
+      item.fail(n.dump() + " is outside the range " + nlohmann::json(min).dump() + ".." +
+                nlohmann::json(max).dump());
+      continue;
+    }
+    out.push_back(v);
+  }
+  return out;
+}
+
 void JsonReader::rejectUnknown(const std::vector<std::string>& known) const {
   if (!node_->is_object()) return;
   for (auto it = node_->begin(); it != node_->end(); ++it) {

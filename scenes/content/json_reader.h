@@ -36,6 +36,7 @@ class JsonReader {
   std::string string(const char* key, bool allowEmpty = false) const;
   glm::vec3 vec3(const char* key) const;
   std::vector<std::string> strings(const char* key, std::size_t minSize = 0) const;
+  std::vector<double> numbers(const char* key, double min, double max, std::size_t minSize = 0) const;
 
   // Optional members: the fallback when absent, an error when present but wrong.
   int integer(const char* key, int min, int max, int fallback) const;
@@ -45,6 +46,10 @@ class JsonReader {
 
   // Largest coordinate vec3() accepts, in metres.
   static constexpr double kMaxCoordinate = 1.0e6;
+
+  // Problems reported so far in the whole read: a check across members
+  // runs only when the members themselves read cleanly.
+  std::size_t errorCount() const { return errors_->size(); }
 
   void fail(const std::string& message) const;
   void failAt(const char* key, const std::string& message) const;

@@ -33,6 +33,8 @@ TEST(BadInputTest, ContentThatOnceCrashedIsRefusedWithExitTwo) {
   traffic["gameplay"]["levels"][0]["traffic"][0] = 5;
   nlohmann::json level = nlohmann::json::parse(shippedText());
   level["gameplay"]["levels"][0] = nullptr;
+  nlohmann::json wheelbase = nlohmann::json::parse(shippedText());
+  wheelbase["gameplay"]["trucks"][0].erase("wheelbase");
   std::string huge = shippedText();
   huge.replace(huge.find("\"timeLimit\": 100"), 16, "\"timeLimit\": 1e999");
   const ContentCase kCases[] = {
@@ -40,6 +42,8 @@ TEST(BadInputTest, ContentThatOnceCrashedIsRefusedWithExitTwo) {
        "game.json: gameplay.levels[0].traffic[0]: expected an object, found a number"},
       {"level entry null", level.dump(),
        "game.json: gameplay.levels[0]: expected an object, found null"},
+      {"truck without a wheelbase", wheelbase.dump(),
+       "game.json: gameplay.trucks[0].wheelbase: missing"},
       {"number too large", huge,
        "game.json: gameplay.levels[0].timeLimit: not valid JSON: number overflow"},
   };

@@ -52,6 +52,18 @@ const BadCase kBadCases[] = {
      "version: this game reads version 1, found 2"},
     {"memory override negative", [](nlohmann::json& j) { j["flags"]["deviceMemoryMb"] = -1; },
      "flags.deviceMemoryMb: -1 is outside 0..1048576"},
+    {"truck without an engine", [](nlohmann::json& j) { j["gameplay"]["trucks"][1].erase("engine"); },
+     "gameplay.trucks[1].engine: missing"},
+    {"gear ratio not a number", [](nlohmann::json& j) { j["gameplay"]["trucks"][0]["gearbox"]["ratios"][2] = "low"; },
+     "gameplay.trucks[0].gearbox.ratios[2]: expected a number, found a string"},
+    {"gears out of order", [](nlohmann::json& j) { j["gameplay"]["trucks"][2]["gearbox"]["ratios"][3] = 12.0; },
+     "gameplay.trucks[2].gearbox.ratios: gear 4 is not higher than gear 3"},
+    {"top gear short of the top speed", [](nlohmann::json& j) { j["gameplay"]["trucks"][3]["gearbox"]["finalDrive"] = 9.0; },
+     "gameplay.trucks[3].gearbox.ratios: the top gear reaches only 44.0 km/h at the governor, below topSpeed 90.0 km/h"},
+    {"governor below the torque plateau", [](nlohmann::json& j) { j["gameplay"]["trucks"][0]["engine"]["governedRpm"] = 1200; },
+     "gameplay.trucks[0].engine: revolutions must rise"},
+    {"suspension spring out of range", [](nlohmann::json& j) { j["gameplay"]["trucks"][0]["suspension"]["spring"] = 0; },
+     "gameplay.trucks[0].suspension.spring: 0 is outside the range"},
 };
 
 TEST(ContentLoaderTest, EachBrokenFileGivesOneLineNamingItsPath) {
@@ -172,11 +184,15 @@ TEST(ContentLoaderTest, ReportsEscapeControlBytesFromTheFile) {
     const char* expected;
   };
   std::string del = shipped;
-  del.replace(del.find("\"trailerPoint\": {"), 17, "\"trailerPoint\": \x7F");
+  const std::size_t at = del.find("\"trailerPoint\": {");
+  del.replace(at, 17, "\"trailerPoint\": \x7F");
+  // The line of the shipped file the byte lands on.
+  const std::string delLine = "gameplay.levels[0].trailerPoint: not valid JSON: parse error at line " +
+                              std::to_string(1 + std::count(shipped.begin(), shipped.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
   nlohmann::json key = nlohmann::json::parse(shipped);
   key["flags"]["level\nLock\x1b[2J"] = true;
   const EscapeCase kCases[] = {
-      {"a raw DEL byte", del, "gameplay.levels[0].trailerPoint: not valid JSON: parse error at line 103"},
+      {"a raw DEL byte", del, delLine.c_str()},
       {"a key with a newline and an escape", key.dump(),
        "flags.level\\x0ALock\\x1B[2J: unknown key"},
   };

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <vector>
+
+namespace scenes {
+
+class JsonReader;
+
+// How a truck drives: its engine, gearbox, springs and brakes, as the
+// designers write them in each "gameplay.trucks" entry.
+struct EngineContent {
+  float idleRpm = 600.0f;
+  float peakTorqueFromRpm = 1000.0f;  // the torque plateau
+  float peakTorqueToRpm = 1400.0f;
+  float governedRpm = 2000.0f;
+  float peakTorque = 2000.0f;   // newton-metres
+  float engineBrake = 300.0f;   // newton-metres of drag at the governor
+};
+
+struct GearboxContent {
+  std::vector<float> ratios;    // first (a crawler gear) to top, falling
+  float reverse = 11.0f;
+  float finalDrive = 4.4f;
+  float shiftUpRpm = 1750.0f;
+  float shiftDownRpm = 1050.0f;
+};
+
+struct SuspensionContent {
+  float spring = 140000.0f;    // newtons per metre, per wheel
+  float damper = 14000.0f;     // newton-seconds per metre, per wheel
+  float travel = 0.3f;         // metres
+  float antiRoll = 90000.0f;   // newtons per metre across an axle
+};
+
+struct DriveContent {
+  float wheelbase = 4.6f;      // metres, front axle to the rear tandem's middle
+  float brakeTorque = 24000.0f;  // newton-metres over all wheels
+  EngineContent engine;
+  GearboxContent gearbox;
+  SuspensionContent suspension;
+};
+
+// Reads the drive members of one truck entry; `topSpeed` (km/h) is what the
+// top gear must reach at the governor. One error line per problem.
+DriveContent readDrive(const JsonReader& truck, float topSpeed);
+
+// The members readDrive() reads.
+const std::vector<const char*>& driveKeys();
+
+}  // namespace scenes
