@@ -2,9 +2,11 @@
 // memory errors: a refusal says why in one printable line naming the script
 // line, and an accepted script holds only commands with words.
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "app/script.h"
 #include "fuzz/fuzz_checks.h"
@@ -14,7 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string error;
   if (!script.parse(std::string(reinterpret_cast<const char*>(data), size), &error)) {
     fuzz::requirePrintableLine(error);
-    if (error.find("line ") == std::string::npos) std::abort();
+    // "tumblo: script:12: ..." names the line.
+    constexpr std::string_view kPrefix = "tumblo: script:";
+    if (error.rfind(kPrefix, 0) != 0 || error.size() <= kPrefix.size() ||
+        !std::isdigit(static_cast<unsigned char>(error[kPrefix.size()]))) {
+      std::abort();
+    }
     return 0;
   }
   int lastLine = 0;
