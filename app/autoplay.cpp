@@ -212,8 +212,16 @@ void Autoplay::summary() const {
     shown += line.find("showing ") != std::string::npos;
   }
   std::printf("  ads seen: %zu\n", shown);
-  std::printf("  analytics events: %zu\n", analytics::Service::instance().events().size());
+  const analytics::Service& events = analytics::Service::instance();
+  std::printf("  analytics events: %zu", events.events().size());
+  if (events.notOnFile() > 0) std::printf(" (%zu not written to the file)", events.notOnFile());
+  std::printf("\n");
   std::printf("  store: Mode1=%d Points=%d\n", engine::Prefs::getInt(game::PrefKeys::Mode1), points());
+  // Flushed now so the summary tells the truth about the disk.
+  engine::Prefs::save();
+  if (const std::string lost = runner_.unsavedValues(); !lost.empty()) {
+    std::printf("  not on disk: %s (saving failed)\n", lost.c_str());
+  }
   if (!failure_.empty()) std::printf("  stopped: %s\n", failure_.c_str());
 }
 

@@ -219,6 +219,5 @@ int main(int argc, char** argv) {
   int exitCode = app::kExitOk;
   if (!runner.launch(exitCode)) return exitCode;
   exitCode = desk ? desktop::runWindowed(runner, *desk, o) : runHeadless(runner, script.get(), o);
-  runner.shutdown();
-  return exitCode;
+  return runner.finish(exitCode);
 }

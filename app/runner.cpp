@@ -140,8 +140,31 @@ void Runner::traceAds(const std::string& line) {
 void Runner::shutdown() {
   if (!runtime_) return;
   runtime_->shutdown();
+  // The last save failed: say what this life loses, since the store's own
+  // line may be long scrolled away.
+  if (const std::string lost = unsavedValues(); !lost.empty()) {
+    unsavedAtExit_ = true;
+    std::fprintf(stderr, "tumblo: not on disk: %s; the next launch starts from the last good save\n",
+                 lost.c_str());
+  }
   if (frontEnd_) frontEnd_->detach(*runtime_);
   runtime_.reset();
+}
+
+int Runner::finish(int exitCode) {
+  shutdown();
+  return unsavedAtExit_ && exitCode == kExitOk ? kExitFailed : exitCode;
+}
+
+std::string Runner::unsavedValues() const {
+  if (!runtime_) return {};
+  const engine::PrefStore& store = runtime_->prefs();
+  std::string out;
+  for (const std::string& key : store.unsavedKeys()) {
+    if (!out.empty()) out += ' ';
+    out += engine::escapeForReport(key + "=" + prefText(store.values(), key));
+  }
+  return out;
 }
 
 double Runner::gameTime() const { return runtime_ ? runtime_->time().time : 0.0; }

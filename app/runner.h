@@ -55,7 +55,13 @@ class Runner {
   // Frames until `seconds` of the run's unscaled clock have passed.
   bool stepFor(double seconds);
   int runUntilStopped();
+  // Ends this life: saves, and says on stderr which values a failed save
+  // leaves off the disk.
   void shutdown();
+  // Shuts down; a run whose last save failed exits with kExitFailed.
+  int finish(int exitCode);
+  // "Mode1=3 Points=250": the store's values not on disk, "" when all are.
+  std::string unsavedValues() const;
 
   // Set before launch(); the front end must outlive the runner's runtime.
   void setFrontEnd(FrontEnd* frontEnd) { frontEnd_ = frontEnd; }
@@ -107,6 +113,7 @@ class Runner {
   FrontEnd* frontEnd_ = nullptr;
   std::uint64_t sceneLoadSeen_ = 0;
   bool boundExceeded_ = false;
+  bool unsavedAtExit_ = false;
   std::size_t analyticsSeen_ = 0;
   std::vector<std::string> eventsSeen_;
   std::vector<std::string> logLines_;

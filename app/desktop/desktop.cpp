@@ -14,9 +14,11 @@
 #include "app/render/scene_renderer.h"
 #include "app/script.h"
 #include "engine/game_object.h"
+#include "engine/store/pref_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/per_runtime.h"
 #include "engine/ui/ui_query.h"
+#include "game/ui/AlertMessage.h"
 #include "platform/adsdk/sdk.h"
 #include "platform/android/bridge.h"
 
@@ -153,10 +155,23 @@ void Desktop::beforeFrame(engine::Runtime& runtime) {
   actions_.clicked.clear();
   actions_.run();
   startDueTap(runtime);
+  if (runtime.prefs().saveFailing()) tellOfFailedSave();
   if (auto* sdk = runtime.system<adsdk::Sdk>()) {
     const glm::ivec2 size = window_.drawableSize();
     sdk->setScreen({size.x, size.y, densityFor(size.y)});
   }
+}
+
+void Desktop::tellOfFailedSave() {
+  if (saveAlertShown_) return;
+  // The dialog lives in the menu; a save failed in a level is told there.
+  game::AlertMessage* alert = game::AlertMessage::Instance.get();
+  if (!alert) return;
+  saveAlertShown_ = true;
+  alert->ShowAlert_Ok("Progress not saved",
+                      "The game cannot write its save file. Your progress is kept while the game "
+                      "runs, and every save tries again.");
+  note("alert", "progress not saved");
 }
 
 void Desktop::startDueTap(engine::Runtime& runtime) {

@@ -89,6 +89,7 @@ class Desktop final : public app::FrontEnd {
   void handleEvent(engine::Runtime& runtime, const SDL_Event& e);
   void render(engine::Runtime& runtime);
   void startDueTap(engine::Runtime& runtime);
+  void tellOfFailedSave();
   void applyPointer();
   void note(const std::string& kind, const std::string& details) const;
   bool screenshotDue() const;
@@ -112,6 +113,8 @@ class Desktop final : public app::FrontEnd {
   bool screenshotDone_ = false;
   bool screenshotHeld_ = false;
   bool screenshotNow_ = false;
+  // The player is told of a failed save once, with the game's alert dialog.
+  bool saveAlertShown_ = false;
   std::string screenshotError_;
   std::vector<std::string> clicks_;
   double lastRenderMs_ = 0.0;

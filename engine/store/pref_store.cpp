@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <bit>
 #include <ctime>
 #include <utility>
@@ -131,6 +132,8 @@ bool PrefStore::open(const std::filesystem::path& folder) {
   removeFile(pathOf(kTempName));
   removeFile(pathOf(kBackupTempName));
   load();
+  // Whichever file it came from, that is what a next launch reads too.
+  onDisk_ = values_;
   return true;
 }
 
@@ -139,9 +142,25 @@ void PrefStore::close() {
   folder_.clear();
 }
 
+std::vector<std::string> PrefStore::unsavedKeys() const {
+  std::vector<std::string> keys;
+  if (!isOpen()) return keys;
+  for (const auto& [key, value] : values_) {
+    auto it = onDisk_.find(key);
+    if (it == onDisk_.end() || !sameValue(it->second, value)) keys.push_back(key);
+  }
+  for (const auto& [key, value] : onDisk_) {
+    if (!values_.count(key)) keys.push_back(key);
+  }
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
+
 void PrefStore::load() {
   values_.clear();
+  onDisk_.clear();
   dirty_ = false;
+  saveFailing_ = false;
   const bool haveBackup = pathExists(pathOf(kBackupName));
   const std::string next = haveBackup ? "loading " + std::string(kBackupName) + " instead"
                                       : "no backup, starting with empty preferences";
@@ -214,12 +233,20 @@ bool PrefStore::save() {
   if (!ok) {
     removeFile(temp);
     removeFile(backupTemp);
-    emit("cannot save " + file.string() + ": " + error +
-         "; the values stay in memory and prefs.json keeps the last good save");
+    // Once, not at every flush: a full disk stays full for a while.
+    if (!saveFailing_) {
+      emit("cannot save " + file.string() + ": " + error +
+           "; the values stay in memory, prefs.json keeps the last good save, and every later "
+           "save tries again");
+    }
+    saveFailing_ = true;
     return false;
   }
+  if (saveFailing_) emit("saved " + file.string() + " again; nothing is lost");
+  saveFailing_ = false;
   dirty_ = false;
   mainIsGood_ = true;
+  onDisk_ = values_;
   if (listener_.saved) listener_.saved();
   return true;
 }

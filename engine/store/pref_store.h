@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/store/file_lock.h"
 #include "engine/store/pref_format.h"
@@ -51,12 +52,20 @@ class PrefStore {
   void close();
   bool isOpen() const { return lock_.held(); }
 
-  // Writes the values if they changed since the last save. Returns false,
-  // after one report line, when the write fails; the values stay in memory
-  // and prefs.json stays the last good file. Without a folder: no-op, true.
+  // Writes the values if they changed since the last save. Returns false
+  // when the write fails; the values stay in memory, prefs.json stays the
+  // last good file and every later save tries again. The first failure of a
+  // run of them is reported in one line with the reason; the first success
+  // after them in another. Without a folder: no-op, true.
   bool save();
 
   bool dirty() const { return dirty_; }
+  // True from a failed save until a save succeeds.
+  bool saveFailing() const { return saveFailing_; }
+  // Keys whose value in memory is not the one on disk (set, changed or
+  // deleted since the last load or successful save), sorted. Empty without
+  // a folder.
+  std::vector<std::string> unsavedKeys() const;
 
   // Told of every change of a value and of every save that wrote the file
   // (for traces); nothing is told of writes that change nothing.
@@ -83,7 +92,10 @@ class PrefStore {
   Report report_;
   Listener listener_;
   PrefValues values_;
+  // What the files on disk hold, as of the last load or successful save.
+  PrefValues onDisk_;
   bool dirty_ = false;
+  bool saveFailing_ = false;
   // prefs.json is a file we loaded or wrote, so it may become the backup.
   bool mainIsGood_ = false;
   std::filesystem::path folder_;

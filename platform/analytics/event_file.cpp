@@ -8,14 +8,11 @@
 #include <cstring>
 #include <fstream>
 #include <system_error>
+#include <utility>
 
 #include "engine/log.h"
 
 namespace analytics {
-
-namespace {
-std::string errnoText() { return std::strerror(errno); }
-}  // namespace
 
 EventFile::EventFile(std::filesystem::path path) : path_(std::move(path)) {
   std::error_code ec;
@@ -25,12 +22,27 @@ EventFile::EventFile(std::filesystem::path path) : path_(std::move(path)) {
                          ec.message() + "; events stay in memory only");
     return;
   }
-  fd_ = ::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  // Never through a link: the torn-line repair cuts the file it opens, and
+  // that must be ours, inside the data folder.
+  fd_ = ::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd_ < 0) {
-    engine::Log::warning("analytics: cannot open " + path_.string() + ": " + errnoText() +
-                         "; events stay in memory only");
+    const int code = errno;
+    engine::Log::report(engine::LogLevel::Error,
+                        "analytics: cannot open " + path_.string() + ": " +
+                            (code == ELOOP ? std::string("it is a symbolic link, not followed")
+                                           : std::strerror(code)) +
+                            "; events stay in memory only");
     return;
   }
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    engine::Log::report(engine::LogLevel::Error, "analytics: " + path_.string() +
+                                                     " is not a regular file; events stay in memory only");
+    ::close(std::exchange(fd_, -1));
+    return;
+  }
+  // A file made by an older game, or by hand, may be readable by others.
+  if ((st.st_mode & 0777) != 0600) ::fchmod(fd_, 0600);
   repairTail();
 }
 
@@ -63,7 +75,7 @@ void EventFile::repairTail() {
   if (keep == st.st_size) return;
   engine::Log::warning("analytics: " + path_.string() + " ended in a torn line; cut off " +
                        std::to_string(st.st_size - keep) + " bytes");
-  if (::ftruncate(fd_, keep) != 0) reportFailure("cannot cut off the torn line");
+  if (::ftruncate(fd_, keep) != 0) reportFailure("cannot cut off the torn line", errno);
 }
 
 bool EventFile::append(const std::string& line) {
@@ -71,37 +83,44 @@ bool EventFile::append(const std::string& line) {
   const std::string whole = line + '\n';
   struct stat st {};
   if (::fstat(fd_, &st) != 0) {
-    reportFailure("cannot read its size");
+    reportFailure("cannot read its size", errno);
     return false;
   }
-  ssize_t written;
-  do {
-    written = ::write(fd_, whole.data(), whole.size());
-  } while (written < 0 && errno == EINTR);
-  if (written == static_cast<ssize_t>(whole.size())) {
+  // A short write says nothing of why; the write of the rest that follows
+  // fails with the reason (a full disk, a size limit).
+  std::size_t done = 0;
+  while (done < whole.size()) {
+    const ssize_t n = ::write(fd_, whole.data() + done, whole.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  if (done == whole.size()) {
     failing_ = false;
     return true;
   }
-  if (written < 0) {
-    reportFailure("write failed");
+  const int code = errno;
+  if (done == 0) {
+    reportFailure("write failed, line dropped", code);
     return false;
   }
   // Part of the line went out: take it back so the file stays whole lines.
-  const int saved = errno;
   if (::ftruncate(fd_, st.st_size) != 0) {
-    reportFailure("short write could not be taken back");
+    reportFailure("short write could not be taken back", errno);
     return false;
   }
-  errno = saved == 0 ? ENOSPC : saved;
-  reportFailure("short write (" + std::to_string(written) + " of " + std::to_string(whole.size()) +
-                " bytes), line dropped");
+  reportFailure("short write (" + std::to_string(done) + " of " + std::to_string(whole.size()) +
+                    " bytes), line dropped",
+                code);
   return false;
 }
 
-void EventFile::reportFailure(const std::string& what) {
+void EventFile::reportFailure(const std::string& what, int code) {
   if (failing_) return;
   failing_ = true;
-  engine::Log::warning("analytics: " + path_.string() + ": " + what + ": " + errnoText());
+  // Lost events are lost data: said whatever the log switch.
+  engine::Log::report(engine::LogLevel::Error,
+                      "analytics: " + path_.string() + ": " + what + ": " + std::strerror(code));
 }
 
 std::vector<nlohmann::ordered_json> readEventFile(const std::filesystem::path& path) {

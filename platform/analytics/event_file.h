@@ -12,7 +12,9 @@ namespace analytics {
 // never meets half a line, whatever happens to the disk or the process.
 class EventFile {
  public:
-  // Creates the folder and the file when missing. A torn last line left by
+  // Creates the folder and the file (0600) when missing; a symbolic link or
+  // anything but a regular file in its place is refused with one line and
+  // never written. A torn last line left by
   // some other writer is cut off (and reported) so the next line parses.
   explicit EventFile(std::filesystem::path path);
   ~EventFile();
@@ -26,7 +28,7 @@ class EventFile {
 
  private:
   void repairTail();
-  void reportFailure(const std::string& what);
+  void reportFailure(const std::string& what, int code);
 
   std::filesystem::path path_;
   int fd_ = -1;

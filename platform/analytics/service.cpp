@@ -198,7 +198,9 @@ void Service::logEvent(const std::string& name, const std::vector<Parameter>& pa
     for (const Parameter& p : parameters) line["params"][p.name] = p.value;
     if (amount) line["amount"] = {{"valueMicros", amount->valueMicros}, {"currencyCode", amount->currencyCode}};
     // Bytes that are not UTF-8 are replaced rather than failing the line.
-    file_->append(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+    if (!file_->append(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace))) {
+      ++notOnFile_;
+    }
   }
   events_.push_back(std::move(event));
 }

@@ -75,6 +75,8 @@ class Service final : public engine::RuntimeSystem {
   const std::vector<Event>& events() const { return events_; }
   std::vector<std::string> eventNames() const;
   std::size_t droppedWhileDisabled() const { return droppedWhileDisabled_; }
+  // Accepted events whose line could not be written to the opened file.
+  std::size_t notOnFile() const { return notOnFile_; }
 
   // Empty until opened.
   std::filesystem::path filePath() const;
@@ -96,6 +98,7 @@ class Service final : public engine::RuntimeSystem {
   std::chrono::milliseconds sessionTimeout_{std::chrono::minutes(30)};
   std::vector<Event> events_;
   std::size_t droppedWhileDisabled_ = 0;
+  std::size_t notOnFile_ = 0;
   std::unique_ptr<EventFile> file_;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -56,6 +57,46 @@ TEST(BadInputTest, ContentThatOnceCrashedIsRefusedWithExitTwo) {
     EXPECT_NE(r.out.find(c.expected), std::string::npos) << c.name << ": " << r.out;
     EXPECT_NE(r.out.find("the content is invalid; not starting"), std::string::npos) << c.name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::size_t count(const std::string& text, const std::string& piece) {
+  std::size_t n = 0;
+  for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+  return n;
+}
+
+std::string fileText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A played level whose saves all fail (past a file-size limit, as a full
+// disk would fail them): the game plays on, says so once with the reason,
+// names what is not on disk, keeps the last good save and exits 1.
+TEST(FailedSaveTest, ARunWhoseSavesFailSaysSoAndExitsOne) {
+  TempDir dir("tumblo-e2e-save");
+  const std::string data = (dir.path() / "data").string();
+  // A first launch that saved, so there is a last good save to keep.
+  auto r = runProcess({tumbloBinary(), "--max-game-seconds", "1", "--data-dir", data});
+  const std::string before = fileText(dir.path() / "data" / "prefs.json");
+  ASSERT_NE(before.find("\"Profilee\""), std::string::npos) << r.out;
+
+  r = runProcess({tumbloBinary(), "--autoplay", "--levels", "1", "--data-dir", data}, 0);
+  EXPECT_EQ(r.exitCode, 1) << r.out;
+  EXPECT_EQ(count(r.out, "cannot save " + data + "/prefs.json"), 1u) << "said once\n" << r.out;
+  EXPECT_NE(r.out.find("File too large"), std::string::npos) << "with the real reason\n" << r.out;
+  EXPECT_NE(r.out.find("level 0: complete"), std::string::npos) << "the game plays on\n" << r.out;
+  EXPECT_NE(r.out.find("  not on disk: "), std::string::npos) << "in the summary\n" << r.out;
+  EXPECT_NE(r.out.find("Mode1=2"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("tumblo: not on disk: "), std::string::npos) << "at the end\n" << r.out;
+  EXPECT_NE(r.out.find(" not written to the file)"), std::string::npos)
+      << "analytics lines dropped are not counted as written\n" << r.out;
+  EXPECT_EQ(count(r.out, "analytics: " + data + "/analytics.jsonl: write failed"), 1u) << r.out;
+  EXPECT_EQ(fileText(dir.path() / "data" / "prefs.json"), before) << "the last good save stays";
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,8 +18,11 @@ struct ProcessResult {
   std::string out;  // stdout and stderr together
 };
 
-// Runs a program with arguments (no shell) and collects its output.
-inline ProcessResult runProcess(const std::vector<std::string>& argv) {
+// Runs a program with arguments (no shell) and collects its output. With
+// `fileSizeLimit`, every write past that many bytes fails (as on a full
+// disk), and SIGXFSZ is at its default, killing action, as a shell leaves it.
+inline ProcessResult runProcess(const std::vector<std::string>& argv,
+                                std::optional<rlim_t> fileSizeLimit = std::nullopt) {
   int pipeFds[2];
   ProcessResult result;
   if (pipe(pipeFds) != 0) return result;
@@ -26,6 +32,11 @@ inline ProcessResult runProcess(const std::vector<std::string>& argv) {
     dup2(pipeFds[1], 2);
     close(pipeFds[0]);
     close(pipeFds[1]);
+    if (fileSizeLimit) {
+      signal(SIGXFSZ, SIG_DFL);
+      const rlimit limit{*fileSizeLimit, *fileSizeLimit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
