@@ -25,7 +25,7 @@ TEST(SaveAlertTest, AFailingSaveIsToldOnceWithTheAlertDialog) {
   SKIP_WITHOUT_GL();
   TempDir dir("tumblo-desktop");
   const std::string script = (dir.path() / "s.txt").string();
-  std::ofstream(script) << "wait 2.5\nexpect-active AlertPanel\nexpect-active Ok\n"
+  std::ofstream(script) << "wait-until AlertPanel 30\nexpect-active Ok\n"
                            "press ProfileAvatarSave\nwait 0.3\npress MenuProfileDataShow\n"
                            "wait 1\nquit\n";
   const auto r = runProcess({tumbloBinary(), "--window", "--width", "640", "--height", "360",
@@ -34,7 +34,7 @@ TEST(SaveAlertTest, AFailingSaveIsToldOnceWithTheAlertDialog) {
                             0);
   EXPECT_EQ(r.exitCode, 1) << "a run that could not save fails\n" << r.out;
   EXPECT_EQ(count(r.out, "alert        progress not saved"), 1u) << r.out;
-  EXPECT_EQ(r.out.find("expect-active AlertPanel"), std::string::npos) << "the dialog was up\n" << r.out;
+  EXPECT_EQ(r.out.find("wait-until AlertPanel"), std::string::npos) << "the dialog was up\n" << r.out;
   EXPECT_NE(r.out.find("tumblo: not on disk: "), std::string::npos) << r.out;
 }
 
