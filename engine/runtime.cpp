@@ -59,6 +59,12 @@ Runtime& Runtime::current() {
 
 bool Runtime::hasCurrent() { return gCurrent != nullptr; }
 
+std::chrono::system_clock::time_point Runtime::wallNow() const {
+  using namespace std::chrono;
+  if (options_.wallClock) return system_clock::now();
+  return startedAt_ + duration_cast<system_clock::duration>(duration<double>(time_.unscaledTime));
+}
+
 double Runtime::nextFrameSeconds() {
   double dt = options_.frameStep;
   if (options_.wallClock) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -66,6 +67,8 @@ class Runtime {
   void stepSeconds(double seconds);
 
   TimeState& time() { return time_; }
+  // See Time::now().
+  std::chrono::system_clock::time_point wallNow() const;
   Scheduler& scheduler() { return scheduler_; }
   Lifecycle& lifecycle() { return lifecycle_; }
   SceneManager& scenes() { return *scenes_; }
@@ -160,6 +163,7 @@ class Runtime {
   std::unique_ptr<SceneManager> scenes_;
   std::function<void()> renderHook_;
   double wallLast_ = 0.0;
+  std::chrono::system_clock::time_point startedAt_ = std::chrono::system_clock::now();
   bool coverWanted_ = false;
   bool covered_ = false;
   bool focusWanted_ = true;  // the front end's focus, given back after a cover

@@ -22,5 +22,6 @@ double Time::realtimeSinceStartup() { return t().unscaledTime; }
 double Time::timeSinceLevelLoad() { return t().time - t().sceneLoadTime; }
 float Time::fixedDeltaTime() { return static_cast<float>(t().fixedDeltaTime); }
 std::uint64_t Time::frameCount() { return t().frameCount; }
+std::chrono::system_clock::time_point Time::now() { return Runtime::current().wallNow(); }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 namespace engine {
@@ -31,6 +32,11 @@ class Time {
   static double timeSinceLevelLoad();
   static float fixedDeltaTime();
   static std::uint64_t frameCount();
+  // The date and time of day as the game reads it: the system clock where
+  // the runtime follows the wall clock (the desktop), else the system time at
+  // start-up moved on by the run's clock, so a headless run that waits four
+  // hours meets a world four hours later.
+  static std::chrono::system_clock::time_point now();
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/behaviour.h"
+#include "engine/time.h"
 #include "engine/ref.h"
 #include "engine/ui/event.h"
 #include "game/ads/AdUnit.h"
@@ -81,8 +82,9 @@ class AdmobManager : public engine::Behaviour {
   _appOpen _AppOpenAdUnit;
   bool firstrun = false;
 
-  // The local clock of the app-open expiry; tests put a clock of their own here.
-  std::function<Clock::time_point()> LocalNow = [] { return Clock::now(); };
+  // The local clock of the app-open expiry (the game's clock, which a
+  // headless run moves with the run); tests put a clock of their own here.
+  std::function<Clock::time_point()> LocalNow = [] { return engine::Time::now(); };
 
   AdmobManager();
   ~AdmobManager() override;

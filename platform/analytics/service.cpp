@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/log.h"
+#include "engine/runtime.h"
 #include "engine/time.h"
 
 namespace analytics {
@@ -27,7 +28,8 @@ constexpr std::array<std::string_view, 3> kReservedPrefixes{"firebase_", "google
 
 std::string wallTimeNow() {
   using namespace std::chrono;
-  const auto now = system_clock::now();
+  // The game's clock: in a headless run it follows the run's clock.
+  const auto now = engine::Runtime::hasCurrent() ? engine::Time::now() : system_clock::now();
   const std::time_t seconds = system_clock::to_time_t(now);
   const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
   std::tm utc{};

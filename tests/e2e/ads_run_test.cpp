@@ -105,6 +105,33 @@ TEST(AdsRunTest, AnExtraUnlockedThroughAnAdCostsNoLevelTime) {
   EXPECT_GE(before - after, 1.0) << "the clock runs again once the ad has gone";
 }
 
+// The app-open ad held since start-up is four hours old when the player
+// comes back: the game's clock follows the run's, so the expiry path runs.
+TEST(AdsRunTest, AnAppOpenAdHeldPastFourHoursExpiresOnTheReturnToTheForeground) {
+  TempDir dir("tumblo-e2e-clock");
+  std::ifstream shipped(scenes::defaultContentFile());
+  std::string content((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
+  const auto debug = content.find("\"debugMode\": false");
+  ASSERT_NE(debug, std::string::npos);
+  content.replace(debug, 18, "\"debugMode\": true");  // the ad manager's lines reach the log
+  const std::string contentFile = writeFile(dir, "game.json", content);
+  const std::string script = writeFile(dir, "s.txt", R"(wait-until ProfilePanel 30
+press ProfileAvatarSave
+press LogoSave
+expect-log App open ad loaded
+background
+wait 14450
+foreground
+wait 1
+expect-log DateTime.Now > _expireTime
+quit
+)");
+  const auto r = runProcess({tumbloBinary(), "--script", script, "--data-dir",
+                             (dir.path() / "data").string(), "--content", contentFile, "--keep-log"});
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(r.out.find("Showing app open ad."), std::string::npos) << "nothing stale is shown";
+}
+
 TEST(AdsRunTest, AProfileWithAnUnknownSettingIsRefusedLikeBadContent) {
   TempDir dir("tumblo-e2e-profile");
   const auto r = play(dir, "wait 1\nquit\n", R"({"formats": {"all": {"fillrate": 0.5}}})");

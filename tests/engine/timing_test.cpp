@@ -187,4 +187,80 @@ TEST(StartSequenceTest, StartingOnAnInactiveObjectIsRefusedWithOneLine) {
   EXPECT_EQ(log.count(engine::LogLevel::Error), 1);
 }
 
+// A cover (a full-screen ad) holds the game's frames: nothing of the game
+// runs and game time stands still while the run's clock and the systems'
+// covered step go on; the focus goes with the cover and comes back after it.
+class CoveredCounter : public engine::RuntimeSystem {
+ public:
+  int covered = 0;
+  int frames = 0;
+  void coveredStep() override { ++covered; }
+  void afterUpdate() override { ++frames; }
+};
+
+class Focus : public engine::Behaviour {
+ public:
+  std::vector<bool> changes;
+  int updates = 0;
+  void update() override { ++updates; }
+  void onApplicationFocus(bool focused) override { changes.push_back(focused); }
+};
+
+TEST(CoverTest, ACoverHoldsTheGameAndLetsTheRunsClockAndTheCoveredStepGoOn) {
+  Runtime rt;
+  auto& counter = rt.addSystem<CoveredCounter>();
+  auto& timed = GameObject::create("T").addComponent<Timed>();
+  auto& focus = timed.gameObject().addComponent<Focus>();
+  rt.step();
+  timed.startSequence(timed.realWait(1.0));
+  timed.invoke(&Timed::ping, 1.0);
+  rt.setCovered(true);
+  EXPECT_TRUE(focus.changes.empty()) << "the frame in which the cover comes up runs whole";
+  rt.step();
+  ASSERT_EQ(focus.changes, std::vector<bool>{false});
+  const double gameTime = rt.time().time;
+  const auto frame = rt.time().frameCount;
+  const int updates = focus.updates;
+  const int frames = counter.frames;
+  rt.stepSeconds(3.0);
+  EXPECT_TRUE(rt.covered());
+  EXPECT_EQ(rt.time().time, gameTime);
+  EXPECT_EQ(rt.time().frameCount, frame);
+  EXPECT_EQ(focus.updates, updates);
+  EXPECT_EQ(counter.frames, frames);
+  EXPECT_GE(counter.covered, 179);
+  EXPECT_TRUE(timed.events.empty()) << "neither the real-time wait nor the delayed call ran under it";
+
+  rt.setCovered(false);
+  rt.step();
+  EXPECT_EQ(focus.changes, (std::vector<bool>{false, true}));
+  EXPECT_EQ(focus.updates, updates + 1);
+  EXPECT_NEAR(rt.time().time - gameTime, rt.options().frameStep, 1e-9) << "one frame, not the ad's length";
+  ASSERT_EQ(timed.events.size(), 1u) << "the real-time wait was due; the game-time call is not";
+  EXPECT_EQ(timed.events[0].rfind("real@", 0), 0u);
+}
+
+TEST(CoverTest, FocusLostUnderACoverStaysLostAfterIt) {
+  Runtime rt;
+  auto& focus = GameObject::create("F").addComponent<Focus>();
+  rt.step();
+  rt.setCovered(true);
+  rt.step();
+  rt.setFocus(false);  // the window lost focus while the ad was up
+  rt.setCovered(false);
+  rt.step();
+  EXPECT_EQ(focus.changes, std::vector<bool>{false});
+  rt.setFocus(true);
+  EXPECT_EQ(focus.changes, (std::vector<bool>{false, true}));
+}
+
+// The game's wall clock: in a headless run it moves with the run's clock.
+TEST(GameClockTest, HeadlessWallClockFollowsTheRunsClock) {
+  Runtime rt;
+  const auto before = engine::Time::now();
+  rt.stepSeconds(4 * 3600.0 + 1.0);
+  const double passed = std::chrono::duration<double>(engine::Time::now() - before).count();
+  EXPECT_NEAR(passed, 4 * 3600.0 + 1.0, 0.05);
+}
+
 }  // namespace
