@@ -6,6 +6,9 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/store/prefs.h"
 #include "engine/runtime.h"
+#include "engine/ui/ui_query.h"
+#include <cmath>
+#include <functional>
 #include "engine/scene.h"
 #include "engine/scene_manager.h"
 #include "game/gameplay/Checkpoint_Manager.h"
@@ -150,6 +153,110 @@ TEST_F(GameplayReverseTest, TheBackPedalBacksTheTruckUpInLevelZero) {
   EXPECT_LT(truck->speed(), -3.0f);
   const glm::vec3 moved = truck->transform().position() - from;
   EXPECT_LT(glm::dot(moved, truck->transform().forward()), -3.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// A player at the keyboard: arrow keys toward each point of the route, the
+// on-screen Start button for the engine; no autopilot anywhere.
+class KeyboardPlayer {
+ public:
+  explicit KeyboardPlayer(engine::Runtime& rt) : rt_(rt) {}
+
+  void steerToward(const vehicle::VehicleController& truck, const glm::vec3& target) {
+    const engine::Transform& t = truck.transform();
+    glm::vec3 to = target - t.position();
+    to.y = 0.0f;
+    const glm::vec3 local = t.inverseTransformDirection(glm::normalize(to));
+    const float angle = glm::degrees(std::atan2(local.x, local.z));
+    set("left", angle < -4.0f);
+    set("right", angle > 4.0f);
+    // Slow for the turns and the last metres, as a careful driver does.
+    const float wanted = std::abs(angle) > 30.0f ? 10.0f : (glm::length(to) < 20.0f ? 14.0f : 24.0f);
+    set("up", truck.speed() < wanted);
+    set("down", truck.speed() > wanted + 5.0f);
+  }
+  void release() {
+    for (const char* k : {"left", "right", "up", "down"}) set(k, false);
+  }
+
+ private:
+  void set(const char* key, bool down) { rt_.input().setKey(key, down); }
+  engine::Runtime& rt_;
+};
+
+class GameplayPlayerTest : public GameplayDriveTest {};
+
+TEST_F(GameplayPlayerTest, APlayerAtTheKeyboardDrivesLevelZerosRouteToTheFinish) {
+  rt.app().platform = engine::Platform::Desktop;  // keyboard controls
+  load(0);
+  const scenes::LevelContent& data = content.levels[0];
+  ASSERT_TRUE(stepUntil([&] { return gm->Drive_convas->activeSelf(); }, 20.0));
+  std::string error;
+  ASSERT_TRUE(engine::clickButton("ControlCanvas:StartEngine", &error)) << error;
+  auto* truck = gm->Vehicle_Selected->getComponent<vehicle::VehicleController>();
+  GameObject& truckObject = truck->gameObject();
+  KeyboardPlayer player(rt);
+  std::vector<glm::vec3> route{data.trailerPoint.at};
+  route.insert(route.end(), data.checkpoints.begin(), data.checkpoints.end());
+  route.push_back(data.finish.at);
+  auto* chain = game::Checkpoint_Manager::instPath.get();
+  // Each leg ends when its trigger fires: the truck vanishes into the
+  // coupling, a checkpoint hides, the complete panel shows.
+  for (std::size_t leg = 0; leg < route.size(); ++leg) {
+    std::function<bool()> reached;
+    if (leg == 0) {
+      reached = [&] { return !truckObject.activeSelf(); };
+    } else if (leg <= data.checkpoints.size()) {
+      engine::Transform* cp = chain->CkPointChilds[leg - 1].get();
+      reached = [cp] { return !cp->gameObject().activeSelf(); };
+    } else {
+      reached = [&] { return gm->BeforeComplete_Panel->activeSelf() || gm->Complete_Panel->activeSelf(); };
+    }
+    const bool done = stepUntil([&] {
+      if (reached()) return true;
+      if (truckObject.activeSelf()) player.steerToward(*truck, route[leg]);
+      return false;
+    }, data.timeLimit);
+    const glm::vec3 p = truck->transform().position();
+    ASSERT_TRUE(done) << "leg " << leg << " not reached; truck at " << p.x << ", " << p.z;
+    if (leg == 0) {
+      player.release();
+      ASSERT_TRUE(stepUntil([&] { return truckObject.activeSelf(); }, 5.0)) << "coupling";
+    }
+  }
+  player.release();
+  EXPECT_TRUE(stepUntil([&] { return gm->Complete_Panel->activeSelf(); }, 10.0));
+  EXPECT_FALSE(gm->Failed_Panel->activeSelf());
+}
+
+// After the coupling the truck stands at its new pose with the trailer,
+// both at rest, whatever speed it came in with.
+TEST_F(GameplayPlayerTest, TheCoupledTruckAndTrailerStartFromRest) {
+  load(0);
+  ASSERT_TRUE(stepUntil([&] { return gm->Drive_convas->activeSelf(); }, 20.0));
+  auto* truck = gm->Vehicle_Selected->getComponent<vehicle::VehicleController>();
+  auto& pilot = GameObject::create("Pilot").addComponent<vehicle::Autopilot>();
+  pilot.vehicle = *truck;
+  pilot.setTarget(content.levels[0].trailerPoint.at);
+  GameObject& truckObject = truck->gameObject();
+  float arrival = 0.0f;
+  ASSERT_TRUE(stepUntil([&] {
+    if (truckObject.activeSelf()) arrival = truck->speed();
+    return !truckObject.activeSelf();
+  }, 60.0));
+  ASSERT_GT(arrival, 5.0f) << "km/h at the trailer point";
+  engine::destroy(pilot.gameObject());
+  ASSERT_TRUE(stepUntil([&] { return truckObject.activeSelf(); }, 5.0));
+  auto* contacts = truckObject.getComponent<game::Vehicle_collision>();
+  engine::GameObject* trailer = contacts->TrailersAll[0].get();
+  EXPECT_LT(glm::length(truckObject.getComponent<engine::Rigidbody>()->velocity()), 0.3f);
+  EXPECT_LT(glm::length(trailer->getComponent<engine::Rigidbody>()->velocity()), 0.3f);
+  rt.stepSeconds(1.0);
+  EXPECT_LT(std::abs(truck->speed()), 1.0f) << "rolled off after the coupling";
+  EXPECT_TRUE(trailer->getComponent<vehicle::Trailer>()->hitched());
 }
 
 }  // namespace

@@ -1,0 +1,187 @@
+// How the trucks drive: coasting, the trailer on its fifth wheel, a
+// jackknife, and a trailer that steers the other way when backed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/game_object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/runtime.h"
+#include "platform/vehicle/drive_input.h"
+#include "platform/vehicle/trailer.h"
+#include "platform/vehicle/truck_builder.h"
+
+using engine::GameObject;
+using vehicle::VehicleController;
+
+namespace {
+
+struct Pedals : vehicle::InputSource {
+  vehicle::DriveInput in;
+  vehicle::DriveInput read() override { return in; }
+};
+
+class DrivePhysicsTest : public ::testing::Test {
+ protected:
+  void build(bool withTrailer, float topSpeed = 80.0f) {
+    GameObject& g = GameObject::create("Ground");
+    g.transform().setPosition({0.0f, -0.5f, 0.0f});
+    g.addComponent<engine::BoxCollider>().setSize({800.0f, 1.0f, 800.0f});
+    GameObject& root = GameObject::create("Truck");
+    root.transform().setPosition({0.0f, 0.9f, -300.0f});
+    vehicle::TruckSpec spec;
+    spec.topSpeed = topSpeed;
+    truck = &vehicle::buildTruck(root, spec);
+    truck->engineRunning = true;
+    truck->setInputSource(&pedals);
+    if (withTrailer) {
+      GameObject& t = GameObject::create("Trailer");
+      t.setActive(false);
+      vehicle::TrailerSpec ts;
+      // Kingpin at the truck's back end, the box a metre behind it.
+      ts.kingpin = {0.0f, 0.0f, ts.length * 0.5f + 1.0f};
+      t.transform().setPosition(root.transform().position() - glm::vec3(0, 0, 4.0f + 1.0f + ts.length * 0.5f));
+      trailer = &vehicle::buildTrailer(t, ts);
+      t.setActive(true);
+    }
+    rt.stepSeconds(1.5);  // settled on the springs, the hitch formed
+  }
+
+  // Steps until the truck reaches `kmh` forward (or 60 s pass).
+  void speedUpTo(float kmh) {
+    pedals.in = {};
+    pedals.in.throttle = 1.0f;
+    for (int i = 0; i < 60 * 60 && truck->speed() < kmh; ++i) rt.step();
+    ASSERT_GE(truck->speed(), kmh);
+  }
+
+  // The kingpin, in the world, as the trailer and as the truck carry it.
+  glm::vec3 kingpinOnTrailer() const { return trailer->transform().transformPoint(trailer->kingpin); }
+
+  engine::Runtime rt;
+  Pedals pedals;
+  VehicleController* truck = nullptr;
+  vehicle::Trailer* trailer = nullptr;
+};
+
+TEST_F(DrivePhysicsTest, LiftingOffAt30KmhSlowsTheTruckTheWayAnEngineBrakeDoes) {
+  build(false);
+  speedUpTo(30.0f);
+  pedals.in = {};
+  rt.stepSeconds(5.0);
+  // Engine braking, rolling resistance and air: a clear slowdown, far
+  // from the stop a brake would make.
+  const float mean = (30.0f - truck->speed()) / 3.6f / 5.0f;
+  EXPECT_GT(mean, 0.25f) << "m/s²; at " << truck->speed() << " km/h";
+  EXPECT_LT(mean, 1.5f) << "m/s²; at " << truck->speed() << " km/h";
+  EXPECT_GE(truck->currentGear, 0);
+}
+
+TEST_F(DrivePhysicsTest, TheServiceBrakeStopsALoadedTruckAtFourToSixMetresPerSecondSquared) {
+  build(true);
+  speedUpTo(40.0f);
+  const float v0 = truck->speed() / 3.6f;
+  const glm::vec3 from = truck->transform().position();
+  pedals.in = {};
+  pedals.in.brake = 1.0f;
+  for (int i = 0; i < 60 * 20 && truck->speed() > 0.2f; ++i) rt.step();
+  const float d = glm::distance(from, truck->transform().position());
+  const float decel = v0 * v0 / (2.0f * d);
+  EXPECT_GT(decel, 4.0f) << d << " m";
+  EXPECT_LT(decel, 6.0f) << d << " m";
+}
+
+TEST_F(DrivePhysicsTest, AtFullLockTheTrailerSwingsOnAHitchThatHoldsItsPlace) {
+  build(true);
+  ASSERT_TRUE(trailer->hitched());
+  // Where the kingpin sits on the truck when coupled.
+  const glm::vec3 onTruck = truck->transform().inverseTransformPoint(kingpinOnTrailer());
+  pedals.in.throttle = 0.5f;
+  pedals.in.steer = 1.0f;
+  truck->topSpeed = 12.0f;
+  float most = 0.0f;
+  float widestGap = 0.0f;
+  for (int i = 0; i < 60 * 20; ++i) {
+    rt.step();
+    most = std::max(most, std::abs(trailer->articulation()));
+    widestGap = std::max(widestGap,
+                         glm::distance(kingpinOnTrailer(), truck->transform().transformPoint(onTruck)));
+  }
+  EXPECT_GT(most, 35.0f) << "degrees the trailer swung";
+  EXPECT_LE(most, 82.0f) << "the fifth wheel stops the swing";
+  EXPECT_LT(widestGap, 0.1f) << "metres the kingpin drifted on the truck";
+  EXPECT_GT(trailer->transform().up().y, 0.95f) << "a slow turn keeps the trailer on its wheels";
+}
+
+TEST_F(DrivePhysicsTest, FullLockAndTheHandbrakeAtSpeedJackknifeTheCombination) {
+  build(true, 70.0f);
+  speedUpTo(60.0f);
+  pedals.in = {};
+  pedals.in.steer = 1.0f;
+  pedals.in.handbrake = true;
+  float most = 0.0f;
+  for (int i = 0; i < 60 * 5; ++i) {
+    rt.step();
+    most = std::max(most, std::abs(trailer->articulation()));
+  }
+  EXPECT_GT(most, 60.0f) << "degrees between truck and trailer";
+}
+
+struct TightTurn {
+  float kmh;
+  bool tips;
+};
+
+class TightTurnTest : public DrivePhysicsTest, public ::testing::WithParamInterface<TightTurn> {};
+
+// Anti-roll keeps a truck at legal speed on its wheels in the tightest
+// turn; thrown into it at 70 km/h it goes over.
+TEST_P(TightTurnTest, FullLockTipsTheTruckOnlyAtHighSpeed) {
+  const TightTurn c = GetParam();
+  build(false, c.kmh + 2.0f);
+  speedUpTo(c.kmh);
+  pedals.in.steer = 1.0f;
+  float lowestUp = 1.0f;
+  float lean = 0.0f;
+  for (int i = 0; i < 60 * 5; ++i) {
+    rt.step();
+    lowestUp = std::min(lowestUp, truck->transform().up().y);
+    lean = std::max(lean, std::abs(truck->bodyRoll()));
+  }
+  if (c.tips) {
+    EXPECT_LT(lowestUp, 0.3f) << "stayed on its wheels";
+  } else {
+    EXPECT_GT(lowestUp, 0.9f) << "tipped at legal speed";
+  }
+  EXPECT_GT(lean, 1.0f) << "degrees the cab leaned in the turn";
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, TightTurnTest,
+                         ::testing::Values(TightTurn{30.0f, false}, TightTurn{70.0f, true}));
+
+TEST_F(DrivePhysicsTest, BackingUpTheTrailerSwingsAgainstTheSteering) {
+  build(true);
+  pedals.in.throttle = 0.4f;
+  pedals.in.steer = 1.0f;
+  truck->topSpeed = 10.0f;
+  rt.stepSeconds(4.0);
+  const float forward = trailer->articulation();
+  // Straighten out, stop, then back up with the same steering.
+  pedals.in.steer = 0.0f;
+  rt.stepSeconds(12.0);
+  pedals.in = {};
+  pedals.in.handbrake = true;
+  rt.stepSeconds(3.0);
+  const float straight = trailer->articulation();
+  pedals.in = {};
+  pedals.in.brake = 0.5f;  // the back pedal: reverse at a standstill
+  pedals.in.steer = 1.0f;
+  rt.stepSeconds(5.0);
+  ASSERT_EQ(truck->currentGear, -1);
+  const float backing = trailer->articulation() - straight;
+  EXPECT_LT(forward * backing, 0.0f) << "forward " << forward << ", backing " << backing;
+  EXPECT_GT(std::abs(backing), 5.0f);
+}
+
+}  // namespace
