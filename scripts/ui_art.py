@@ -341,10 +341,11 @@ def arrow(folder):
 
 
 def tile(folder, name, top, bottom, edge):
-    p = Pic(240, 80)
-    p.rect(2, 4, 238, 78, (0, 0, 0, 90), radius=18)
-    p.gradient(2, 2, 238, 74, top, bottom, radius=18)
-    p.rect(2, 2, 238, 74, None, radius=18, outline=edge, width=3)
+    p = Pic(240, 120)
+    p.rect(2, 6, 238, 118, (0, 0, 0, 90), radius=22)
+    p.gradient(2, 2, 238, 112, top, bottom, radius=22)
+    p.rect(2, 2, 238, 112, None, radius=22, outline=edge, width=4)
+    p.rect(14, 10, 226, 40, (255, 255, 255, 40), radius=14)
     p.save(folder, name)
 
 
@@ -395,12 +396,6 @@ def logo(folder):
     p.text(404, 106, "TUMBLO", 150, (120, 50, 0, 255))
     p.text(400, 100, "TUMBLO", 150, ORANGE, stroke=8, stroke_fill=(255, 255, 255, 255))
     p.text(400, 100, "TUMBLO", 150, ORANGE)
-    # small truck on the right end of the road
-    p.rect(630, 120, 700, 150, (230, 60, 50, 255), radius=6)
-    p.rect(700, 128, 738, 150, (250, 210, 60, 255), radius=6)
-    p.rect(712, 132, 730, 140, (160, 210, 255, 255), radius=2)
-    for x in (648, 686, 724):
-        p.circle(x, 154, 9, INK)
     p.save(folder, "logo")
 
 

@@ -101,7 +101,7 @@ class Desktop final : public app::FrontEnd {
   UiSkin skin_;
   UiArt art_;
   UiPainter painter_{skin_, art_};
-  Overlays overlays_;
+  Overlays overlays_{skin_, art_};
   DrivingHud hud_;
   UiActions actions_;
   HeldKeys keys_;

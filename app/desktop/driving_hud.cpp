@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/desktop/ui_art.h"
 #include "app/desktop/ui_layout.h"
@@ -16,6 +17,8 @@
 #include "engine/physics/collider.h"
 #include "engine/runtime.h"
 #include "engine/scene_manager.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "platform/vehicle/control_canvas.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_settings.h"
@@ -67,11 +70,21 @@ bool holdPad(const char* id, const glm::vec4& r, const char* icon, UiArt& art, c
   return held;
 }
 
+// A panel over the level (pause, complete, a fade) hides the HUD with the rest.
+bool underPanel(const UiLayout& layout) {
+  for (const LaidOut& e : layout.elements()) {
+    if (e.paint == e.screen) continue;
+    const auto* image = e.object->getComponent<engine::Image>();
+    if (image && image->enabled() && image->color().a >= 0.5f) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::vector<HudPad> DrivingHud::pads(engine::Runtime& runtime, const UiLayout& layout, const UiSkin& skin) {
   std::vector<HudPad> out;
-  if (!vehicle::VehicleController::currentPlayerVehicle() || !controlCanvas(runtime)) return out;
+  if (!vehicle::VehicleController::currentPlayerVehicle() || !controlCanvas(runtime) || underPanel(layout)) return out;
   out.push_back({"speedometer", layout.hudRect(skin, "speedometer", {0.5f, 0.0f}, {0, 140}, {250, 250}), false});
   if (vehicle::settings().controllerType != vehicle::ControllerType::Mobile) return out;
   out.push_back({"gas", layout.hudRect(skin, "gas", {1.0f, 0.0f}, {-120, 160}, {170, 250}), true});
@@ -97,7 +110,17 @@ void DrivingHud::draw(engine::Runtime& runtime, const UiLayout& layout, const Ui
                       const HeldKeys& keys) {
   if (!vehicle::VehicleController::currentPlayerVehicle()) return;
   const std::vector<HudPad> all = pads(runtime, layout, skin);
-  if (!all.empty()) drawControls(runtime, layout, all, art, keys);
+  if (all.empty()) {
+    if (underPanel(layout) && vehicle::settings().controllerType == vehicle::ControllerType::Mobile) {
+      // Nothing of the pads is held under a panel; the keyboard still counts.
+      engine::InputState& input = runtime.input();
+      input.setAxis("Gas", keys.up ? 1.0f : 0.0f);
+      input.setAxis("Brake", keys.down ? 1.0f : 0.0f);
+      input.setAxis("Steer", (keys.right ? 1.0f : 0.0f) - (keys.left ? 1.0f : 0.0f));
+    }
+    return;
+  }
+  drawControls(runtime, layout, all, art, keys);
   glm::vec4 map;
   if (rectOf(layout, "MiniMap", &map)) drawMinimap(runtime, map, skin, art);
   for (const HudPad& p : all) {
@@ -159,6 +182,7 @@ void DrivingHud::drawControls(engine::Runtime& runtime, const UiLayout& layout, 
     if (x >= 0.0f) steer += std::clamp((x / std::max(screen.x, 1.0f) - 0.5f) * 2.0f, -1.0f, 1.0f);
   }
   ImGui::End();
+  if (!mobile) return;  // keyboard driving reads the keys itself
   engine::InputState& input = runtime.input();
   input.setAxis("Gas", gas ? 1.0f : 0.0f);
   input.setAxis("Brake", brake ? 1.0f : 0.0f);
@@ -238,7 +262,9 @@ void DrivingHud::drawMinimap(engine::Runtime& runtime, const glm::vec4& r, const
     const glm::vec3 p = obj.transform().position();
     const glm::vec2 at(p.x, p.z);
     const std::string& name = obj.name();
-    if (name.rfind("CheckPoint_", 0) == 0) {
+    // The route's checkpoints are numbered ground triggers (not the panels named alike).
+    if (name.rfind("CheckPoint_", 0) == 0 && name.size() > 11 &&
+        name.find_first_not_of("0123456789", 11) == std::string::npos && !obj.getComponent<engine::RectTransform>()) {
       checkpoints.push_back({name, at});
       grow(at);
       return;
@@ -285,7 +311,7 @@ void DrivingHud::drawMinimap(engine::Runtime& runtime, const glm::vec4& r, const
                      map(g.at - g.right + g.forward), IM_COL32(120, 125, 140, 200));
   }
   std::sort(checkpoints.begin(), checkpoints.end(), [](const Point& a, const Point& b) {
-    return std::stoi(a.name.substr(11)) < std::stoi(b.name.substr(11));
+    return std::strtoul(a.name.c_str() + 11, nullptr, 10) < std::strtoul(b.name.c_str() + 11, nullptr, 10);
   });
   // The route from the truck through the checkpoints still ahead.
   std::vector<ImVec2> route{map({tp.x, tp.z})};

@@ -11,6 +11,8 @@
 #include "app/desktop/ui_skin.h"
 #include "engine/game_object.h"
 #include "engine/runtime.h"
+#include "engine/scene.h"
+#include "engine/scene_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/event_trigger.h"
 #include "engine/ui/image.h"
@@ -47,13 +49,16 @@ ImVec2 hi(const glm::vec4& r) { return {r.z, r.w}; }
 
 // A rounded slab with a soft shadow and a light top edge: the look of every
 // button and card.
-void slab(ImDrawList* d, const glm::vec4& r, const glm::vec4& fill, float rounding, float alpha) {
+void slab(ImDrawList* d, const glm::vec4& r, const glm::vec4& fill, float rounding, float alpha, bool shine = true) {
   const float drop = std::max(2.0f, (r.w - r.y) * 0.06f);
   d->AddRectFilled(ImVec2(r.x, r.y + drop), ImVec2(r.z, r.w + drop), IM_COL32(0, 0, 0, static_cast<int>(90 * alpha)), rounding);
   d->AddRectFilled(lo(r), hi(r), color(shade(fill, 0.82f), alpha), rounding);
   d->AddRectFilled(lo(r), ImVec2(r.z, r.w - drop), color(fill, alpha), rounding);
-  d->AddRectFilled(ImVec2(r.x + rounding * 0.5f, r.y + drop * 0.6f), ImVec2(r.z - rounding * 0.5f, r.y + (r.w - r.y) * 0.42f),
-                   color(lift(fill, 0.22f), 0.55f * alpha), rounding * 0.8f);
+  if (!shine) return;
+  // A soft light along the top edge.
+  d->AddRectFilledMultiColor(ImVec2(r.x + rounding * 0.7f, r.y + drop * 0.5f), ImVec2(r.z - rounding * 0.7f, r.y + (r.w - r.y) * 0.45f),
+                             color(lift(fill, 0.3f), 0.5f * alpha), color(lift(fill, 0.3f), 0.5f * alpha),
+                             color(fill, 0.0f), color(fill, 0.0f));
 }
 
 }  // namespace
@@ -97,6 +102,28 @@ void UiPainter::draw(engine::Runtime& runtime, glm::vec2 screen, const std::vect
                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
                    ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav |
                    ImGuiWindowFlags_NoScrollWithMouse);
+  // A screen with no UI of its own (the splash) shows the content's picture
+  // on the palette's backdrop, with a bar filling as it loads.
+  if (const std::string splash = skin_.screenPicture(runtime.scenes().activeScene().name()); !splash.empty()) {
+    ImDrawList* d = ImGui::GetWindowDrawList();
+    const glm::vec4 top = skin_.palette().secondary, bottom = skin_.palette().panel;
+    d->AddRectFilledMultiColor(ImVec2(0, 0), ImVec2(screen.x, screen.y), color(top), color(top), color({glm::vec3(bottom), 1}),
+                               color({glm::vec3(bottom), 1}));
+    const float w = std::min(screen.x * 0.62f, screen.y * 1.6f), h = w * 0.3f;
+    picture(splash, {(screen.x - w) * 0.5f, screen.y * 0.42f - h * 0.5f, (screen.x + w) * 0.5f, screen.y * 0.42f + h * 0.5f},
+            glm::vec4(1.0f), true);
+    const float t = static_cast<float>(std::clamp(runtime.time().unscaledTime / 2.0, 0.0, 1.0));
+    const float bw = w * 0.7f, bh = std::max(6.0f, screen.y * 0.014f), by = screen.y * 0.72f;
+    d->AddRectFilled(ImVec2((screen.x - bw) * 0.5f, by), ImVec2((screen.x + bw) * 0.5f, by + bh), IM_COL32(255, 255, 255, 40), bh);
+    d->AddRectFilled(ImVec2((screen.x - bw) * 0.5f, by), ImVec2((screen.x - bw) * 0.5f + bw * std::max(t, 0.04f), by + bh),
+                     color(skin_.palette().primary), bh);
+    if (font) {
+      const std::string loading = skin_.text("splashLoading", "Loading");
+      const float px = std::max(14.0f, screen.y * 0.03f);
+      const ImVec2 size = font->CalcTextSizeA(px, 1e9f, 0.0f, loading.c_str());
+      d->AddText(font, px, ImVec2((screen.x - size.x) * 0.5f, by + bh * 2.5f), color(skin_.palette().ink), loading.c_str());
+    }
+  }
   const auto& elements = layout_.elements();
   for (std::size_t i = 0; i < elements.size(); ++i) paint(elements[i], styled_[i], font);
   // The topmost element claims the pointer first, as a player's tap lands on
@@ -150,7 +177,17 @@ void UiPainter::paint(const LaidOut& e, const Styled& s, ImFont* font) {
   const glm::vec4& r = e.screen;
   using K = Styled::Kind;
   switch (s.kind) {
-    case K::Backdrop: draw->AddRectFilled(lo(e.paint), hi(e.paint), color(s.fill)); break;
+    case K::Backdrop:
+      if (s.vignette) {
+        const glm::vec4& p = e.paint;
+        const float band = (p.w - p.y) * 0.28f;
+        const ImU32 dark = IM_COL32(6, 8, 16, 170), none = IM_COL32(6, 8, 16, 0);
+        draw->AddRectFilledMultiColor(lo(p), ImVec2(p.z, p.y + band), dark, dark, none, none);
+        draw->AddRectFilledMultiColor(ImVec2(p.x, p.w - band), hi(p), none, none, dark, dark);
+      } else {
+        draw->AddRectFilled(lo(e.paint), hi(e.paint), color(s.fill));
+      }
+      break;
     case K::Box:
       if (s.fill.a > 0.0f) draw->AddRectFilled(lo(r), hi(r), color(s.fill), s.rounding);
       break;
@@ -210,8 +247,12 @@ void UiPainter::paint(const LaidOut& e, const Styled& s, ImFont* font) {
       break;
     case K::Nothing: break;
   }
+  if (s.outline.a > 0.0f) {
+    const glm::vec4& o = s.outlineRect;
+    draw->AddRect(lo(o), hi(o), color(s.outline), std::min(o.z - o.x, o.w - o.y) * 0.2f, 0, std::max(3.0f, 5.0f * e.scale * 2.0f));
+  }
   if (s.card.z > s.card.x) {
-    slab(draw, s.card, skin_.palette().card, 28.0f * e.scale * 2, 1.0f);
+    slab(draw, s.card, skin_.palette().card, 28.0f * e.scale * 2, 1.0f, false);
     if (!s.cardTitle.empty() && font) {
       const float px = skin_.typeSize("heading", 44.0f) * e.scale;
       const ImVec2 size = font->CalcTextSizeA(px, 1e9f, 0.0f, s.cardTitle.c_str());

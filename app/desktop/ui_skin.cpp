@@ -70,11 +70,6 @@ bool UiSkin::read(const nlohmann::json& ui, std::vector<std::string>* errors) {
     fail("(section)", "expected an object");
     return false;
   }
-  if (const auto it = ui.find("fonts"); it != ui.end() && it->is_array()) {
-    for (const auto& f : *it) {
-      if (f.is_string()) fonts_.push_back(f.get<std::string>());
-    }
-  }
   if (const auto it = ui.find("palette"); it != ui.end() && it->is_object()) {
     const std::pair<const char*, glm::vec4*> fields[] = {
         {"primary", &palette_.primary}, {"secondary", &palette_.secondary}, {"danger", &palette_.danger},

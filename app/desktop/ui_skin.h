@@ -71,7 +71,6 @@ class UiSkin {
   // Pixels of a type-scale entry at a scale of 1.
   float typeSize(const std::string& type, float fallback) const;
   const Palette& palette() const { return palette_; }
-  const std::vector<std::string>& fontFiles() const { return fonts_; }
   // The picture shown on a screen that has no UI of its own (the splash).
   std::string screenPicture(const std::string& scene) const;
 
@@ -85,7 +84,6 @@ class UiSkin {
   std::map<std::string, std::string> texts_;
   std::map<std::string, float> types_;
   std::map<std::string, std::string> screens_;
-  std::vector<std::string> fonts_;
   Palette palette_;
 };
 

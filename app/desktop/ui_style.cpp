@@ -212,12 +212,26 @@ struct Styler {
         // The menus' backdrops share the palette's panel colour; black stays black.
         const bool plainPanel = backdrop && image->color().r > 0.02f && image->color().a < 0.95f;
         s.fill = plainPanel ? pal.panel : image->color();
+        if (backdrop && look && look->style == "clear") {
+          // The world behind (a showcase) stays in view; text on it gets plates.
+          s.vignette = true;
+          s.fill = glm::vec4(0.0f);
+        }
         own = s.fill;
       }
       // A picture this build has no file for draws nothing rather than its name.
     } else if (look && !look->picture.empty() && art.has(look->picture)) {
       s.kind = Styled::Kind::Picture;
       s.picture = look->picture;
+    }
+    if (look && look->style == "ring") {
+      // A highlight around what it marks: its parent, a little larger.
+      const engine::Transform* parent = obj.transform().parent();
+      const LaidOut* marked = parent ? layout.find(parent->gameObject()) : nullptr;
+      const glm::vec4 r = marked ? marked->screen : e.screen;
+      const float pad = 8.0f * e.scale * 2.0f;
+      s.outline = pal.accent;
+      s.outlineRect = {r.x - pad, r.y - pad, r.z + pad, r.w + pad};
     }
     if (look && !look->label.empty()) {
       s.label = look->label;

@@ -21,6 +21,9 @@ struct Styled {
   Kind kind = Kind::Nothing;
   glm::vec4 fill{0.0f};  // box, button or backdrop colour (alpha 0: none)
   float rounding = 0.0f;
+  bool vignette = false;  // a see-through backdrop: only its edges darken
+  glm::vec4 outline{0.0f};  // a ring around the element (alpha 0: none)
+  glm::vec4 outlineRect{0.0f};
   std::string picture;   // drawn to fill the rectangle
   glm::vec4 tint{1.0f};
   std::string icon;
