@@ -115,7 +115,8 @@ class UiLayoutTest : public ::testing::TestWithParam<Shape> {
     int code = 0;
     ASSERT_TRUE(runner_->launch(code));
     std::vector<std::string> errors;
-    ASSERT_TRUE(skin_.read(runner_->assets().content.raw.at("ui"), &errors)) << errors.front();
+    ASSERT_TRUE(runner_->assets().content.ui) << "the content has no ui section";
+    ASSERT_TRUE(skin_.read(*runner_->assets().content.ui, &errors)) << errors.front();
     ASSERT_GT(art_.load(desktop::defaultArtFolder(), &errors), 0);
     ASSERT_TRUE(errors.empty()) << errors.front();
   }
