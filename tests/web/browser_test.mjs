@@ -11,7 +11,7 @@ import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { serve } from "./static_server.mjs";
+import { serve } from "../../scripts/web_server.mjs";
 
 const [buildDir, outDir] = process.argv.slice(2);
 const required = process.env.TUMBLO_WEB_REQUIRED === "1";
@@ -67,6 +67,7 @@ try {
   page.on("console", (m) => log.push(m.text()));
   page.on("pageerror", (e) => log.push("page error: " + e.message));
   const touch = await page.createCDPSession();
+  let steps = 0;  // TUMBLO_WEB_TEST_STEPS=1 keeps a picture before every tap
 
   async function load() {
     await page.waitForFunction(() => window.tumbloState === "running" || window.tumbloState === "failed",
@@ -95,7 +96,16 @@ try {
         continue;
       }
       const r = await target(name);
-      if (r) {
+      // Like a player, touch it once it has stopped moving (the layout
+      // makes room for banners as they arrive).
+      await sleep(500);
+      const still = r && (await target(name));
+      if (r && still && still.every((v, i) => Math.abs(v - r[i]) < 0.5)) {
+        if (process.env.TUMBLO_WEB_TEST_STEPS) {
+          mkdirSync(outDir, { recursive: true });
+          writeFileSync(join(outDir, `step-${String(++steps).padStart(2, "0")}-${name.replace(/\W/g, "_")}.png`),
+                        await page.screenshot({ type: "png" }));
+        }
         // Below the middle: at some shapes the top banner covers the top
         // of the profile's first field.
         await touchAt(r[0] + r[2] / 2, r[1] + r[3] * 0.7);
@@ -135,6 +145,12 @@ try {
     }, png.toString("base64"));
   }
 
+  // Each launch opens with an app-open ad a moment after the start.
+  async function appOpenAd() {
+    const by = Date.now() + 15000;
+    while (!(await target("Close ad")) && Date.now() < by) await sleep(150);
+  }
+
   const started = Date.now();
   await page.goto(url, { timeout: kLoadMs });
   await load();
@@ -142,8 +158,7 @@ try {
 
   // The first run: the app-open ad, the profile (typed on the keyboard a
   // phone would show), the garage, Mode 1, level 0.
-  const adBy = Date.now() + 5000;
-  while (!(await target("Close ad")) && Date.now() < adBy) await sleep(150);
+  await appOpenAd();
   await tap("PlayerName");
   await page.keyboard.type("Ada", { delay: 40 });
   await tap("PlayerAge");
@@ -185,10 +200,13 @@ try {
     const sync = Module.FS.syncfs;
     Module.FS.syncfs = (populate, done) => (populate ? sync(populate, done) : done(new Error("QuotaExceededError")));
   });
+  await appOpenAd();
   const lines = log.length;
   await tap("ProfileAvatarSave");  // the profile is saved again
-  await sleep(500);
-  const report = log.slice(lines).find((l) => l.includes("to the browser's storage"));
+  let report;
+  for (const by = Date.now() + 10000; !report && Date.now() < by; await sleep(200)) {
+    report = log.slice(lines).find((l) => l.includes("to the browser's storage"));
+  }
   if (!report || !report.includes("cannot save /data/prefs.json") || !report.includes("QuotaExceededError")) {
     fail("a refused write was not reported as a failed save; the page said:\n" + log.slice(lines).join("\n"));
   } else {

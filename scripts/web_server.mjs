@@ -1,4 +1,4 @@
-// A static file server for build/web on 127.0.0.1, for the browser checks.
+// A static file server for build/web on 127.0.0.1 (scripts/web --serve and the browser checks).
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { extname, join, normalize, sep } from "node:path";
@@ -35,4 +35,14 @@ export function serve(root, port = 0) {
     server.listen(port, "127.0.0.1", () =>
       resolve({ server, url: `http://127.0.0.1:${server.address().port}/` }));
   });
+}
+
+// `node scripts/web_server.mjs DIR [PORT]` serves DIR until stopped.
+if (import.meta.url === `file://${process.argv[1]}`) {
+  const [dir, port] = process.argv.slice(2);
+  const { url } = await serve(dir, Number(port || 0)).catch((e) => {
+    console.error(`web: cannot serve on 127.0.0.1:${port}: ${e.message}`);
+    process.exit(1);
+  });
+  console.log(`web: serving ${dir}\nweb: open ${url}`);
 }
