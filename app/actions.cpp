@@ -1,6 +1,8 @@
 #include "app/actions.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdio>
 #include <sstream>
 #include <variant>
 
@@ -88,12 +90,16 @@ bool Actions::waitForTheGameScreen(std::string* found) {
   return true;
 }
 
-bool Actions::press(const std::string& binding, std::string* found) {
-  if (!knownName(binding, Name::Binding, found)) return false;
-  if (!waitForTheGameScreen(found)) return false;
+bool Actions::click(const std::string& binding, std::string* found) {
   if (!engine::clickButton(binding, found)) return false;
+  runner_.record("press", binding);
   runner_.trace().line(runner_.gameTime(), "press", binding);
-  return runner_.stepFrame();
+  return true;
+}
+
+bool Actions::press(const std::string& binding, std::string* found) {
+  return knownName(binding, Name::Binding, found) && waitForTheGameScreen(found) && click(binding, found) &&
+         runner_.stepFrame();
 }
 
 bool Actions::type(const std::string& objectName, const std::string& text, std::string* found) {
@@ -101,6 +107,7 @@ bool Actions::type(const std::string& objectName, const std::string& text, std::
   auto* field = o ? o->getComponent<engine::InputField>() : nullptr;
   if (!field) return *found = "no input field '" + objectName + "'", false;
   if (!waitForTheGameScreen(found)) return false;
+  runner_.record("type", objectName + " " + text);
   field->setText(text);
   return true;
 }
@@ -110,6 +117,10 @@ bool Actions::slide(const std::string& objectName, float value, std::string* fou
   auto* slider = o ? o->getComponent<engine::Slider>() : nullptr;
   if (!slider) return *found = "no slider '" + objectName + "'", false;
   if (!waitForTheGameScreen(found)) return false;
+  // The shortest text that reads back as the same float.
+  char number[32];
+  const auto written = std::to_chars(number, number + sizeof number, value);
+  runner_.record("slide", objectName + " " + std::string(number, written.ptr));
   slider->slide(value);
   return true;
 }
@@ -161,23 +172,41 @@ bool Actions::waitUntilActive(const std::string& objectName, double timeout, std
   return false;
 }
 
+RecordedDrive::RecordedDrive(Runner& runner, const std::string& goal) : runner_(runner) {
+  runner_.record("drive-begin", goal.empty() ? "-" : goal);
+  if (!goal.empty()) driver_.setGoal(goal);
+}
+
+RecordedDrive::~RecordedDrive() { stop(); }
+
+bool RecordedDrive::tick() {
+  runner_.record("drive-tick");
+  return driver_.tick();
+}
+
+void RecordedDrive::stop() {
+  if (stopped_) return;
+  stopped_ = true;
+  runner_.record("drive-end");
+  driver_.stop();
+}
+
 bool Actions::drive(const std::string& goal, double timeout, std::string* found) {
   engine::Runtime& rt = runner_.runtime();
-  RouteDriver driver;
-  if (!goal.empty()) driver.setGoal(goal);
+  RecordedDrive driver(runner_, goal);
   const double end = rt.time().unscaledTime + timeout;
   bool drove = false;
   while (rt.time().unscaledTime < end) {
     drove = driver.tick() || drove;
     // A frozen game (failed, paused) ends the drive as surely as arriving.
     const bool frozen = drove && rt.time().timeScale == 0.0;
-    if (frozen || (goal.empty() ? (drove && !driver.somethingLeft()) : driver.goalReached())) {
+    if (frozen || (goal.empty() ? (drove && !driver.driver().somethingLeft()) : driver.driver().goalReached())) {
       driver.stop();
       return true;
     }
     if (!runner_.stepFrame()) break;
   }
-  *found = drove ? "still driving toward '" + driver.currentTarget() + "'"
+  *found = drove ? "still driving toward '" + driver.driver().currentTarget() + "'"
                  : "no truck or nothing to drive to";
   driver.stop();
   return false;
@@ -185,7 +214,7 @@ bool Actions::drive(const std::string& goal, double timeout, std::string* found)
 
 int Actions::driveUntil(const std::vector<std::string>& stopAt, double timeout) {
   engine::Runtime& rt = runner_.runtime();
-  RouteDriver driver;
+  RecordedDrive driver(runner_, "");
   const double end = rt.time().unscaledTime + timeout;
   int shown = -1;
   while (shown < 0 && rt.time().unscaledTime < end) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "app/route_driver.h"
 #include "app/runner.h"
 #include "engine/game_object.h"
 #include "engine/store/pref_format.h"
@@ -14,13 +15,33 @@ namespace app {
 // A stored value as text ("(absent)" when the key is not there).
 std::string prefText(const engine::PrefValues& values, const std::string& key);
 
+// The route driver with every tick and its stop written to the run's
+// record, so a replay drives the same frames.
+class RecordedDrive {
+ public:
+  RecordedDrive(Runner& runner, const std::string& goal);
+  ~RecordedDrive();
+  RecordedDrive(const RecordedDrive&) = delete;
+  RecordedDrive& operator=(const RecordedDrive&) = delete;
+  bool tick();
+  void stop();
+  RouteDriver& driver() { return driver_; }
+
+ private:
+  Runner& runner_;
+  RouteDriver driver_;
+  bool stopped_ = false;
+};
+
 // What a player does, as scripts and autoplay both need it. Each returns
 // false with what was found instead in *found.
 class Actions {
  public:
   explicit Actions(Runner& runner) : runner_(runner) {}
 
+  // Clicks the button and steps a frame; click() only clicks.
   bool press(const std::string& binding, std::string* found);
+  bool click(const std::string& binding, std::string* found);
   bool type(const std::string& objectName, const std::string& text, std::string* found);
   bool slide(const std::string& objectName, float value, std::string* found);
   // Frames until the object is active in the hierarchy, on the run's clock.

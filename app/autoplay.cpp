@@ -146,6 +146,7 @@ bool Autoplay::playLevel() {
   const double limit = result.level < static_cast<int>(levels.size())
                            ? levels[static_cast<std::size_t>(result.level)].timeLimit
                            : 300.0;
+  result.limit = limit;
   const int before = points();
   for (result.attempts = 1; result.attempts <= kAttemptsPerLevel; ++result.attempts) {
     if (!settleIn("Game_Play") || act_.waitUntilAnyActive({"Drive_convas"}, kCutSceneWait) < 0) {
@@ -160,14 +161,13 @@ bool Autoplay::playLevel() {
       break;
     }
     if (shown < 0) return fail("level " + std::to_string(result.level) + ": no result");
-    runner_.trace().line(runner_.gameTime(), "level", "failed, restarting");
+    runner_.note("level", "failed, restarting");
     if (!act_.press("GP_Buttons_Fun:Restart", &found)) return fail(found);
   }
   result.attempts = std::min(result.attempts, kAttemptsPerLevel);
   result.pointsEarned = points() - before;
   results_.push_back(result);
-  runner_.trace().line(runner_.gameTime(), "level",
-                       std::to_string(result.level) + (result.completed ? " complete" : " failed"));
+  runner_.note("level", std::to_string(result.level) + (result.completed ? " complete" : " failed"));
   if (!result.completed) return fail("level " + std::to_string(result.level) + " failed");
   return true;
 }

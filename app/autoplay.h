@@ -23,10 +23,13 @@ class Autoplay {
     int level = 0;
     bool completed = false;
     double seconds = 0.0;
+    double limit = 0.0;  // the level's time limit
     int pointsEarned = 0;
     int attempts = 0;
   };
   const std::vector<LevelResult>& results() const { return results_; }
+  // Why the run stopped early; empty when it played all it was asked to.
+  const std::string& failure() const { return failure_; }
 
  private:
   bool settleIn(const char* scene);

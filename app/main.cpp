@@ -5,13 +5,18 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "app/autoplay.h"
 #include "app/desktop/desktop.h"
 #include "app/nearest.h"
 #include "app/run_options.h"
+#include "app/run_summary.h"
+#include "engine/store/data_dir.h"
 #include "app/runner.h"
+#include "app/replay.h"
 #include "app/scene_catalog.h"
+#include "app/soak.h"
 #include "app/script.h"
 
 namespace {
@@ -27,6 +32,8 @@ struct CommandLine {
   bool platformGiven = false;
   std::string platform = "android";
   std::string list;  // --list: a scene name, or "scenes"
+  bool soak = false;
+  SoakOptions soakOptions;
 };
 
 
@@ -77,11 +84,34 @@ int refuse(const std::string& line) {
 }
 
 
-int runHeadless(app::Runner& runner, app::Script* script, const app::RunOptions& options) {
-  if (script) return script->run(runner);
-  // A plain headless run plays the game by itself, within the bound if one is given.
-  const int code = app::Autoplay(runner, options.seed, options.levels).run();
-  return runner.boundExceeded() ? app::kExitFailed : code;
+int runHeadless(app::Runner& runner, app::Script* script, app::Replay* replay, const app::RunOptions& options) {
+  std::unique_ptr<app::Autoplay> autoplay;
+  int code = app::kExitOk;
+  if (replay) {
+    code = replay->run(runner);
+  } else if (script) {
+    code = script->run(runner);
+  } else {
+    // A plain headless run plays the game by itself, within the bound if one is given.
+    autoplay = std::make_unique<app::Autoplay>(runner, options.seed, options.levels);
+    code = autoplay->run();
+    if (runner.boundExceeded()) code = app::kExitFailed;
+  }
+  if (!runner.finishRecording(code)) code = app::kExitFailed;
+  std::string error;
+  if (!options.summaryFile.empty() &&
+      !app::writeJsonFile(options.summaryFile, app::runSummary(runner, autoplay.get(), code), &error)) {
+    std::fprintf(stderr, "tumblo: %s\n", error.c_str());
+    return app::kExitFailed;
+  }
+  return code;
+}
+
+// This program's own file, for the soak's child processes.
+std::string selfPath(const char* argv0) {
+  std::error_code ec;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string(argv0) : self.string();
 }
 
 int listScenes(app::RunOptions& o, const std::string& which) {
@@ -130,14 +160,46 @@ int parseCommandLine(int argc, char** argv, CommandLine* out) {
   cli.add_flag("--trace", o.trace, "Print one line per notable thing, in time order");
   cli.add_flag("--keep-log", o.keepLog, "Keep the game's diagnostic lines after start-up");
   cli.add_flag("--quiet", o.quiet, "Print nothing but errors");
+  cli.add_option("--record", o.recordFile, "Write every input the run receives, with its frame, to this file");
+  cli.add_option("--replay", o.replayFile, "Headless: play back a --record file (same build: the same trace)");
+  cli.add_option("--trace-file", o.traceFile, "Write the trace to this file instead of stdout");
+  cli.add_option("--summary-json", o.summaryFile, "Headless: write the run's summary to this JSON file at the end");
   cli.add_option("--list", out->list,
                  "Print the objects, bindings and tags of a scene as built from the content "
                  "(a scene name, or 'scenes' for all) and stop");
+  SoakOptions& so = out->soakOptions;
+  std::string seeds, soakBound;
+  CLI::App* soak = cli.add_subcommand("soak", "Seeded autoplays in parallel child processes, gathered into a report "
+                                              "folder (summary.json, index.html with plots)");
+  soak->add_option("--seeds", seeds, "The seeds, as FIRST-LAST or one number")->required();
+  soak->add_option("--jobs", so.jobs, "Runs at once")->check(CLI::Range(1, 256));
+  soak->add_option("--levels", so.levels, "Levels each run plays")->check(CLI::Range(1, 1000));
+  soak->add_option("--ads-profile", so.adsProfile, "Simulation profile of the ad network")->check(CLI::ExistingFile);
+  soak->add_option("--content", so.content, "Designer data file");
+  soak->add_option("--report", so.report, "The report folder (default soak-report)");
+  soak->add_option("--max-game-seconds", soakBound, "Each run's bound on game time (default 400 per level)");
+  soak->add_option("--run-seconds", so.wallSeconds, "Wall seconds after which a run is killed as hung")
+      ->check(CLI::Range(1.0, 86400.0));
+  bool noPlots = false;
+  soak->add_flag("--no-plots", noPlots, "Write summary.json only");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     const int code = cli.exit(e);
     return code == 0 ? kExitOk : kExitBadInput;
+  }
+  if (soak->parsed()) {
+    out->soak = true;
+    so.plots = !noPlots;
+    if (!parseSeedRange(seeds, &so.firstSeed, &so.lastSeed)) {
+      return refuse("soak: --seeds wants FIRST-LAST (whole numbers, FIRST <= LAST, at most 100000 runs), got '" +
+                    seeds + "'");
+    }
+    if (!soakBound.empty() && (!toSeconds(soakBound, &so.maxGameSeconds) || so.maxGameSeconds <= 0.0 ||
+                               so.maxGameSeconds > 1e7)) {
+      return refuse("soak: --max-game-seconds wants a number of seconds above 0 and up to 1e7, got '" + soakBound + "'");
+    }
+    return -1;
   }
   out->platformGiven = platform->count() > 0;
   for (const std::string& t : taps) {
@@ -157,6 +219,12 @@ int parseCommandLine(int argc, char** argv, CommandLine* out) {
   if (o.headless && screenshot->count() > 0) return refuse("--screenshot needs the window; drop --headless");
   if (o.headless && !d.taps.empty()) return refuse("--tap needs the window; drop --headless");
   if (frames->count() > 0 && screenshot->count() == 0) return refuse("--frames only counts frames for --screenshot");
+  if (!o.recordFile.empty() && o.realtime) return refuse("--record needs the fixed clock; drop --realtime");
+  if (!o.replayFile.empty() && (!o.script.empty() || o.autoplay || out->window || o.realtime || !d.taps.empty() ||
+                                !d.screenshot.empty())) {
+    return refuse("--replay plays its inputs headless on the fixed clock, alone: drop --script, --autoplay, "
+                  "--window, --realtime, --tap and --screenshot");
+  }
   return -1;
 }
 
@@ -167,6 +235,7 @@ int main(int argc, char** argv) {
   if (const int code = parseCommandLine(argc, argv, &cl); code >= 0) return code;
   app::RunOptions& o = cl.run;
   desktop::DesktopOptions& d = cl.desk;
+  if (cl.soak) return app::runSoak(cl.soakOptions, selfPath(argv[0]));
   if (!cl.list.empty()) return listScenes(o, cl.list);
   // A script is read and checked whole before anything starts.
   std::unique_ptr<app::Script> script;
@@ -179,10 +248,29 @@ int main(int argc, char** argv) {
     }
   }
 
+  std::unique_ptr<app::Replay> replay;
+  if (!o.replayFile.empty()) {
+    replay = std::make_unique<app::Replay>();
+    std::string error;
+    if (!replay->load(o.replayFile, &error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return app::kExitBadInput;
+    }
+    replay->applyOptions(o);
+    o.headless = true;
+    std::error_code ec;
+    const auto folder = engine::resolveDataDir(o.dataDir);
+    if (replay->needsFreshData() && std::filesystem::exists(folder, ec) && !std::filesystem::is_empty(folder, ec)) {
+      std::fprintf(stderr, "tumblo: --replay: the recorded run began on an empty data folder and %s is not empty\n",
+                   app::printable(folder.string()).c_str());
+      return app::kExitBadInput;
+    }
+  }
+
   // Automated runs stay headless unless asked otherwise; a plain start, or
   // anything only a window can do, opens the window where there is a display.
   const bool windowOnly = !d.screenshot.empty() || !d.taps.empty();
-  const bool automated = o.autoplay || script || o.maxGameSeconds > 0.0;
+  const bool automated = o.autoplay || script || replay || o.maxGameSeconds > 0.0;
   const bool tryWindow = !o.headless && (cl.window || windowOnly || !automated);
   std::unique_ptr<desktop::Desktop> desk;
   if (tryWindow) {
@@ -218,6 +306,6 @@ int main(int argc, char** argv) {
   }
   int exitCode = app::kExitOk;
   if (!runner.launch(exitCode)) return exitCode;
-  exitCode = desk ? desktop::runWindowed(runner, *desk, o) : runHeadless(runner, script.get(), o);
+  exitCode = desk ? desktop::runWindowed(runner, *desk, o) : runHeadless(runner, script.get(), replay.get(), o);
   return runner.finish(exitCode);
 }

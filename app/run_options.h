@@ -28,6 +28,10 @@ struct RunOptions {
   bool keepLog = false;
   bool quiet = false;
   std::string content;  // the designer data file; empty: the shipped one
+  std::string summaryFile;  // where the run's summary goes as JSON; empty: nowhere
+  std::string recordFile;   // where every input the run receives is written
+  std::string replayFile;   // inputs to play back instead of a script or autoplay
+  std::string traceFile;    // the trace to this file instead of stdout
 };
 
 // Exit codes of the tumblo program.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <thread>
 
 #include "engine/store/data_dir.h"
@@ -61,12 +62,70 @@ bool Runner::launch(int& exitCode) {
     }
   }
   dataDir_ = engine::resolveDataDir(options_.dataDir);
+  if (!openOutputs(exitCode)) return false;
   engine::Runtime::installSignalHandlers();
   if (!start()) {
     exitCode = kExitFailed;
     return false;
   }
   return true;
+}
+
+bool Runner::openOutputs(int& exitCode) {
+  std::string error;
+  if (!options_.traceFile.empty() && !trace_.toFile(options_.traceFile, &error)) {
+    std::fprintf(stderr, "tumblo: %s\n", error.c_str());
+    exitCode = kExitBadInput;
+    return false;
+  }
+  if (options_.recordFile.empty()) return true;
+  // What a replay needs to start as this run did.
+  std::error_code ec;
+  const bool fresh = !std::filesystem::exists(dataDir_, ec) || std::filesystem::is_empty(dataDir_, ec);
+  std::map<std::string, std::string> header = {
+      {"seed", std::to_string(options_.seed)},
+      {"platform", options_.platform == engine::Platform::Desktop ? "desktop" : "android"},
+      {"ram-mb", std::to_string(options_.ramMb)},
+      {"fresh-data", fresh ? "1" : "0"},
+  };
+  if (!options_.adsProfile.empty()) header["ads-profile"] = std::filesystem::absolute(options_.adsProfile, ec).string();
+  if (!options_.content.empty()) header["content"] = std::filesystem::absolute(options_.content, ec).string();
+  if (options_.maxGameSeconds > 0.0) header["max-game-seconds"] = std::to_string(options_.maxGameSeconds);
+  if (!record_.create(options_.recordFile, header, &error)) {
+    std::fprintf(stderr, "tumblo: %s\n", error.c_str());
+    exitCode = kExitBadInput;
+    return false;
+  }
+  return true;
+}
+
+void Runner::hold(const HeldControls& c) {
+  held_ = c;
+  std::string mask;
+  for (const auto& [on, name] : {std::pair{c.gas, "gas"}, {c.brake, "brake"}, {c.left, "left"}, {c.right, "right"},
+                                 {c.handbrake, "handbrake"}}) {
+    if (on) mask += (mask.empty() ? "" : "+") + std::string(name);
+  }
+  record("hold", mask.empty() ? "-" : mask);
+}
+
+void Runner::setAppFocus(bool focused) {
+  record("focus", focused ? "1" : "0");
+  runtime_->setFocus(focused);
+  runtime_->setPaused(!focused);
+  trace_.line(gameTime(), "app", focused ? "foreground" : "background");
+}
+
+void Runner::note(const std::string& kind, const std::string& details) {
+  record("note", kind + " " + details);
+  trace_.line(gameTime(), kind, details);
+}
+
+bool Runner::finishRecording(int exitCode) {
+  std::string error;
+  if (record_.finish(framesRun_, exitCode, &error)) return true;
+  std::fprintf(stderr, "tumblo: %s\n", error.c_str());
+  return false;
 }
 
 bool Runner::start() {
@@ -113,8 +172,9 @@ bool Runner::start() {
 }
 
 bool Runner::relaunch() {
+  record("relaunch");
   shutdown();
-  trace_.line(0.0, "relaunch", dataDir_.string());
+  trace_.line(0.0, "relaunch", "a new process life on the same data folder");
   return start();
 }
 
@@ -134,6 +194,7 @@ void Runner::traceAds(const std::string& line) {
       }
     }
   }
+  adTally_.note(details);
   trace_.line(gameTime(), "ads", details);
 }
 
@@ -217,6 +278,11 @@ void Runner::noteAnalytics() {
   for (; analyticsSeen_ < events.size(); ++analyticsSeen_) {
     const analytics::Event& e = events[analyticsSeen_];
     eventsSeen_.push_back(e.name);
+    ++analyticsTotal_;
+    if (e.amount) {
+      paidMicros_ += e.amount->valueMicros;
+      ++paidEvents_;
+    }
     std::string details = e.name;
     for (const auto& p : e.parameters) details += " " + p.name + "=" + p.value;
     trace_.line(e.gameTime, "event", details);
@@ -239,6 +305,7 @@ bool Runner::stepFrame() {
   // what the frame does, so the trace stays in time order.
   noteAnalytics();
   runtime_->step();
+  ++framesRun_;
   ++framesInScene_;
   noteSceneChange();
   notePanels();

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/ad_tally.h"
+#include "app/input_record.h"
 #include "app/run_options.h"
 #include "app/scene_catalog.h"
 #include "app/trace.h"
@@ -78,7 +80,19 @@ class Runner {
   bool boundExceeded() const { return boundExceeded_; }
 
   // The controls a script holds from the next frame on.
-  void hold(const HeldControls& controls) { held_ = controls; }
+  void hold(const HeldControls& controls);
+  // The app loses (false) or regains focus, as a phone's home button does.
+  void setAppFocus(bool focused);
+  // A line of the trace from whatever drives the run (a level's result), kept
+  // in the record so a replay prints it too.
+  void note(const std::string& kind, const std::string& details);
+  // Writes an input to the --record file, stamped with the frames run so far.
+  void record(const std::string& verb, const std::string& rest = "") { record_.add(framesRun_, verb, rest); }
+  // Closes the record with the run's exit code; false after one line when
+  // it could not be written whole.
+  bool finishRecording(int exitCode);
+  // Frames run since launch, over every relaunch.
+  std::uint64_t framesRun() const { return framesRun_; }
   // True once the game itself asked to quit (the player's Quit), not a
   // signal or the time bound.
   bool quitByGame() const;
@@ -89,6 +103,12 @@ class Runner {
   const std::vector<std::string>& knownObjects() const { return knownObjects_; }
   const std::vector<std::string>& knownBindings() const { return knownBindings_; }
 
+  // What the ad network did, and what its paid events earned (micros).
+  const AdTally& adTally() const { return adTally_; }
+  std::int64_t paidMicros() const { return paidMicros_; }
+  int paidEvents() const { return paidEvents_; }
+  std::size_t analyticsEvents() const { return analyticsTotal_; }
+
   // Analytics events since the last call of takeEventsSeen() (for scripts).
   bool sawEvent(const std::string& name) const;
   void takeEventsSeen() { eventsSeen_.clear(); }
@@ -97,6 +117,7 @@ class Runner {
 
  private:
   bool start();
+  bool openOutputs(int& exitCode);
   void applyHeld();
   void traceAds(const std::string& line);
   void noteSceneChange();
@@ -124,8 +145,14 @@ class Runner {
   std::vector<Panel> panels_;
   int framesInScene_ = 0;
   HeldControls held_;
+  InputRecord record_;
+  std::uint64_t framesRun_ = 0;
   bool heldApplied_ = false;
   std::vector<SceneCatalog> catalogs_;
+  AdTally adTally_;
+  std::int64_t paidMicros_ = 0;
+  int paidEvents_ = 0;
+  std::size_t analyticsTotal_ = 0;
   std::vector<std::string> knownObjects_, knownBindings_;
 };
 

@@ -326,10 +326,7 @@ bool Script::execute(Runner& runner, const Command& c, std::string* found, bool*
     return act.drive(route ? std::string() : arg, numberAt(route ? 1 : 2, 600), found);
   }
   if (verb == "background" || verb == "foreground") {
-    const bool back = verb == "background";
-    rt.setFocus(!back);
-    rt.setPaused(back);
-    runner.trace().line(runner.gameTime(), "app", verb);
+    runner.setAppFocus(verb == "foreground");
     return true;
   }
   if (verb == "expect-active" || verb == "expect-inactive") {
