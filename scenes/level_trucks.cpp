@@ -1,6 +1,5 @@
 // The playable trucks of "Game_Play", one per garage truck in the garage's
 // order, with their triggers, camera fitting, tyre switch and driver.
-#include <map>
 
 #include "engine/animation/animator.h"
 #include "engine/log.h"
@@ -22,15 +21,6 @@ namespace {
 using engine::GameObject;
 // Level index 2 is played with truck 1, so the scene needs at least two.
 constexpr std::size_t kMinTrucks = 2;
-
-glm::vec3 paintColour(const std::string& name) {
-  static const std::map<std::string, glm::vec3> kColours{
-      {"paint_red", {0.85f, 0.15f, 0.1f}},    {"paint_blue", {0.15f, 0.3f, 0.85f}},
-      {"paint_green", {0.15f, 0.65f, 0.2f}},  {"paint_yellow", {0.95f, 0.8f, 0.1f}},
-      {"paint_white", {0.92f, 0.92f, 0.92f}}, {"paint_black", {0.1f, 0.1f, 0.1f}}};
-  const auto it = kColours.find(name);
-  return it == kColours.end() ? glm::vec3(0.6f) : it->second;
-}
 
 std::vector<GarageTruckContent> garageTrucks(const GameContent& content) {
   std::vector<GarageTruckContent> trucks = content.menu.trucks;
@@ -60,7 +50,7 @@ LevelTruckContent levelData(const GarageTruckContent& truck, const GameplayConte
 
 vehicle::TruckSpec truckShape(const GarageTruckContent& truck, const LevelTruckContent& data) {
   vehicle::TruckSpec spec = truckSpec(data);
-  spec.paint = paint(truck.paint.empty() ? truck.object : truck.paint, paintColour(truck.paint));
+  spec.paint = paint(truck.paint.empty() ? truck.object : truck.paint, truck.paintColour);
   spec.tyre = paint("tyre", {0.08f, 0.08f, 0.08f});
   return spec;
 }

@@ -53,9 +53,10 @@ void spinningMarker(Transform* parent, const std::shared_ptr<engine::Material>& 
 
 // Children in the order of SceneLayout::TrailerPoint: pose, marker and the
 // animated coupling object (truck copies, trailer copy, its view).
-GameObject& trailerPoint(Transform* level, const LevelContent& content) {
+GameObject& trailerPoint(Transform* level, const LevelContent& content,
+                         const TriggerSizesContent& triggers) {
   GameObject& point = placed("TrailerPoint", level, content.trailerPoint);
-  trigger(point, "AttachTrailer", {8.0f, 4.0f, 8.0f});
+  trigger(point, "AttachTrailer", triggers.trailerPoint);
   GameObject::create("Pose", &point.transform());
   spinningMarker(&point.transform(), paint("marker_trailer", {0.2f, 0.6f, 1.0f}), 3.0f);
 
@@ -87,7 +88,8 @@ GameObject& trailerPoint(Transform* level, const LevelContent& content) {
   return point;
 }
 
-void checkpoints(Transform* level, const LevelContent& content, game::Checkpoint_Manager& chain) {
+void checkpoints(Transform* level, const LevelContent& content, const TriggerSizesContent& triggers,
+                 game::Checkpoint_Manager& chain) {
   GameObject& parent = GameObject::create("CheckPoints", level);
   const auto look = paint("marker_checkpoint", {1.0f, 0.8f, 0.1f});
   glm::vec3 from = content.trailerPoint.at;
@@ -95,21 +97,21 @@ void checkpoints(Transform* level, const LevelContent& content, game::Checkpoint
     const glm::vec3 at = content.checkpoints[i];
     const float heading = glm::degrees(std::atan2(at.x - from.x, at.z - from.z));
     GameObject& cp = placed("CheckPoint_" + std::to_string(i), &parent.transform(), {at, heading});
-    trigger(cp, "CheckPoint", {12.0f, 5.0f, 6.0f});
+    trigger(cp, "CheckPoint", triggers.checkpoint);
     spinningMarker(&cp.transform(), look, 4.0f);
     from = at;
   }
   chain.CheckPoint_Parent.push_back(parent.transform());
 }
 
-void finish(Transform* level, const LevelContent& content) {
+void finish(Transform* level, const LevelContent& content, const TriggerSizesContent& triggers) {
   GameObject& gate = placed("Finish", level, content.finish);
   const auto look = paint("finish_gate", {0.1f, 0.9f, 0.3f});
   prop("PostLeft", &gate.transform(), engine::PrimitiveShape::Box, look, {-7, 3, 0}, {0.6f, 6, 0.6f});
   prop("PostRight", &gate.transform(), engine::PrimitiveShape::Box, look, {7, 3, 0}, {0.6f, 6, 0.6f});
   prop("Banner", &gate.transform(), engine::PrimitiveShape::Box, look, {0, 6, 0}, {14.6f, 1, 0.6f});
   GameObject& t = GameObject::create("FinishTrigger", &gate.transform());
-  trigger(t, "Finish", {12.0f, 5.0f, 8.0f});
+  trigger(t, "Finish", triggers.finish);
 }
 
 void obstaclesAndProps(Transform* level, const LevelContent& content) {
@@ -187,9 +189,9 @@ void buildLevelRoots(game::Game_Manager& gm, game::Checkpoint_Manager& chain,
     auto& timer = GameObject::create("Timer", r).addComponent<game::Timer>();
     timer.totalTimeSec = level.timeLimit;
     timer.TimeText = ui.timeText;
-    trailerPoint(r, level);
-    checkpoints(r, level, chain);
-    finish(r, level);
+    trailerPoint(r, level, content.triggers);
+    checkpoints(r, level, content.triggers, chain);
+    finish(r, level, content.triggers);
     obstaclesAndProps(r, level);
     traffic(r, level);
     road(r, level);

@@ -41,12 +41,6 @@ using W = MenuWidgets;
 
 constexpr float kTyreSpin = 180.0f;  // degrees per second on the display trucks
 
-// Paint names map to a colour; the desktop draws them as solid textures.
-glm::vec4 paintColour(const std::string& paint) {
-  std::size_t h = std::hash<std::string>{}(paint);
-  return {0.3f + (h % 7) / 10.0f, 0.3f + (h / 7 % 7) / 10.0f, 0.3f + (h / 49 % 7) / 10.0f, 1.0f};
-}
-
 GameObject& part(const std::string& name, Transform* parent, engine::PrimitiveShape shape,
                  std::shared_ptr<engine::Material> material, glm::vec3 at, glm::vec3 scale) {
   GameObject& o = GameObject::create(name, parent);
@@ -78,8 +72,8 @@ std::vector<Entry> choiceRow(Transform* parent, const std::vector<std::string>& 
 
 void addDisplayTruck(GameObject& body, const GarageTruckContent& truck) {
   auto paint = std::make_shared<engine::Material>(truck.object + "_Body");
-  paint->setMainTexture(
-      engine::Texture::make(truck.paint, engine::TexturePattern::Solid, paintColour(truck.paint)));
+  paint->setMainTexture(engine::Texture::make(truck.paint, engine::TexturePattern::Solid,
+                                              glm::vec4(truck.paintColour, 1.0f)));
   Transform* t = &body.transform();
   part("Chassis", t, engine::PrimitiveShape::Box, paint, {0, 1.0f, 0}, {2.4f, 1.0f, 6.0f});
   part("Cab", t, engine::PrimitiveShape::Box, paint, {0, 2.2f, 2.0f}, {2.3f, 1.6f, 1.8f});
@@ -133,6 +127,7 @@ GameObject& addShowcase(engine::Scene& scene, Transform* canvas, const MenuConte
   show.transform().setPosition({9, 0, 6});
   show.transform().setEulerAngles({0, -35, 0});
   GarageTruckContent look{"Showcase", 0, "", content.paintTextures.front()};
+  look.paintColour = paintColour(content, look.paint);
   addDisplayTruck(show, look);
   auto& paint = show.addComponent<game::ManageAiTrailer>();
   paint.UseBodyTexureChnge = true;
@@ -140,7 +135,8 @@ GameObject& addShowcase(engine::Scene& scene, Transform* canvas, const MenuConte
   paint.BodyMateriel = chassis->gameObject().getComponent<engine::MeshRenderer>()->sharedMaterial();
   for (const std::string& name : content.paintTextures) {
     paint.BodyTextures.push_back(
-        engine::Texture::make(name, engine::TexturePattern::Solid, paintColour(name)));
+        engine::Texture::make(name, engine::TexturePattern::Solid,
+                              glm::vec4(paintColour(content, name), 1.0f)));
   }
 
   GameObject& eye = scene.createObject("Main Camera");

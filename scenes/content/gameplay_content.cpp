@@ -29,6 +29,17 @@ std::vector<glm::vec3> readPoints(const JsonReader& parent, const char* key, std
   return out;
 }
 
+// A box size: every side longer than zero (judged on a size that was read).
+glm::vec3 readSize(const JsonReader& r, const char* key) {
+  const std::size_t before = r.errorCount();
+  const glm::vec3 size = r.vec3(key);
+  const bool read = r.has(key) && r.errorCount() == before;
+  if (read && (size.x <= 0.0f || size.y <= 0.0f || size.z <= 0.0f)) {
+    r.failAt(key, "every side must be longer than 0");
+  }
+  return size;
+}
+
 LevelTruckContent readTruck(const JsonReader& r) {
   std::vector<std::string> known{"object", "cameraDistance", "cameraHeight", "trailer", "topSpeed", "mass"};
   known.insert(known.end(), driveKeys().begin(), driveKeys().end());
@@ -85,11 +96,20 @@ LevelContent readLevel(const JsonReader& r) {
   return l;
 }
 
+TriggerSizesContent readTriggers(const JsonReader& r) {
+  r.rejectUnknown({"trailerPoint", "checkpoint", "finish"});
+  TriggerSizesContent t;
+  t.trailerPoint = readSize(r, "trailerPoint");
+  t.checkpoint = readSize(r, "checkpoint");
+  t.finish = readSize(r, "finish");
+  return t;
+}
+
 }  // namespace
 
 GameplayContent readGameplay(const JsonReader& g) {
   g.rejectUnknown({"designerLevel", "designerVehicle", "isFromMainMenu", "seasonInterval",
-                   "fadeSeconds", "trucks", "levels"});
+                   "fadeSeconds", "triggers", "trucks", "levels"});
   GameplayContent out;
   for (const JsonReader& t : g.array("trucks")) out.trucks.push_back(readTruck(t));
   for (const JsonReader& l : g.array("levels", 1)) out.levels.push_back(readLevel(l));
@@ -99,6 +119,7 @@ GameplayContent readGameplay(const JsonReader& g) {
   out.isFromMainMenu = g.boolean("isFromMainMenu", false);
   out.seasonInterval = static_cast<float>(g.number("seasonInterval", 1.0, 3600.0, 40.0));
   out.fadeSeconds = static_cast<float>(g.number("fadeSeconds", 0.0, 30.0, 1.0));
+  out.triggers = readTriggers(g.object("triggers"));
   std::set<std::string> names;
   for (std::size_t i = 0; i < out.trucks.size(); ++i) {
     if (!names.insert(out.trucks[i].object).second) {

@@ -60,6 +60,13 @@ struct LevelContent {
   std::string instruction;
 };
 
+// The trigger boxes a truck drives into, width, height and depth in metres.
+struct TriggerSizesContent {
+  glm::vec3 trailerPoint{0.0f};
+  glm::vec3 checkpoint{0.0f};
+  glm::vec3 finish{0.0f};
+};
+
 // The "gameplay" section: the trucks and every level of both modes.
 struct GameplayContent {
   // What the level scene plays when started on its own.
@@ -68,6 +75,7 @@ struct GameplayContent {
   bool isFromMainMenu = false;
   float seasonInterval = 40.0f;
   float fadeSeconds = 1.0f;
+  TriggerSizesContent triggers;
   std::vector<LevelTruckContent> trucks;
   std::vector<LevelContent> levels;
 };

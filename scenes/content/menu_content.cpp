@@ -10,21 +10,37 @@ namespace {
 
 constexpr int kMaxPrice = 1'000'000'000;
 
-GarageTruckContent readTruck(const JsonReader& t) {
+std::map<std::string, glm::vec3> readPaints(const JsonReader& menu) {
+  std::map<std::string, glm::vec3> out;
+  const JsonReader paints = menu.object("paints");
+  if (!paints.node().is_object()) return out;
+  for (const auto& item : paints.node().items()) out[item.key()] = paints.vec3(item.key().c_str());
+  return out;
+}
+
+// A paint name must be one of the menu's paints; an empty one keeps the grey.
+void checkPaint(const JsonReader& r, const char* key, const std::string& name,
+                const std::map<std::string, glm::vec3>& paints) {
+  if (!name.empty() && !paints.count(name)) r.failAt(key, "'" + name + "' is not in menu.paints");
+}
+
+GarageTruckContent readTruck(const JsonReader& t, const MenuContent& menu) {
   GarageTruckContent out;
   t.rejectUnknown({"object", "price", "spec", "paint"});
   out.object = t.string("object");
   out.price = t.integer("price", 0, kMaxPrice);
   out.spec = t.string("spec");
   out.paint = t.string("paint", out.paint);
+  checkPaint(t, "paint", out.paint, menu.paints);
+  out.paintColour = paintColour(menu, out.paint);
   return out;
 }
 
-std::vector<GarageTruckContent> readTrucks(const JsonReader& menu) {
+std::vector<GarageTruckContent> readTrucks(const JsonReader& menu, const MenuContent& content) {
   std::vector<GarageTruckContent> out;
   std::set<std::string> names;
   for (const JsonReader& t : menu.array("trucks", 1)) {
-    out.push_back(readTruck(t));
+    out.push_back(readTruck(t, content));
     // The name is the ownership key: two trucks with one name share it.
     if (!out.back().object.empty() && !names.insert(out.back().object).second) {
       t.failAt("object", "'" + out.back().object + "' is used by another truck");
@@ -61,10 +77,11 @@ std::vector<LinkContent> readLinks(const JsonReader& menu) {
 
 MenuContent readMenuContent(const JsonReader& menu) {
   MenuContent out;
-  menu.rejectUnknown({"trucks", "mode1Levels", "newestLevelSprite", "mode2Levels", "avatars",
+  menu.rejectUnknown({"paints", "trucks", "mode1Levels", "newestLevelSprite", "mode2Levels", "avatars",
                       "flags", "storeAddress", "links", "timeToLoadScene", "paintTextures",
                       "orbitRotationSpeed"});
-  out.trucks = readTrucks(menu);
+  out.paints = readPaints(menu);
+  out.trucks = readTrucks(menu, out);
   out.mode1Levels = menu.integer("mode1Levels", 1, 8);
   out.newestLevelSprite = menu.string("newestLevelSprite", out.newestLevelSprite);
   out.mode2Levels = readMode2(menu);
@@ -74,8 +91,16 @@ MenuContent readMenuContent(const JsonReader& menu) {
   out.links = readLinks(menu);
   out.timeToLoadScene = menu.number("timeToLoadScene", 1.0, 3600.0, out.timeToLoadScene);
   out.paintTextures = menu.strings("paintTextures", 1);
+  for (const std::string& name : out.paintTextures) {
+    checkPaint(menu, "paintTextures", name, out.paints);
+  }
   out.orbitRotationSpeed = menu.number("orbitRotationSpeed", -10.0, 10.0, out.orbitRotationSpeed);
   return out;
+}
+
+glm::vec3 paintColour(const MenuContent& menu, const std::string& name) {
+  const auto it = menu.paints.find(name);
+  return it == menu.paints.end() ? glm::vec3(0.6f) : it->second;
 }
 
 }  // namespace scenes

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 namespace scenes {
 
@@ -13,7 +16,8 @@ struct GarageTruckContent {
   std::string object;  // scene object name; with "IsUnlock" its ownership key
   int price = 0;
   std::string spec;    // the truck's details, shown in the garage
-  std::string paint;   // body texture name
+  std::string paint;   // body texture name, one of the menu's paints
+  glm::vec3 paintColour{0.6f};  // that paint's colour
 };
 
 // A Mode 2 level button; its rewarded lock guards the level of that number.
@@ -28,6 +32,9 @@ struct LinkContent {
 };
 
 struct MenuContent {
+  // The paints a truck body can have, by name: the garage, the showcase and
+  // the level's trucks all take their colours from here.
+  std::map<std::string, glm::vec3> paints;
   std::vector<GarageTruckContent> trucks;
   int mode1Levels = 8;
   std::string newestLevelSprite = "level_newest";
@@ -45,5 +52,8 @@ struct MenuContent {
 // Reads the "menu" section; problems go to the reader's error list. One
 // list per truck keeps the garage's object, price and specification in step.
 MenuContent readMenuContent(const JsonReader& menu);
+
+// The colour of the paint `name`; a neutral grey for a name the menu lacks.
+glm::vec3 paintColour(const MenuContent& menu, const std::string& name);
 
 }  // namespace scenes

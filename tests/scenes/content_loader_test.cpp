@@ -64,6 +64,16 @@ const BadCase kBadCases[] = {
      "gameplay.trucks[0].engine: revolutions must rise"},
     {"suspension spring out of range", [](nlohmann::json& j) { j["gameplay"]["trucks"][0]["suspension"]["spring"] = 0; },
      "gameplay.trucks[0].suspension.spring: 0 is outside the range"},
+    {"trigger without depth", [](nlohmann::json& j) { j["gameplay"]["triggers"]["checkpoint"] = {12, 5, 0}; },
+     "gameplay.triggers.checkpoint: every side must be longer than 0"},
+    {"triggers missing", [](nlohmann::json& j) { j["gameplay"].erase("triggers"); },
+     "gameplay.triggers: missing"},
+    {"truck paint not in the palette", [](nlohmann::json& j) { j["menu"]["trucks"][1]["paint"] = "paint_pink"; },
+     "menu.trucks[1].paint: 'paint_pink' is not in menu.paints"},
+    {"showcase paint not in the palette", [](nlohmann::json& j) { j["menu"]["paintTextures"][0] = "chrome"; },
+     "menu.paintTextures: 'chrome' is not in menu.paints"},
+    {"paint not a colour", [](nlohmann::json& j) { j["menu"]["paints"]["paint_red"] = "red"; },
+     "menu.paints.paint_red: expected [x, y, z]"},
 };
 
 TEST(ContentLoaderTest, EachBrokenFileGivesOneLineNamingItsPath) {
