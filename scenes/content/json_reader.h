@@ -25,8 +25,6 @@ class JsonReader {
   const std::string& path() const { return path_; }
   const nlohmann::json& node() const { return *node_; }
   bool has(const char* key) const { return node_->is_object() && node_->contains(key); }
-  // Problems reported so far, by this reader and every other of the file.
-  std::size_t errorCount() const { return errors_->size(); }
 
   // Required members.
   JsonReader object(const char* key) const;
