@@ -5,7 +5,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <limits>
+#include <set>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -149,6 +152,35 @@ std::optional<PrefValue> readEntry(const json& entry, std::string& problem) {
   return std::nullopt;
 }
 
+// The JSON reader keeps the last of two equal keys. The game never writes
+// one twice, so a file that has them was made or changed by something else,
+// and which value is meant cannot be known: a second "values" would drop
+// every value before it.
+class DuplicateKeyFinder {
+ public:
+  bool operator()(int /*depth*/, json::parse_event_t event, json& parsed) {
+    switch (event) {
+      case json::parse_event_t::object_start: keys_.emplace_back(); break;
+      case json::parse_event_t::object_end:
+        if (!keys_.empty()) keys_.pop_back();
+        break;
+      case json::parse_event_t::key:
+        if (!keys_.empty() && parsed.is_string() && !keys_.back().insert(parsed.get<std::string>()).second &&
+            !duplicate_) {
+          duplicate_ = parsed.get<std::string>();
+        }
+        break;
+      default: break;
+    }
+    return true;
+  }
+  const std::optional<std::string>& duplicate() const { return duplicate_; }
+
+ private:
+  std::vector<std::set<std::string, std::less<>>> keys_;
+  std::optional<std::string> duplicate_;
+};
+
 std::optional<PrefValues> readDocument(const json& doc, std::string& error) {
   if (!doc.is_object()) {
     error = std::string("top level is a ") + doc.type_name() + ", expected an object";
@@ -241,7 +273,13 @@ std::optional<PrefValues> parsePrefs(std::string_view bytes, std::string& error)
     return std::nullopt;
   }
   try {
-    return readDocument(json::parse(bytes), error);
+    DuplicateKeyFinder finder;
+    json doc = json::parse(bytes, std::ref(finder));
+    if (finder.duplicate()) {
+      error = "key \"" + escapeForReport(*finder.duplicate(), true) + "\" appears twice in one object";
+      return std::nullopt;
+    }
+    return readDocument(doc, error);
   } catch (const json::exception& e) {
     error = "not valid JSON: " + libraryMessage(e);
   } catch (const std::exception& e) {
