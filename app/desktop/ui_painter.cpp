@@ -195,7 +195,16 @@ void UiPainter::paint(const LaidOut& e, const Styled& s, ImFont* font) {
     case K::Trigger: {
       glm::vec4 at = r;
       if (s.kind == K::Trigger && ImGui::IsMouseHoveringRect(lo(r), hi(r)) && ImGui::IsMouseDown(0)) at = {r.x + 4, r.y + 6, r.z - 4, r.w - 2};
-      picture(s.picture, at, s.tint, true);
+      const auto* image = e.object->getComponent<engine::Image>();
+      if (image && image->type() == engine::ImageType::Filled) {
+        // Part way done: the whole picture faint, the done part (from the left) in full.
+        picture(s.picture, at, s.tint * glm::vec4(1, 1, 1, 0.25f), true);
+        draw->PushClipRect(lo(at), ImVec2(at.x + (at.z - at.x) * image->fillAmount(), at.w), true);
+        picture(s.picture, at, s.tint, true);
+        draw->PopClipRect();
+      } else {
+        picture(s.picture, at, s.tint, true);
+      }
       break;
     }
     case K::Button: {
