@@ -63,7 +63,7 @@ void environment(game::Game_Manager& gm, const GameplayContent& content) {
   gm.Environmnt = env;
 }
 
-void trailers(const GameplayContent& content, std::vector<engine::Ref<GameObject>>& out) {
+void trailers(const GameplayContent& content, const ClipPtr& clunk, std::vector<engine::Ref<GameObject>>& out) {
   GameObject& root = GameObject::create("Trailers");
   for (std::size_t i = 0; i < content.levels.size(); ++i) {
     const LevelContent& level = content.levels[i];
@@ -75,7 +75,7 @@ void trailers(const GameplayContent& content, std::vector<engine::Ref<GameObject
     vehicle::TrailerSpec spec = trailerSpec(length);
     spec.paint = paint("trailer_" + std::to_string(i), level.trailerPaint);
     spec.tyre = paint("tyre", {0.08f, 0.08f, 0.08f});
-    vehicle::buildTrailer(t, spec);
+    vehicle::buildTrailer(t, spec).couplingClunk = clunk;
     out.push_back(t);
   }
 }
@@ -170,7 +170,7 @@ void buildLevelWorld(game::Game_Manager& gm, game::Checkpoint_Manager& checkpoin
   const GameplayContent& content = assets.content.gameplay;
   environment(gm, content);
   buildLevelRoots(gm, checkpoints, assets, ui);
-  trailers(content, trailerList);
+  trailers(content, assets.audio.trucks.couplingClunk, trailerList);
   cutScenes(gm, content);
   driveCamera(gm);
 }

@@ -11,6 +11,7 @@
 #include "game/gameplay/Vehicle_Camera_Angle.h"
 #include "game/gameplay/Vehicle_collision.h"
 #include "platform/vehicle/truck_builder.h"
+#include "platform/vehicle/vehicle_sound.h"
 #include "scenes/assets/game_assets.h"
 #include "scenes/level_parts.h"
 
@@ -117,6 +118,7 @@ void buildLevelTrucks(game::Game_Manager& gm, const GameAssets& assets, const Le
     fitting.IsTrailerAttach = data.trailer;
     fitting.ControllerScrpt = controller;
     root.addComponent<game::TyresManage>();
+    root.addComponent<vehicle::VehicleSound>().clips = assets.audio.trucks.truck;
     driver(root);
     GameObject& shadow = prop("Shadow_" + truck.object, &root.transform(), engine::PrimitiveShape::Box, shadowLook,
                               {0, -0.85f, 0}, {2.7f, 0.02f, 8.2f});

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/audio/audio_source.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/physics/rigidbody.h"
@@ -49,6 +50,7 @@ void Trailer::onEnable() {
 
 void Trailer::onDisable() {
   if (joint_) joint_->setEnabled(false);
+  clunked_ = false;
 }
 
 float Trailer::articulation() const {
@@ -74,6 +76,17 @@ void Trailer::update() {
 void Trailer::fixedUpdate() {
   auto* body = getComponent<engine::Rigidbody>();
   if (!body) return;
+  if (hitched() && !clunked_) {
+    clunked_ = true;
+    if (couplingClunk) {
+      auto* speaker = getComponent<engine::AudioSource>();
+      if (!speaker) {
+        speaker = &gameObject().addComponent<engine::AudioSource>();
+        speaker->setPlayOnAwake(false);
+      }
+      speaker->playOneShot(couplingClunk);
+    }
+  }
   // Air brakes worked from the truck's pedal; a loose trailer rolls free.
   const VehicleController* t = truck_.get();
   const float pedal = t && hitched() ? t->appliedInput().brake : 0.0f;

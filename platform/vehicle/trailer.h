@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
 
+#include "engine/audio/audio_clip.h"
 #include "engine/behaviour.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/wheel_collider.h"
@@ -31,6 +33,8 @@ class Trailer : public engine::Behaviour {
   std::vector<engine::Ref<engine::WheelCollider>> wheels;
   // Visual tyres, by wheel, that follow the wheels' poses.
   std::vector<engine::Ref<engine::Transform>> tyres;
+  // Played once each time the hitch closes.
+  std::shared_ptr<engine::AudioClip> couplingClunk;
 
   void onEnable() override;
   void onDisable() override;
@@ -45,6 +49,7 @@ class Trailer : public engine::Behaviour {
  private:
   engine::Ref<engine::HitchJoint> joint_;
   engine::Ref<VehicleController> truck_;
+  bool clunked_ = false;
 };
 
 }  // namespace vehicle

@@ -20,6 +20,7 @@ std::shared_ptr<const GameAssets> makeAssets(GameContent content) {
   for (std::size_t i = 0; i < a.horns.size(); ++i) {
     out.horns.push_back(synthesize("Horn" + std::to_string(i), a.horns[i], rate));
   }
+  out.trucks = synthesizeTruckAudio(rate);
   assets->content = std::move(content);
   return assets;
 }

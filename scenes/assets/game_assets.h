@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "scenes/assets/truck_synth.h"
 #include "scenes/content/content.h"
 
 namespace scenes {
@@ -14,6 +15,7 @@ using ClipPtr = std::shared_ptr<engine::AudioClip>;
 struct GameAudio {
   ClipPtr menuMusic, levelMusic, click, checkpoint, typing;
   std::vector<ClipPtr> altMusic, horns;
+  TruckAudio trucks;
 };
 
 // Everything the scene builders read: the designer data and what was made

@@ -18,6 +18,7 @@
 #include "game/menu/Main_Menu.h"
 #include "platform/vehicle/autopilot.h"
 #include "platform/vehicle/trailer.h"
+#include "platform/vehicle/vehicle_sound.h"
 #include "scenes/content/content.h"
 #include "scenes/game_scenes.h"
 
@@ -257,6 +258,47 @@ TEST_F(GameplayPlayerTest, TheCoupledTruckAndTrailerStartFromRest) {
   rt.stepSeconds(1.0);
   EXPECT_LT(std::abs(truck->speed()), 1.0f) << "rolled off after the coupling";
   EXPECT_TRUE(trailer->getComponent<vehicle::Trailer>()->hitched());
+}
+
+}  // namespace
+
+namespace {
+
+class GameplaySoundTest : public GameplayDriveTest {};
+
+// The truck is heard: the engine from start-up, louder and on higher loops
+// as it pulls, the air shift at gear changes, the tyres when they slide.
+TEST_F(GameplaySoundTest, TheEngineFollowsItsRevolutionsAndTheTyresSquealInASlide) {
+  load(0);
+  ASSERT_TRUE(stepUntil([&] { return gm->Drive_convas->activeSelf(); }, 20.0));
+  auto* truck = gm->Vehicle_Selected->getComponent<vehicle::VehicleController>();
+  auto* sound = truck->getComponent<vehicle::VehicleSound>();
+  ASSERT_NE(sound, nullptr);
+  EXPECT_FLOAT_EQ(sound->engineVolume(), 0.0f) << "the engine is off";
+  truck->startEngine();
+  rt.stepSeconds(1.5);
+  const float idle = sound->engineVolume();
+  EXPECT_GT(idle, 0.0f);
+  rt.input().setAxis("Gas", 1.0f);
+  bool shifted = false;
+  float pulling = 0.0f;
+  for (int i = 0; i < 60 * 4; ++i) {
+    rt.step();
+    pulling = std::max(pulling, sound->engineVolume());
+    shifted = shifted || truck->changingGear();
+  }
+  EXPECT_GT(pulling, idle * 1.5f);
+  EXPECT_TRUE(shifted);
+  EXPECT_FLOAT_EQ(sound->squealVolume(), 0.0f) << "gripping tyres are quiet";
+  // Full lock with the handbrake pulled: the rear axle slides.
+  rt.input().setAxis("Steer", 1.0f);
+  rt.input().setAxis("Handbrake", 1.0f);
+  float squeal = 0.0f;
+  for (int i = 0; i < 60 * 2; ++i) {
+    rt.step();
+    squeal = std::max(squeal, sound->squealVolume());
+  }
+  EXPECT_GT(squeal, 0.05f);
 }
 
 }  // namespace
