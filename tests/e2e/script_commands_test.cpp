@@ -115,7 +115,7 @@ expect-scene Never_Reached
 }
 
 // show and expect read each kind of object: an input field, a label, a
-// button, a slider, an audio source and the truck.
+// button, a slider, an audio source and the truck, reversing too.
 TEST_F(ScriptCommandsTest, ShowAndExpectReadEachKindOfObject) {
   const auto r = run(R"(wait 2.1
 type PlayerName Ada
@@ -160,6 +160,9 @@ tap handbrake
 hold brake+right 2
 expect Truck_Hauler.speed < 5
 expect Truck_Hauler.rotation.y > 1
+hold brake 6
+expect Truck_Hauler.speed < -3
+expect Truck_Hauler.gear == -1
 expect Truck_Hauler.speed > 100
 )");
   EXPECT_EQ(r.exitCode, 1) << r.out;
@@ -171,7 +174,7 @@ expect Truck_Hauler.speed > 100
     EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
   }
   // Only the last line fails, and says what it found.
-  EXPECT_NE(r.out.find("s.txt:44: expect Truck_Hauler.speed > 100\n  found: speed="), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("s.txt:47: expect Truck_Hauler.speed > 100\n  found: speed="), std::string::npos) << r.out;
 }
 
 TEST_F(ScriptCommandsTest, ExpectOnTextRefusesOrderingAndNamesMissingFields) {
