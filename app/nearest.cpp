@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "engine/store/pref_format.h"
+
 namespace app {
 
 namespace {
@@ -70,19 +72,6 @@ std::string quotedList(const std::vector<std::string>& names) {
   return out;
 }
 
-std::string printable(const std::string& text) {
-  std::string out;
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c == 0x7f) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02x", c);
-      out += hex;
-    } else {
-      out += ch;
-    }
-  }
-  return out;
-}
+std::string printable(const std::string& text) { return engine::escapeForReport(text); }
 
 }  // namespace app

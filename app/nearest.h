@@ -13,7 +13,8 @@ std::vector<std::string> nearestNames(const std::string& name, const std::vector
 // "'a', 'b', 'c'" for a message.
 std::string quotedList(const std::vector<std::string>& names);
 
-// Text as it can be echoed on a terminal: control bytes become \xNN.
+// Text as it can be echoed on a terminal: control bytes become \xNN, as in
+// every report of the runtime.
 std::string printable(const std::string& text);
 
 }  // namespace app

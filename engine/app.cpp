@@ -8,6 +8,7 @@
 
 #include "engine/log.h"
 #include "engine/runtime.h"
+#include "engine/store/pref_format.h"
 
 extern char** environ;
 
@@ -38,7 +39,8 @@ int App::targetFrameRate() { return a().targetFrameRate; }
 
 void App::openUrl(const std::string& url) {
   if (!isOpenableUrl(url)) {
-    Log::error("refusing to open address '" + url + "': not a web, mail or store link");
+    // Echoed escaped: the address may carry a newline or a terminal escape.
+    Log::error("refusing to open address '" + escapeForReport(url) + "': not a web, mail or store link");
     return;
   }
   a().openedUrls.push_back(url);

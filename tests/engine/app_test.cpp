@@ -32,6 +32,7 @@ TEST(AppTest, OpenUrlAcceptsOnlyWebMailAndStoreLinks) {
   engine::App::openUrl("https://a.org/\nrm -rf");
   EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/game", "market://details?id=x"}));
   EXPECT_EQ(log.count(engine::LogLevel::Error), 3);
+  EXPECT_TRUE(log.contains("refusing to open address 'https://a.org/\\x0Arm -rf'")) << "escaped, one line";
 }
 
 TEST(LogTest, OffSwitchSilencesGameLinesButNotRuntimeReports) {
