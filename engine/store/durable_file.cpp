@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -14,8 +15,14 @@ namespace {
 // Preference files are tiny; anything this large is not one of ours.
 constexpr off_t kMaxReadSize = 64 * 1024 * 1024;
 
+// O_NOFOLLOW fails with ELOOP on a link; strerror's "Too many levels of
+// symbolic links" would puzzle a player.
+std::string reason(int code) {
+  return code == ELOOP ? "it is a symbolic link, which is not followed" : std::strerror(code);
+}
+
 std::string failure(const char* action, const std::filesystem::path& path, int code) {
-  return std::string("cannot ") + action + " " + path.string() + ": " + std::strerror(code);
+  return std::string("cannot ") + action + " " + path.string() + ": " + reason(code);
 }
 
 class Fd {
@@ -63,11 +70,13 @@ bool copyFile(const std::filesystem::path& from, const std::filesystem::path& to
 FileRead readWholeFile(const std::filesystem::path& file) {
   FileRead result;
   // NONBLOCK: opening a FIFO put in the file's place must not hang the game.
-  Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  // NOFOLLOW: the data folder's files are read where they are, never through
+  // a link to somewhere else.
+  Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
   if (fd.get() < 0) {
     if (errno == ENOENT) return result;
     result.status = FileRead::Status::Failed;
-    result.error = std::string("cannot be opened: ") + std::strerror(errno);
+    result.error = std::string("cannot be opened: ") + reason(errno);
     return result;
   }
   result.status = FileRead::Status::Failed;
@@ -183,6 +192,25 @@ bool createFolders(const std::filesystem::path& folder, mode_t mode, std::string
   if (errno == EEXIST) return true;  // made meanwhile by someone else
   error = failure("create folder", folder, errno);
   return false;
+}
+
+bool tightenFolder(const std::filesystem::path& folder, std::string& note, std::string& error) {
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0) {
+    error = failure("examine folder", folder, errno);
+    return false;
+  }
+  if ((info.st_mode & (S_IWGRP | S_IWOTH)) == 0) return true;
+  if (::chmod(folder.c_str(), 0700) != 0) {
+    error = "folder " + folder.string() + " can be written by other users, and " +
+            failure("tighten", folder, errno).substr(7);
+    return false;
+  }
+  char mode[8];
+  std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+  note = "data folder " + folder.string() + " could be written by other users (mode " + mode +
+         "); set to 0700";
+  return true;
 }
 
 bool pathExists(const std::filesystem::path& path) {

@@ -19,12 +19,14 @@ struct FileRead {
   std::string error;  // what is wrong, without the path, when Failed
 };
 
-// Reads a whole regular file. Folders, FIFOs, devices, unreadable and
-// oversized files are Failed; a file that does not exist is Missing.
+// Reads a whole regular file, never through a symbolic link. Links,
+// folders, FIFOs, devices, unreadable and oversized files are Failed; a file
+// that does not exist is Missing.
 FileRead readWholeFile(const std::filesystem::path& file);
 
-// Creates or truncates `file` (mode 0600), writes `bytes` and flushes them to
-// disk. On failure the partial file is removed.
+// Creates or truncates `file` (mode 0600, never through a symbolic link),
+// writes `bytes` and flushes them to disk. On failure the partial file is
+// removed.
 bool writeFileSynced(const std::filesystem::path& file, std::string_view bytes,
                      std::string& error);
 
@@ -42,6 +44,11 @@ bool linkOrCopyFile(const std::filesystem::path& from, const std::filesystem::pa
 // Creates `folder` and its missing parents with `mode`; an existing folder is
 // left as it is.
 bool createFolders(const std::filesystem::path& folder, mode_t mode, std::string& error);
+
+// Another user who can write into the folder can put links or files in
+// place of ours: a group- or world-writable `folder` is set to 0700. Returns
+// false when that fails; `note` is set to one line when it was changed.
+bool tightenFolder(const std::filesystem::path& folder, std::string& note, std::string& error);
 
 bool pathExists(const std::filesystem::path& path);
 

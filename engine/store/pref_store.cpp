@@ -112,10 +112,12 @@ bool PrefStore::open(const std::filesystem::path& folder) {
     return false;
   }
   std::string error;
-  if (!createFolders(folder, 0700, error)) {
+  std::string note;
+  if (!createFolders(folder, 0700, error) || !tightenFolder(folder, note, error)) {
     emit("cannot use data folder " + folder.string() + ": " + error);
     return false;
   }
+  if (!note.empty()) emit(note);
   switch (lock_.tryLock(folder / kLockName, error)) {
     case FileLock::Result::Locked:
       break;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -97,6 +99,51 @@ TEST(FailedSaveTest, ARunWhoseSavesFailSaysSoAndExitsOne) {
       << "analytics lines dropped are not counted as written\n" << r.out;
   EXPECT_EQ(count(r.out, "analytics: " + data + "/analytics.jsonl: write failed"), 1u) << r.out;
   EXPECT_EQ(fileText(dir.path() / "data" / "prefs.json"), before) << "the last good save stays";
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Links put in place of the game's files (by another program, or another
+// user who could write into the folder) must not lead the game outside:
+// the files they point to stay as they were, each link is said in one line,
+// and the game's files end up its own, 0600, in a 0700 folder.
+TEST(DataFolderTest, LinksToFilesOutsideAreNeverFollowedAndTheFolderIsTightened) {
+  TempDir dir("tumblo-e2e-links");
+  const fs::path data = dir.path() / "data";
+  fs::create_directory(data);
+  ::chmod(data.c_str(), 0777);
+  const char* const kNames[] = {"prefs.json", "analytics.jsonl", "adsdk_consent.json"};
+  // An outside file ending in a "torn line", which the analytics repair
+  // would once cut off.
+  const std::string outsideText = "{\"status\": \"Obtained\"}\nsomeone's last line";
+  for (const char* name : kNames) {
+    const fs::path outside = dir.path() / (std::string("outside-") + name);
+    std::ofstream(outside) << outsideText;
+    fs::create_symlink(outside, data / name);
+  }
+  const auto r = runProcess({tumbloBinary(), "--max-game-seconds", "3", "--data-dir", data.string()});
+  EXPECT_EQ(r.exitCode, 1) << "the game-time bound ends the run\n" << r.out;
+  EXPECT_EQ(count(r.out, "could be written by other users (mode 0777); set to 0700"), 1u) << r.out;
+  EXPECT_EQ(fs::status(data).permissions() & fs::perms::all, fs::perms::owner_all);
+  for (const char* name : kNames) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(fileText(dir.path() / (std::string("outside-") + name)), outsideText);
+    EXPECT_EQ(count(r.out, data.string() + "/" + name), 1u) << "one line\n" << r.out;
+  }
+  EXPECT_EQ(count(r.out, "symbolic link"), 3u) << r.out;
+  // What the game made in the folder is its own and private.
+  for (const auto& entry : fs::directory_iterator(data)) {
+    if (entry.is_symlink()) continue;
+    SCOPED_TRACE(entry.path().string());
+    EXPECT_TRUE(entry.is_regular_file());
+    EXPECT_EQ(entry.status().permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  }
+  // The store's file is the game's again: the link was set aside.
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(data / "prefs.json")));
 }
 
 }  // namespace
