@@ -16,11 +16,16 @@ class Autopilot : public engine::Behaviour, public InputSource {
   engine::Ref<VehicleController> vehicle;
   float cruiseSpeed = 35.0f;    // km/h
   float arriveDistance = 4.0f;  // metres: closer than this counts as there
+  // A point this close behind is backed up to rather than turned around for.
+  float reverseWithin = 25.0f;
+  float reverseSpeed = 6.0f;  // km/h
 
   void setTarget(const glm::vec3& point);
   void clearTarget();
   bool hasTarget() const { return hasTarget_; }
   bool arrived() const;
+  // Backing up to the target this step.
+  bool reversing() const { return reversing_; }
 
   void onEnable() override;
   void onDisable() override;
@@ -30,7 +35,11 @@ class Autopilot : public engine::Behaviour, public InputSource {
  private:
   glm::vec3 target_{0.0f};
   bool hasTarget_ = false;
+  void driveForward(VehicleController& v, float angle, float distance);
+  void driveBackward(VehicleController& v, const glm::vec3& local);
+
   DriveInput next_;
+  bool reversing_ = false;
 };
 
 }  // namespace vehicle

@@ -38,6 +38,7 @@ void Trailer::onEnable() {
   body->setVelocity(glm::vec3(0.0f));
   body->setAngularVelocity(glm::vec3(0.0f));
   truck_ = *truck;
+  truck->trailer = *this;
   if (!joint_) {
     // The joint forms at the next physics step, after its fields are set.
     joint_ = gameObject().addComponent<engine::HitchJoint>();
@@ -50,6 +51,7 @@ void Trailer::onEnable() {
 
 void Trailer::onDisable() {
   if (joint_) joint_->setEnabled(false);
+  if (VehicleController* t = truck_.get(); t && t->trailer.get() == this) t->trailer.reset();
   clunked_ = false;
 }
 

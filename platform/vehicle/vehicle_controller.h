@@ -13,6 +13,8 @@
 
 namespace vehicle {
 
+class Trailer;
+
 enum class DriveWheels { Front, Rear, All };
 
 // One wheel of the controller: the physics wheel, whether it steers, whether
@@ -63,6 +65,8 @@ class VehicleController : public engine::Behaviour {
   float pitchPerAcceleration = 0.45f;
 
   std::vector<Wheel> wheels;
+  // The trailer hitched behind, set by the trailer itself.
+  engine::Ref<Trailer> trailer;
 
   // The most recently activated controller marked as the player's.
   static VehicleController* currentPlayerVehicle();

@@ -183,3 +183,46 @@ TEST_F(VehicleTest, RollingForwardTheBackPedalBrakesAndReverseWaitsForTheStop) {
 }
 
 }  // namespace
+
+namespace {
+
+// A point close behind is backed up to, not looped round for.
+TEST_F(VehicleTest, TheAutopilotBacksUpToAPointCloseBehind) {
+  auto& pilot = GameObject::create("Pilot").addComponent<vehicle::Autopilot>();
+  pilot.vehicle = *truck;
+  pilot.setTarget({3.0f, 0.0f, -16.0f});
+  bool backed = false;
+  float turned = 0.0f;
+  for (int i = 0; i < 60 * 30 && !pilot.arrived(); ++i) {
+    rt.step();
+    backed = backed || (pilot.reversing() && truck->speed() < -2.0f);
+    turned = std::max(turned, std::abs(glm::degrees(std::acos(std::clamp(truck->transform().forward().z, -1.0f, 1.0f)))));
+  }
+  EXPECT_TRUE(pilot.arrived()) << "at " << truck->transform().position().x << ", " << z();
+  EXPECT_TRUE(backed);
+  EXPECT_LT(turned, 45.0f) << "degrees the truck turned: it did not loop round";
+}
+
+TEST_F(VehicleTest, BackingWithATrailerTheAutopilotKeepsItStraight) {
+  GameObject& t = GameObject::create("Trailer");
+  t.setActive(false);
+  vehicle::TrailerSpec spec;
+  spec.kingpin = {0.0f, 0.0f, spec.length * 0.5f + 1.0f};
+  t.transform().setPosition({0.0f, 0.9f, -(5.0f + spec.length * 0.5f)});
+  vehicle::Trailer& trailer = vehicle::buildTrailer(t, spec);
+  t.setActive(true);
+  rt.stepSeconds(1.0);
+  ASSERT_TRUE(trailer.hitched());
+  auto& pilot = GameObject::create("Pilot").addComponent<vehicle::Autopilot>();
+  pilot.vehicle = *truck;
+  pilot.setTarget({0.0f, 0.0f, -14.0f});
+  float folded = 0.0f;
+  for (int i = 0; i < 60 * 40 && !pilot.arrived(); ++i) {
+    rt.step();
+    folded = std::max(folded, std::abs(trailer.articulation()));
+  }
+  EXPECT_TRUE(pilot.arrived()) << "at " << truck->transform().position().x << ", " << z();
+  EXPECT_LT(folded, 20.0f) << "degrees the trailer folded";
+}
+
+}  // namespace
