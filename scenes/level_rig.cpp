@@ -20,6 +20,7 @@
 #include "scenes/assets/game_assets.h"
 #include "scenes/level_parts.h"
 #include "scenes/menu_widgets.h"
+#include "scenes/world_look.h"
 
 namespace scenes {
 
@@ -45,6 +46,8 @@ void environment(game::Game_Manager& gm, const GameplayContent& content) {
   GameObject& ground = prop("Ground", e, engine::PrimitiveShape::Box, paint("grass", {0.3f, 0.55f, 0.25f}), {0, -0.5f, 0},
                             {1600.0f, 1.0f, 1600.0f});
   ground.addComponent<engine::BoxCollider>();
+  // Each level draws its own land over this floor, which only catches what leaves it.
+  ground.getComponent<engine::MeshRenderer>()->setEnabled(false);
   GameObject& river = prop("River", e, engine::PrimitiveShape::Plane, paint("water", {0.2f, 0.4f, 0.8f}),
                            {0, 0.02f, 420.0f}, {1600.0f, 1.0f, 30.0f});
   river.addComponent<game::Offset_Change>();
@@ -63,7 +66,8 @@ void environment(game::Game_Manager& gm, const GameplayContent& content) {
   gm.Environmnt = env;
 }
 
-void trailers(const GameplayContent& content, const ClipPtr& clunk, std::vector<engine::Ref<GameObject>>& out) {
+void trailers(const GameplayContent& content, const ClipPtr& clunk, LookLibrary& look,
+              std::vector<engine::Ref<GameObject>>& out) {
   GameObject& root = GameObject::create("Trailers");
   for (std::size_t i = 0; i < content.levels.size(); ++i) {
     const LevelContent& level = content.levels[i];
@@ -73,9 +77,10 @@ void trailers(const GameplayContent& content, const ClipPtr& clunk, std::vector<
     t.transform().setPosition(coupledTrailerPosition(level.trailerPoint, length));
     t.transform().setRotation(headingRotation(level.trailerPoint.heading));
     vehicle::TrailerSpec spec = trailerSpec(length);
-    spec.paint = paint("trailer_" + std::to_string(i), level.trailerPaint);
+    spec.paint = colourPaint("trailer_" + std::to_string(i), level.trailerPaint, look);
     spec.tyre = paint("tyre", {0.08f, 0.08f, 0.08f});
     vehicle::buildTrailer(t, spec).couplingClunk = clunk;
+    dressTrailer(t, trailerModelOf(look, i), length, spec.paint, look);
     out.push_back(t);
   }
 }
@@ -170,7 +175,7 @@ void buildLevelWorld(game::Game_Manager& gm, game::Checkpoint_Manager& checkpoin
   const GameplayContent& content = assets.content.gameplay;
   environment(gm, content);
   buildLevelRoots(gm, checkpoints, assets, ui);
-  trailers(content, assets.audio.trucks.couplingClunk, trailerList);
+  trailers(content, assets.audio.trucks.couplingClunk, *assets.look, trailerList);
   cutScenes(gm, content);
   driveCamera(gm);
 }

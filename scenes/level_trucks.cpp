@@ -14,6 +14,7 @@
 #include "platform/vehicle/vehicle_sound.h"
 #include "scenes/assets/game_assets.h"
 #include "scenes/level_parts.h"
+#include "scenes/world_look.h"
 
 namespace scenes {
 
@@ -49,9 +50,9 @@ LevelTruckContent levelData(const GarageTruckContent& truck, const GameplayConte
   return fallback;
 }
 
-vehicle::TruckSpec truckShape(const GarageTruckContent& truck, const LevelTruckContent& data) {
+vehicle::TruckSpec truckShape(const GarageTruckContent& truck, const LevelTruckContent& data, LookLibrary& look) {
   vehicle::TruckSpec spec = truckSpec(data);
-  spec.paint = paint(truck.paint.empty() ? truck.object : truck.paint, truck.paintColour);
+  spec.paint = colourPaint(truck.paint.empty() ? truck.object : truck.paint, truck.paintColour, look);
   spec.tyre = paint("tyre", {0.08f, 0.08f, 0.08f});
   return spec;
 }
@@ -102,13 +103,14 @@ vehicle::TruckSpec truckSpec(const LevelTruckContent& data) {
 
 void buildLevelTrucks(game::Game_Manager& gm, const GameAssets& assets, const LevelUi& ui,
                       const std::vector<engine::Ref<GameObject>>& trailers) {
-  const auto shadowLook = paint("shadow", {0.05f, 0.05f, 0.05f});
   for (const GarageTruckContent& truck : garageTrucks(assets.content)) {
     GameObject& root = GameObject::create(truck.object);
     root.setTag("Player");
     root.transform().setPosition({0.0f, 0.9f, 0.0f});
     const LevelTruckContent data = levelData(truck, assets.content.gameplay);
-    vehicle::VehicleController& controller = vehicle::buildTruck(root, truckShape(truck, data));
+    const vehicle::TruckSpec spec = truckShape(truck, data, *assets.look);
+    vehicle::VehicleController& controller = vehicle::buildTruck(root, spec);
+    dressTruck(root, truck.object, spec.paint, *assets.look);
     auto& contacts = root.addComponent<game::Vehicle_collision>();
     contacts.TrailersAll = trailers;
     contacts.AwrwAfterJoinLvl4 = ui.arrow;
@@ -120,8 +122,9 @@ void buildLevelTrucks(game::Game_Manager& gm, const GameAssets& assets, const Le
     root.addComponent<game::TyresManage>();
     root.addComponent<vehicle::VehicleSound>().clips = assets.audio.trucks.truck;
     driver(root);
-    GameObject& shadow = prop("Shadow_" + truck.object, &root.transform(), engine::PrimitiveShape::Box, shadowLook,
-                              {0, -0.85f, 0}, {2.7f, 0.02f, 8.2f});
+    // The sun's shadow map draws the truck's shadow; this keeps its place.
+    GameObject& shadow = GameObject::create("Shadow_" + truck.object, &root.transform());
+    shadow.transform().setLocalPosition({0, -0.85f, 0});
     auto& s = shadow.addComponent<game::Shadow>();
     s.target = root.transform();
     s.offset = -0.85f;

@@ -19,6 +19,8 @@
 #include "game/gameplay/Timer.h"
 #include "scenes/assets/game_assets.h"
 #include "scenes/level_parts.h"
+#include "platform/vehicle/truck_builder.h"
+#include "scenes/world_look.h"
 
 namespace scenes {
 
@@ -45,39 +47,52 @@ void trigger(GameObject& o, const std::string& tag, const glm::vec3& size) {
   box.setCenter({0.0f, size.y * 0.5f, 0.0f});
 }
 
-void spinningMarker(Transform* parent, const std::shared_ptr<engine::Material>& look,
-                    float height) {
-  GameObject& m = prop("Marker", parent, engine::PrimitiveShape::Cylinder, look, {0, height, 0}, {1.5f, 0.2f, 1.5f});
+void spinningMarker(Transform* parent, LookLibrary& look, const std::string& model, float height) {
+  GameObject& m = GameObject::create("Marker", parent);
+  m.transform().setLocalPosition({0, height, 0});
+  look.place(model, &m.transform(), glm::vec3(0.0f), 0.0f, 1.6f);
   m.addComponent<game::RotateCheckpoint>().rotateY = true;
 }
 
+// Models stand on the ground, this far below a place's own height.
+glm::vec3 onGround(const glm::vec3& place) { return {0.0f, -place.y, 0.0f}; }
+
 // Children in the order of SceneLayout::TrailerPoint: pose, marker and the
-// animated coupling object (truck copies, trailer copy, its view).
-GameObject& trailerPoint(Transform* level, const LevelContent& content,
-                         const TriggerSizesContent& triggers) {
+// animated coupling object (truck copies, trailer copy, its view); the bay
+// painted on the road comes after them.
+GameObject& trailerPoint(Transform* level, const LevelContent& content, const TriggerSizesContent& triggers,
+                         int index, const GameAssets& assets) {
+  LookLibrary& look = *assets.look;
   GameObject& point = placed("TrailerPoint", level, content.trailerPoint);
   trigger(point, "AttachTrailer", triggers.trailerPoint);
   GameObject::create("Pose", &point.transform());
-  spinningMarker(&point.transform(), paint("marker_trailer", {0.2f, 0.6f, 1.0f}), 3.0f);
+  spinningMarker(&point.transform(), look, "marker_trailer", 4.5f);
 
   GameObject& coupling = GameObject::create("AnimatedTrucks", &point.transform());
   engine::AnimationClip clip;
   clip.name = "Coupling";
+  const std::vector<GarageTruckContent>& garage = assets.content.menu.trucks;
   for (int v = 0; v < Coupling::TruckCopies; ++v) {
     const std::string copy = "TruckCopy_" + std::to_string(v);
-    GameObject& c = prop(copy, &coupling.transform(), engine::PrimitiveShape::Box,
-                         paint("copy_" + std::to_string(v), {0.7f, 0.7f, 0.7f}),
-                         {0, 1.1f, kCopyRunUp}, {2.5f, 1.2f, 8.0f});
+    GameObject& c = GameObject::create(copy, &coupling.transform());
+    c.transform().setLocalPosition({0, 0, kCopyRunUp});
+    const auto at = static_cast<std::size_t>(v);
+    const GarageTruckContent* truck = at < garage.size() ? &garage[at] : nullptr;
+    look.place(truck ? truck->object : "Truck_Hauler", &c.transform(), glm::vec3(0.0f), 0.0f, 1.0f,
+               colourPaint("copy_" + std::to_string(v), truck ? truck->paintColour : glm::vec3(0.9f), look));
+    displayWheels(&c.transform(), look, vehicle::axlePositions(vehicle::TruckSpec{}), 1.1f);
     c.setActive(false);
-    clip.key(copy, engine::TrackProperty::LocalPosition, 0.0f, {0, 1.1f, kCopyRunUp});
-    clip.key(copy, engine::TrackProperty::LocalPosition, Coupling::ReverseSeconds, {0, 1.1f, 0});
+    clip.key(copy, engine::TrackProperty::LocalPosition, 0.0f, {0, 0, kCopyRunUp});
+    clip.key(copy, engine::TrackProperty::LocalPosition, Coupling::ReverseSeconds, {0, 0, 0});
   }
-  const glm::vec3 behind = {0, 1.1f, -(5.0f + content.trailerLength * 0.5f)};
-  prop("SharedPart", &coupling.transform(), engine::PrimitiveShape::Box, paint("trailer_copy", content.trailerPaint),
-       behind, {2.0f, 1.4f, content.trailerLength})
-      .setActive(false);
+  GameObject& shared = GameObject::create("SharedPart", &coupling.transform());
+  shared.transform().setLocalPosition({0, 0, -(5.0f + content.trailerLength * 0.5f)});
+  dressTrailer(shared, trailerModelOf(look, static_cast<std::size_t>(index)), content.trailerLength,
+               colourPaint("trailer_copy", content.trailerPaint, look), look);
+  shared.setActive(false);
+  // Seen from behind and above the trailer, the truck reverses towards the camera onto it.
   GameObject& view = GameObject::create("CouplingView", &coupling.transform());
-  view.transform().setLocalPosition({12.0f, 7.0f, 4.0f});
+  view.transform().setLocalPosition({9.0f, 6.5f, -(content.trailerLength + 12.0f)});
   view.addComponent<engine::Camera>().setDepth(5.0f);
   view.addComponent<game::LookAt>().IsAnimatedTrucks = true;
   view.setActive(false);
@@ -85,61 +100,61 @@ GameObject& trailerPoint(Transform* level, const LevelContent& content,
   auto& animator = coupling.addComponent<engine::Animator>();
   animator.addState("Coupling", clip);
   animator.setEnabled(false);
+  look.place("trailer_bay", &point.transform(), onGround(content.trailerPoint.at));
   return point;
 }
 
 void checkpoints(Transform* level, const LevelContent& content, const TriggerSizesContent& triggers,
-                 game::Checkpoint_Manager& chain) {
+                 game::Checkpoint_Manager& chain, LookLibrary& look) {
   GameObject& parent = GameObject::create("CheckPoints", level);
-  const auto look = paint("marker_checkpoint", {1.0f, 0.8f, 0.1f});
   glm::vec3 from = content.trailerPoint.at;
   for (std::size_t i = 0; i < content.checkpoints.size(); ++i) {
     const glm::vec3 at = content.checkpoints[i];
     const float heading = glm::degrees(std::atan2(at.x - from.x, at.z - from.z));
     GameObject& cp = placed("CheckPoint_" + std::to_string(i), &parent.transform(), {at, heading});
     trigger(cp, "CheckPoint", triggers.checkpoint);
-    spinningMarker(&cp.transform(), look, 4.0f);
+    spinningMarker(&cp.transform(), look, "marker_checkpoint", 4.5f);
+    look.place("gate_checkpoint", &cp.transform(), onGround(at));
     from = at;
   }
   chain.CheckPoint_Parent.push_back(parent.transform());
 }
 
-void finish(Transform* level, const LevelContent& content, const TriggerSizesContent& triggers) {
+void finish(Transform* level, const LevelContent& content, const TriggerSizesContent& triggers, LookLibrary& look) {
   GameObject& gate = placed("Finish", level, content.finish);
-  const auto look = paint("finish_gate", {0.1f, 0.9f, 0.3f});
-  prop("PostLeft", &gate.transform(), engine::PrimitiveShape::Box, look, {-7, 3, 0}, {0.6f, 6, 0.6f});
-  prop("PostRight", &gate.transform(), engine::PrimitiveShape::Box, look, {7, 3, 0}, {0.6f, 6, 0.6f});
-  prop("Banner", &gate.transform(), engine::PrimitiveShape::Box, look, {0, 6, 0}, {14.6f, 1, 0.6f});
+  look.place("gate_finish", &gate.transform(), onGround(content.finish.at));
   GameObject& t = GameObject::create("FinishTrigger", &gate.transform());
   trigger(t, "Finish", triggers.finish);
 }
 
-void obstaclesAndProps(Transform* level, const LevelContent& content) {
-  const auto rock = paint("obstacle", {0.8f, 0.15f, 0.1f});
+void obstaclesAndProps(Transform* level, const LevelContent& content, LookLibrary& look) {
+  const WorldContent& world = look.content().world;
   for (std::size_t i = 0; i < content.obstacles.size(); ++i) {
     const ObstacleContent& o = content.obstacles[i];
     GameObject& block = placed("Obstacle_" + std::to_string(i), level, o.pose);
     block.setTag("Failed");
     block.addComponent<engine::BoxCollider>().setSize(o.size);
-    prop("Look", &block.transform(), engine::PrimitiveShape::Box, rock, {0, 0, 0}, o.size);
+    // The road-works model is drawn 3 m across; it stands on the collider's floor.
+    GameObject& shape = look.place(world.obstacleModel, &block.transform(), {0.0f, -o.size.y * 0.5f, 0.0f});
+    shape.transform().setLocalScale({o.size.x / 3.0f, o.size.y / 2.0f, o.size.z / 3.0f});
   }
-  const auto crate = paint("crate", {0.6f, 0.45f, 0.25f});
-  const auto dark = paint("shadow", {0.05f, 0.05f, 0.05f});
   for (std::size_t i = 0; i < content.props.size(); ++i) {
     GameObject& box = placed("Prop_" + std::to_string(i), level, {content.props[i], 0.0f});
     box.addComponent<engine::BoxCollider>().setSize({1.2f, 1.2f, 1.2f});
     box.addComponent<engine::Rigidbody>().setMass(300.0f);
     box.addComponent<game::AddForce>();
-    prop("Look", &box.transform(), engine::PrimitiveShape::Box, crate, {0, 0, 0}, {1.2f, 1.2f, 1.2f});
-    GameObject& shadow = prop("Shadow", level, engine::PrimitiveShape::Box, dark, content.props[i], {1.4f, 0.02f, 1.4f});
+    look.place(world.propModel, &box.transform(), glm::vec3(0.0f));
+    // The sun's shadow map draws the crate's shadow; this keeps its place.
+    GameObject& shadow = GameObject::create("Shadow", level);
+    shadow.transform().setPosition(content.props[i]);
     auto& s = shadow.addComponent<game::Shadow>();
     s.target = box.transform();
     s.offset = -0.55f;
   }
 }
 
-void traffic(Transform* level, const LevelContent& content) {
-  const auto van = paint("van", {0.9f, 0.9f, 0.95f});
+void traffic(Transform* level, const LevelContent& content, LookLibrary& look) {
+  const std::vector<std::string>& models = look.content().world.trafficModels;
   for (std::size_t i = 0; i < content.traffic.size(); ++i) {
     const TrafficContent& t = content.traffic[i];
     GameObject& pathObject = GameObject::create("Path_" + std::to_string(i), level);
@@ -150,27 +165,12 @@ void traffic(Transform* level, const LevelContent& content) {
     }
     auto& path = pathObject.addComponent<game::EditorPath>();
     path.OnDrawGizmos();  // store the waypoint list with the scene
-    GameObject& mover =
-        prop("Van_" + std::to_string(i), level, engine::PrimitiveShape::Box, van, t.path.front(), {2.0f, 2.0f, 4.5f});
+    GameObject& mover = GameObject::create("Van_" + std::to_string(i), level);
+    mover.transform().setLocalPosition(t.path.front());
+    if (!models.empty()) look.place(models[i % models.size()], &mover.transform(), onGround(t.path.front()));
     auto& follow = mover.addComponent<game::MovePathScript>();
     follow.PathFollow = path;
     follow.speed = t.speed;
-  }
-}
-
-void road(Transform* level, const LevelContent& content) {
-  std::vector<glm::vec3> route{content.start.at, content.trailerPoint.at};
-  route.insert(route.end(), content.checkpoints.begin(), content.checkpoints.end());
-  route.push_back(content.finish.at);
-  const auto asphalt = paint("road", {0.25f, 0.25f, 0.28f});
-  for (std::size_t i = 1; i < route.size(); ++i) {
-    const glm::vec3 a = route[i - 1];
-    const glm::vec3 b = route[i];
-    const float length = glm::length(glm::vec2(b.x - a.x, b.z - a.z));
-    GameObject& piece =
-        prop("Road_" + std::to_string(i - 1), level, engine::PrimitiveShape::Box, asphalt,
-             {(a.x + b.x) * 0.5f, 0.01f, (a.z + b.z) * 0.5f}, {9.0f, 0.02f, length + 9.0f});
-    piece.transform().setRotation(headingRotation(glm::degrees(std::atan2(b.x - a.x, b.z - a.z))));
   }
 }
 
@@ -189,15 +189,20 @@ void buildLevelRoots(game::Game_Manager& gm, game::Checkpoint_Manager& chain,
     auto& timer = GameObject::create("Timer", r).addComponent<game::Timer>();
     timer.totalTimeSec = level.timeLimit;
     timer.TimeText = ui.timeText;
-    trailerPoint(r, level, content.triggers);
-    checkpoints(r, level, content.triggers, chain);
-    finish(r, level, content.triggers);
-    obstaclesAndProps(r, level);
-    traffic(r, level);
-    road(r, level);
+    LookLibrary& look = *assets.look;
+    trailerPoint(r, level, content.triggers, static_cast<int>(i), assets);
+    checkpoints(r, level, content.triggers, chain, look);
+    finish(r, level, content.triggers, look);
+    obstaclesAndProps(r, level, look);
+    traffic(r, level, look);
+    const FlatGround flat = levelFlatGround(level);
+    const auto field = levelTerrain(level, look.content().world.terrain, flat, static_cast<int>(i) + 1);
+    buildGround(r, level, static_cast<int>(i), look, field);
+    buildScenery(r, level, static_cast<int>(i), look, *field, flat);
     // A sign at the start that keeps facing the player's truck.
-    GameObject& sign = prop("Signboard", r, engine::PrimitiveShape::Box, paint("sign", {0.9f, 0.9f, 0.2f}),
-                            level.start.at + glm::vec3(6, 2, 0), {2.0f, 1.5f, 0.2f});
+    GameObject& sign = GameObject::create("Signboard", r);
+    sign.transform().setLocalPosition(level.start.at + glm::vec3(9, 0, 0));
+    look.place("sign", &sign.transform(), onGround(level.start.at));
     sign.addComponent<game::LookAt>();
   }
 }

@@ -129,7 +129,12 @@ void Window::endUi() {
 
 void raiseCurrentUiWindow() { ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow()); }
 
-void Window::swap() { SDL_GL_SwapWindow(window_); }
+void Window::swap() {
+  // Hand the frame to the driver before the swap: an off-screen surface may
+  // never present, and a software driver would keep every frame's commands.
+  glFlush();
+  SDL_GL_SwapWindow(window_);
+}
 
 glm::ivec2 Window::drawableSize() const {
   int w = 0, h = 0;

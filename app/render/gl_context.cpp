@@ -30,10 +30,4 @@ void requestGlContext() {
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 }
 
-void enableShaderPointSize() {
-#ifdef GL_PROGRAM_POINT_SIZE
-  if (!glContext().es) glEnable(GL_PROGRAM_POINT_SIZE);
-#endif
-}
-
 }  // namespace render

@@ -23,7 +23,4 @@ const GlContextKind& glContext();
 // before the window is created.
 void requestGlContext();
 
-// Lets vertex shaders set gl_PointSize (always on in OpenGL ES).
-void enableShaderPointSize();
-
 }  // namespace render

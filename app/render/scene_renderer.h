@@ -9,6 +9,8 @@
 
 #include "app/render/gl.h"
 #include "app/render/gl_program.h"
+#include "app/render/mesh_cache.h"
+#include "app/render/shadow_map.h"
 #include "app/render/texture_cache.h"
 #include "engine/look/mesh_renderer.h"
 
@@ -24,6 +26,7 @@ struct View {
   glm::mat4 view{1.0f};
   glm::mat4 projection{1.0f};
   glm::vec3 eye{0.0f};
+  glm::vec3 forward{0.0f, 0.0f, 1.0f};
   glm::vec4 background{0.19f, 0.30f, 0.47f, 1.0f};
   glm::mat4 viewProj() const { return projection * view; }
 };
@@ -35,15 +38,31 @@ View viewOf(const engine::Camera* camera, float aspect);
 // What the last frame drew, for the bench and tests.
 struct RenderStats {
   int meshes = 0;
+  int culled = 0;
   int shadows = 0;
   int particleLayers = 0;
   bool sky = false;
   bool camera = false;
+  bool shadowMap = false;
 };
 
-// Draws the scene of a runtime with OpenGL 3.3 or ES 3.0: the sky, every active
-// MeshRenderer (trigger volumes left out), flat shadows on the ground and
-// the particle layers. Needs a current GL context.
+// The sky of this frame: its colours and the sun, which also lights the
+// scene. Fog takes the horizon colour so distant land melts into the sky.
+struct SkyLook {
+  glm::vec3 top{0.3f, 0.5f, 0.85f};
+  glm::vec3 horizon{0.75f, 0.85f, 0.95f};
+  glm::vec3 ground{0.4f, 0.42f, 0.38f};
+  glm::vec3 towardSun{0.35f, 0.8f, -0.45f};
+  glm::vec3 sunColor{1.0f, 0.95f, 0.85f};
+  float clouds = 0.45f;
+  glm::vec3 cloudColor{1.0f};
+};
+
+// Draws the scene of a runtime with OpenGL (within what OpenGL ES 3.0 also
+// has): the sky with its sun, every active MeshRenderer (trigger volumes
+// left out) lit by the sun with a shadow map and sky light, and the
+// particle layers; rain and snow fall around the viewer and snow settles on
+// the ground while it falls. Needs a current GL context.
 class SceneRenderer {
  public:
   SceneRenderer();
@@ -56,34 +75,37 @@ class SceneRenderer {
   const RenderStats& stats() const { return stats_; }
 
  private:
-  struct Mesh {
-    GLuint vao = 0, vbo = 0, ebo = 0;
-    GLsizei count = 0;
-  };
   struct Item {
     glm::mat4 model;
-    engine::PrimitiveShape shape;
+    const GpuMesh* mesh;
     const engine::Material* material;
     bool castsShadow;
+    glm::vec3 centre;  // world bounding sphere
+    float radius;
   };
-  struct Light {
-    glm::vec3 direction{-0.35f, -0.85f, 0.4f};
-    glm::vec3 color{1.0f};
+  struct Weather {
+    float snow = 0.0f;  // how much snow lies, eased in and out
+    float wet = 0.0f;
+    double lastTime = -1.0;
   };
 
   void collect(engine::Runtime& runtime);
-  void drawSky(const View& view);
-  void drawMeshes(const View& view, const Light& light);
-  void drawShadows(const View& view, const Light& light);
+  SkyLook skyLook(engine::Runtime& runtime) const;
+  void updateWeather(engine::Runtime& runtime);
+  void drawSky(const View& view, const SkyLook& sky, float time);
+  void drawShadowMap(const View& view, const SkyLook& sky, int width, int height);
+  void drawMeshes(const View& view, const SkyLook& sky);
   void drawParticles(engine::Runtime& runtime, const View& view);
-  Light findLight(engine::Runtime& runtime) const;
-  const Mesh& mesh(engine::PrimitiveShape shape) const { return meshes_[static_cast<int>(shape)]; }
 
-  GlProgram meshProgram_, skyProgram_, particleProgram_;
-  std::array<Mesh, 4> meshes_{};
+  GlProgram meshProgram_, depthProgram_, skyProgram_, particleProgram_;
+  std::array<GpuMesh, 4> primitives_{};
   GLuint emptyVao_ = 0;
   TextureCache textures_;
+  MeshCache meshes_;
+  ShadowMap shadowMap_;
+  std::shared_ptr<engine::Texture> cloudNoise_;
   std::vector<Item> items_;
+  Weather weather_;
   RenderStats stats_;
 };
 

@@ -42,4 +42,18 @@ void Material::setTextureScale(std::string_view property, glm::vec2 scale) {
 
 bool Material::hasProperty(std::string_view property) const { return find(property) != nullptr; }
 
+float Material::floatProperty(std::string_view property, float fallback) const {
+  auto it = floats_.find(property);
+  return it == floats_.end() ? fallback : it->second;
+}
+
+void Material::setFloat(std::string_view property, float value) {
+  auto it = floats_.find(property);
+  if (it == floats_.end()) {
+    floats_.emplace(std::string(property), value);
+  } else {
+    it->second = value;
+  }
+}
+
 }  // namespace engine

@@ -41,6 +41,10 @@ class Material {
   glm::vec2 textureScale(std::string_view property) const;
   void setTextureScale(std::string_view property, glm::vec2 scale);
   bool hasProperty(std::string_view property) const;
+  // Number properties ("_Glossiness", "_Specular", "_Emission"); absent
+  // ones read as the fallback.
+  float floatProperty(std::string_view property, float fallback = 0.0f) const;
+  void setFloat(std::string_view property, float value);
 
   // Engine-style spellings.
   std::shared_ptr<Texture> getTexture(std::string_view p) const { return texture(p); }
@@ -58,6 +62,7 @@ class Material {
   std::string name_;
   glm::vec4 color_{1.0f};
   std::map<std::string, Slot, std::less<>> slots_;
+  std::map<std::string, float, std::less<>> floats_;
 };
 
 }  // namespace engine

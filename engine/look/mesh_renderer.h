@@ -4,13 +4,14 @@
 
 #include "engine/behaviour.h"
 #include "engine/look/material.h"
+#include "engine/look/mesh.h"
 
 namespace engine {
 
 enum class PrimitiveShape { Box, Cylinder, Sphere, Plane };
 
 // Draws a primitive shape at its object's transform (unit size, scaled by
-// the transform). The shared material may serve many renderers; material()
+// the transform), or a built mesh when one is set. The shared material may serve many renderers; material()
 // gives this renderer its own copy the first time it is asked for, so
 // changes through it touch no other renderer.
 class MeshRenderer : public Behaviour {
@@ -21,6 +22,9 @@ class MeshRenderer : public Behaviour {
 
   PrimitiveShape shape() const { return shape_; }
   void setShape(PrimitiveShape shape) { shape_ = shape; }
+  // A mesh drawn instead of the primitive; null goes back to the primitive.
+  const std::shared_ptr<const Mesh>& mesh() const { return mesh_; }
+  void setMesh(std::shared_ptr<const Mesh> mesh) { mesh_ = std::move(mesh); }
   bool castShadows() const { return castShadows_; }
   void setCastShadows(bool cast) { castShadows_ = cast; }
 
@@ -37,6 +41,7 @@ class MeshRenderer : public Behaviour {
 
  private:
   PrimitiveShape shape_ = PrimitiveShape::Box;
+  std::shared_ptr<const Mesh> mesh_;
   bool castShadows_ = true;
   std::shared_ptr<Material> shared_;
   bool instanced_ = false;

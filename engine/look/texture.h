@@ -7,10 +7,12 @@
 
 namespace engine {
 
-enum class TexturePattern { Solid, Stripes, Checker };
+enum class TexturePattern { Solid, Stripes, Checker, Noise };
 
 // A picture for the renderer, described rather than loaded: a size and a
-// two-colour pattern (stripes and checks repeat `cells` times across).
+// two-colour pattern (stripes and checks repeat `cells` times across; noise
+// is a tiling grain between the colours, `cells` blobs across: asphalt,
+// grass, gravel).
 struct Texture {
   std::string name;
   int width = 64;

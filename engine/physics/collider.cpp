@@ -7,6 +7,7 @@
 
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/physics/height_field_collider.h"
 #include "engine/physics/physics_internal.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
@@ -61,6 +62,9 @@ std::unique_ptr<btCollisionShape> makeShape(const Collider& c, const glm::vec3& 
         break;
     }
     return std::make_unique<btCapsuleShape>(r, body);
+  }
+  if (const auto* field = dynamic_cast<const HeightFieldCollider*>(&c)) {
+    if (auto shape = makeHeightFieldShape(*field, scale)) return shape;
   }
   // A collider kind without a shape of its own: a point-sized sphere.
   return std::make_unique<btSphereShape>(kMinExtent);

@@ -32,6 +32,7 @@ struct btVehicleRaycaster;
 namespace engine {
 
 class Collider;
+class HeightFieldCollider;
 class Joint;
 class Rigidbody;
 class Runtime;
@@ -51,6 +52,8 @@ std::uint64_t chainVersion(const Transform& t);
 
 // The collider's shape at this lossy scale (collider.cpp).
 std::unique_ptr<btCollisionShape> makeShape(const Collider& c, const glm::vec3& scale);
+// A height field's shape, or null without a field (height_field_collider.cpp).
+std::unique_ptr<btCollisionShape> makeHeightFieldShape(const HeightFieldCollider& c, const glm::vec3& scale);
 // Wheel rays that skip the chassis and triggers (physics_world.cpp).
 std::unique_ptr<btVehicleRaycaster> makeVehicleRaycaster(btDynamicsWorld& world,
                                                          const btCollisionObject& chassis);

@@ -1,5 +1,6 @@
 #include "scenes/assets/game_assets.h"
 
+#include "scenes/assets/look_library.h"
 #include "scenes/assets/tone_synth.h"
 
 namespace scenes {
@@ -22,6 +23,7 @@ std::shared_ptr<const GameAssets> makeAssets(GameContent content) {
   }
   out.trucks = synthesizeTruckAudio(rate);
   assets->content = std::move(content);
+  assets->look = std::make_shared<LookLibrary>(assets->content.look);
   return assets;
 }
 

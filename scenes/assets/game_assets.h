@@ -9,6 +9,8 @@
 
 namespace scenes {
 
+class LookLibrary;
+
 using ClipPtr = std::shared_ptr<engine::AudioClip>;
 
 // The clips made from the content's note lists, once per launch.
@@ -23,6 +25,8 @@ struct GameAudio {
 struct GameAssets {
   GameContent content;
   GameAudio audio;
+  // The models and materials, built on first use and kept for the launch.
+  std::shared_ptr<LookLibrary> look;
 };
 
 std::shared_ptr<const GameAssets> makeAssets(GameContent content);

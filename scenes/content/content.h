@@ -11,6 +11,7 @@
 
 #include "scenes/content/ads_content.h"
 #include "scenes/content/gameplay_content.h"
+#include "scenes/content/look_content.h"
 #include "scenes/content/menu_content.h"
 
 namespace scenes {
@@ -54,6 +55,7 @@ struct GameContent {
   AdsContent ads;
   GameplayContent gameplay;
   MenuContent menu;
+  LookContent look;
   // The "ui" section, read by the desktop front end's skin (the headless
   // runner draws nothing); absent when the file has none.
   std::shared_ptr<const nlohmann::json> ui;

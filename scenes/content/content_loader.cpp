@@ -143,6 +143,7 @@ ContentLoadResult parseContent(const std::string& text) {
   content.ads = readAdsContent(top.object("ads"));
   if (top.has("gameplay")) content.gameplay = readGameplay(top.object("gameplay"));
   content.menu = readMenuContent(top.object("menu"));
+  if (top.has("look")) content.look = readLook(top.object("look"));
   if (const auto ui = doc.find("ui"); ui != doc.end()) {
     content.ui = std::make_shared<const nlohmann::json>(*ui);
   }

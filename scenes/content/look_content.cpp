@@ -1,0 +1,182 @@
+#include "scenes/content/look_content.h"
+
+#include "scenes/content/json_reader.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace scenes {
+namespace {
+
+glm::vec2 vec2Of(const JsonReader& r, const char* key, glm::vec2 fallback) {
+  if (!r.has(key)) return fallback;
+  const nlohmann::json& v = r.node()[key];
+  if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
+    r.failAt(key, "expected [a, b]");
+    return fallback;
+  }
+  return {v[0].get<float>(), v[1].get<float>()};
+}
+
+glm::vec3 vec3Or(const JsonReader& r, const char* key, glm::vec3 fallback) {
+  return r.has(key) ? r.vec3(key) : fallback;
+}
+
+float num(const JsonReader& r, const char* key, double lo, double hi, float fallback) {
+  return static_cast<float>(r.number(key, lo, hi, fallback));
+}
+
+MaterialContent readMaterial(const JsonReader& r) {
+  r.rejectUnknown({"color", "pattern", "second", "cells", "tiling", "alpha", "specular", "gloss",
+                   "emission", "snow", "wet"});
+  MaterialContent m;
+  m.color = r.vec3("color");
+  m.pattern = r.string("pattern", std::string("solid"));
+  if (m.pattern != "solid" && m.pattern != "noise" && m.pattern != "stripes" && m.pattern != "checker") {
+    r.failAt("pattern", "expected solid, noise, stripes or checker, found '" + m.pattern + "'");
+  }
+  m.secondColor = vec3Or(r, "second", m.color * 0.8f);
+  m.cells = r.integer("cells", 1, 256, 8);
+  m.tiling = vec2Of(r, "tiling", {1.0f, 1.0f});
+  m.alpha = num(r, "alpha", 0.0, 1.0, 1.0f);
+  m.specular = num(r, "specular", 0.0, 4.0, 0.12f);
+  m.gloss = num(r, "gloss", 1.0, 512.0, 16.0f);
+  m.emission = num(r, "emission", 0.0, 8.0, 0.0f);
+  m.snowCover = num(r, "snow", 0.0, 1.0, 0.0f);
+  m.wet = num(r, "wet", 0.0, 1.0, 0.0f);
+  return m;
+}
+
+ModelPartContent readPart(const JsonReader& r, const std::map<std::string, MaterialContent>& materials) {
+  r.rejectUnknown({"shape", "material", "at", "rotate", "size", "radius", "segments", "profile", "mirror"});
+  ModelPartContent p;
+  p.shape = r.string("shape");
+  static const char* const kShapes[] = {"box", "rounded", "cylinder", "sphere", "extrude", "lathe"};
+  if (std::find(std::begin(kShapes), std::end(kShapes), p.shape) == std::end(kShapes)) {
+    r.failAt("shape", "expected box, rounded, cylinder, sphere, extrude or lathe, found '" + p.shape + "'");
+  }
+  p.material = r.string("material");
+  if (p.material != "paint" && !materials.count(p.material)) {
+    r.failAt("material", "no material '" + p.material + "' in look.materials");
+  }
+  p.at = vec3Or(r, "at", glm::vec3(0.0f));
+  p.rotate = vec3Or(r, "rotate", glm::vec3(0.0f));
+  p.size = vec3Or(r, "size", glm::vec3(1.0f));
+  p.radius = num(r, "radius", 0.0, 100.0, 0.1f);
+  p.segments = r.integer("segments", 0, 64, 0);
+  p.mirror = r.boolean("mirror", false);
+  if (r.has("profile")) {
+    const nlohmann::json& list = r.node()["profile"];
+    if (!list.is_array()) r.failAt("profile", "expected a list of [a, b] points");
+    for (std::size_t i = 0; list.is_array() && i < list.size(); ++i) {
+      const nlohmann::json& v = list[i];
+      if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
+        r.failAt("profile", "point " + std::to_string(i) + ": expected [a, b]");
+        continue;
+      }
+      p.profile.push_back({v[0].get<float>(), v[1].get<float>()});
+    }
+  }
+  const std::size_t needed = p.shape == "extrude" ? 3 : p.shape == "lathe" ? 2 : 0;
+  if (p.profile.size() < needed) r.failAt("profile", "needs at least " + std::to_string(needed) + " points");
+  return p;
+}
+
+SceneryContent readScenery(const JsonReader& r) {
+  r.rejectUnknown({"model", "spacing", "offset", "scale", "chance", "faceRoad", "collide"});
+  SceneryContent s;
+  s.model = r.string("model");
+  s.spacing = num(r, "spacing", 1.0, 1000.0, 20.0f);
+  s.offset = vec2Of(r, "offset", s.offset);
+  s.scale = vec2Of(r, "scale", s.scale);
+  s.chance = num(r, "chance", 0.0, 1.0, 1.0f);
+  s.faceRoad = r.boolean("faceRoad", false);
+  s.collide = r.boolean("collide", false);
+  return s;
+}
+
+WorldContent readWorld(const JsonReader& r) {
+  r.rejectUnknown({"terrain", "road", "scenery", "trailerModels", "trafficModels", "obstacleModel", "propModel"});
+  WorldContent w;
+  if (r.has("terrain")) {
+    const JsonReader t = r.object("terrain");
+    t.rejectUnknown({"margin", "cell", "hillHeight", "hillSize", "flatWidth", "blend", "material"});
+    w.terrain.margin = num(t, "margin", 10.0, 5000.0, w.terrain.margin);
+    w.terrain.cell = num(t, "cell", 1.0, 100.0, w.terrain.cell);
+    w.terrain.hillHeight = num(t, "hillHeight", 0.0, 500.0, w.terrain.hillHeight);
+    w.terrain.hillSize = num(t, "hillSize", 1.0, 5000.0, w.terrain.hillSize);
+    w.terrain.flatWidth = num(t, "flatWidth", 0.0, 500.0, w.terrain.flatWidth);
+    w.terrain.blend = num(t, "blend", 0.1, 1000.0, w.terrain.blend);
+    w.terrain.material = t.string("material", w.terrain.material);
+  }
+  if (r.has("road")) {
+    const JsonReader d = r.object("road");
+    d.rejectUnknown({"width", "shoulder", "step", "dash", "gap"});
+    w.road.width = num(d, "width", 2.0, 60.0, w.road.width);
+    w.road.shoulder = num(d, "shoulder", 0.0, 20.0, w.road.shoulder);
+    w.road.step = num(d, "step", 0.25, 50.0, w.road.step);
+    w.road.dash = num(d, "dash", 0.1, 50.0, w.road.dash);
+    w.road.gap = num(d, "gap", 0.1, 50.0, w.road.gap);
+  }
+  if (r.has("scenery")) {
+    for (const JsonReader& s : r.array("scenery")) w.scenery.push_back(readScenery(s));
+  }
+  if (r.has("trailerModels")) w.trailerModels = r.strings("trailerModels", 1);
+  if (r.has("trafficModels")) w.trafficModels = r.strings("trafficModels", 1);
+  w.obstacleModel = r.string("obstacleModel", w.obstacleModel);
+  w.propModel = r.string("propModel", w.propModel);
+  return w;
+}
+
+}  // namespace
+
+const ModelContent* LookContent::model(const std::string& name) const {
+  const auto it = models.find(name);
+  return it == models.end() ? nullptr : &it->second;
+}
+
+LookContent readLook(const JsonReader& r) {
+  r.rejectUnknown({"materials", "models", "world"});
+  LookContent look;
+  if (r.has("materials") && r.node()["materials"].is_object()) {
+    const JsonReader materials = r.object("materials");
+    for (const auto& [name, value] : r.node()["materials"].items()) {
+      look.materials[name] = readMaterial(materials.object(name.c_str()));
+    }
+  }
+  if (r.has("models") && r.node()["models"].is_object()) {
+    const JsonReader models = r.object("models");
+    for (const auto& [name, value] : r.node()["models"].items()) {
+      const JsonReader m = models.object(name.c_str());
+      m.rejectUnknown({"parts", "file"});
+      ModelContent d;
+      d.file = m.string("file", std::string());
+      if (m.has("parts")) {
+        for (const JsonReader& p : m.array("parts")) d.parts.push_back(readPart(p, look.materials));
+      }
+      if (d.file.empty() && d.parts.empty()) m.fail("a model needs parts or a file");
+      look.models[name] = std::move(d);
+    }
+  }
+  if (r.has("world")) look.world = readWorld(r.object("world"));
+  if (r.has("world")) {
+    // Names checked once every model is known.
+    const JsonReader world = r.object("world");
+    const auto check = [&](const JsonReader& at, const char* key, const std::string& name) {
+      if (!look.models.count(name)) at.failAt(key, "no model '" + name + "'");
+    };
+    for (const std::string& name : look.world.trailerModels) check(world, "trailerModels", name);
+    for (const std::string& name : look.world.trafficModels) check(world, "trafficModels", name);
+    if (world.has("obstacleModel")) check(world, "obstacleModel", look.world.obstacleModel);
+    if (world.has("propModel")) check(world, "propModel", look.world.propModel);
+    if (world.has("scenery")) {
+      const std::vector<JsonReader> entries = world.array("scenery");
+      for (std::size_t i = 0; i < entries.size() && i < look.world.scenery.size(); ++i) {
+        check(entries[i], "model", look.world.scenery[i].model);
+      }
+    }
+  }
+  return look;
+}
+
+}  // namespace scenes

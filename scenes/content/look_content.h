@@ -1,0 +1,103 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+
+namespace scenes {
+
+class JsonReader;
+
+// One solid of a model: shape box, rounded, cylinder, sphere, extrude or
+// lathe; `size` is the box's, (diameter, height, diameter) of a cylinder or
+// sphere, or the extrusion's width in x; `profile` is an extrusion's side
+// outline (forward, up) or a lathe's (radius, height) profile.
+struct ModelPartContent {
+  std::string shape = "box";
+  std::string material;  // "paint": the truck's or trailer's own colour
+  glm::vec3 at{0.0f};
+  glm::vec3 rotate{0.0f};  // degrees
+  glm::vec3 size{1.0f};
+  float radius = 0.1f;
+  int segments = 0;
+  std::vector<glm::vec2> profile;
+  bool mirror = false;  // also placed at -x
+};
+
+// A model made of parts, or a glTF file (relative to the content folder)
+// when `file` is set.
+struct ModelContent {
+  std::vector<ModelPartContent> parts;
+  std::string file;
+};
+
+// A surface of the models and the world.
+struct MaterialContent {
+  glm::vec3 color{1.0f};
+  std::string pattern = "solid";  // solid, noise, stripes, checker
+  glm::vec3 secondColor{0.0f};
+  int cells = 8;
+  glm::vec2 tiling{1.0f};
+  float alpha = 1.0f;
+  float specular = 0.12f;
+  float gloss = 16.0f;
+  float emission = 0.0f;
+  float snowCover = 0.0f;  // how much snow settles on it in winter
+  float wet = 0.0f;        // how wet rain makes it look
+};
+
+// Scenery set along a route: `model` every `spacing` metres on both sides,
+// `offset` metres (nearest, farthest) from the road's centre line.
+struct SceneryContent {
+  std::string model;
+  float spacing = 20.0f;
+  glm::vec2 offset{14.0f, 40.0f};
+  glm::vec2 scale{1.0f, 1.0f};
+  float chance = 1.0f;      // share of the places that get one
+  bool faceRoad = false;    // turned to the road (fences, barriers, signs)
+  bool collide = false;     // a static box the truck hits
+};
+
+struct TerrainContent {
+  float margin = 600.0f;     // metres of land around a level's route
+  float cell = 10.0f;        // grid spacing
+  float hillHeight = 18.0f;  // tallest hills, far from the road
+  float hillSize = 160.0f;   // metres across a hill
+  float flatWidth = 16.0f;   // flat either side of the road and the level's places
+  float blend = 45.0f;       // metres over which the land rises to full height
+  std::string material = "grass";
+};
+
+struct RoadContent {
+  float width = 10.0f;       // asphalt
+  float shoulder = 1.6f;     // gravel either side
+  float step = 2.0f;         // metres between cross sections
+  float dash = 3.0f;         // centre-line dash and gap
+  float gap = 5.0f;
+};
+
+struct WorldContent {
+  TerrainContent terrain;
+  RoadContent road;
+  std::vector<SceneryContent> scenery;
+  std::vector<std::string> trailerModels;  // by level, repeating
+  std::vector<std::string> trafficModels;  // by traffic path, repeating
+  std::string obstacleModel = "barrier";
+  std::string propModel = "crate";
+};
+
+// The "look" section: materials, models and the world.
+struct LookContent {
+  std::map<std::string, MaterialContent> materials;
+  std::map<std::string, ModelContent> models;
+  WorldContent world;
+
+  const ModelContent* model(const std::string& name) const;
+};
+
+LookContent readLook(const JsonReader& look);
+
+}  // namespace scenes

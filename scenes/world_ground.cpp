@@ -1,0 +1,269 @@
+// The land of a level: a height field with hills away from the route, the
+// road along the route with its shoulders and markings, and the loops the
+// traffic drives.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/look/mesh_builder.h"
+#include "engine/look/mesh_renderer.h"
+#include "engine/physics/height_field_collider.h"
+#include "scenes/world_look.h"
+
+namespace scenes {
+namespace {
+
+float hash2(int x, int y, int seed) {
+  std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
+                    static_cast<std::uint32_t>(seed) * 2246822519u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  return static_cast<float>((h ^ (h >> 16)) & 0xffffu) / 65535.0f;
+}
+
+float valueNoise(glm::vec2 p, int seed) {
+  const glm::vec2 i = glm::floor(p);
+  glm::vec2 f = p - i;
+  f = f * f * (3.0f - 2.0f * f);
+  const int x = static_cast<int>(i.x), y = static_cast<int>(i.y);
+  const float a = hash2(x, y, seed), b = hash2(x + 1, y, seed);
+  const float c = hash2(x, y + 1, seed), d = hash2(x + 1, y + 1, seed);
+  return glm::mix(glm::mix(a, b, f.x), glm::mix(c, d, f.x), f.y);
+}
+
+float segmentDistance(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
+  const glm::vec2 ab = b - a;
+  const float len2 = glm::dot(ab, ab);
+  const float t = len2 > 1e-8f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+  return glm::length(p - (a + ab * t));
+}
+
+glm::vec2 catmullRom(glm::vec2 p0, glm::vec2 p1, glm::vec2 p2, glm::vec2 p3, float t) {
+  const float t2 = t * t, t3 = t2 * t;
+  return 0.5f * ((2.0f * p1) + (-p0 + p2) * t + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t2 +
+                 (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * t3);
+}
+
+glm::vec2 sideOf(const RoadLine& line, std::size_t i) {
+  const std::size_t n = line.points.size();
+  const glm::vec2 a = line.points[i > 0 ? i - 1 : 0], b = line.points[std::min(i + 1, n - 1)];
+  glm::vec2 t = b - a;
+  t = glm::length(t) > 1e-6f ? glm::normalize(t) : glm::vec2(0, 1);
+  return {t.y, -t.x};  // to the right of the driving direction
+}
+
+// A flat strip between two offsets from the line, `y` up, facing up; UVs run
+// 0..1 across and one unit every `uvLength` metres along.
+void strip(engine::MeshBuilder& b, const RoadLine& line, float from, float to, float y, float uvLength,
+           std::size_t first = 0, std::size_t last = ~std::size_t(0)) {
+  last = std::min(last, line.points.size() - 1);
+  if (line.points.size() < 2 || first >= last) return;
+  engine::Mesh m;
+  for (std::size_t i = first; i <= last; ++i) {
+    const glm::vec2 s = sideOf(line, i);
+    const glm::vec2 l = line.points[i] + s * from, r = line.points[i] + s * to;
+    const float v = line.along[i] / uvLength;
+    m.vertices.push_back({{l.x, y, l.y}, {0, 1, 0}, {0, v}});
+    m.vertices.push_back({{r.x, y, r.y}, {0, 1, 0}, {1, v}});
+  }
+  for (std::uint32_t k = 0; k + 1 < last - first + 1; ++k) {
+    const std::uint32_t a = 2 * k;
+    const glm::vec3 pa = m.vertices[a].position, pb = m.vertices[a + 1].position, pc = m.vertices[a + 2].position;
+    // Outward (up) by the right-hand rule, whichever side `from` is on.
+    if (glm::cross(pb - pa, pc - pa).y > 0.0f) {
+      m.indices.insert(m.indices.end(), {a, a + 1, a + 3, a, a + 3, a + 2});
+    } else {
+      m.indices.insert(m.indices.end(), {a, a + 2, a + 3, a, a + 3, a + 1});
+    }
+  }
+  b.append(m);
+}
+
+void dashes(engine::MeshBuilder& b, const RoadLine& line, float offset, float width, float y, float dash, float gap) {
+  const float period = dash + gap;
+  std::size_t i = 0;
+  while (i + 1 < line.points.size()) {
+    if (std::fmod(line.along[i], period) >= dash) {
+      ++i;
+      continue;
+    }
+    std::size_t j = i;
+    const float end = line.along[i] - std::fmod(line.along[i], period) + dash;
+    while (j + 1 < line.points.size() && line.along[j + 1] <= end + 1e-3f) ++j;
+    if (j == i) j = i + 1;
+    strip(b, line, offset - width * 0.5f, offset + width * 0.5f, y, 1.0f, i, j);
+    i = j + 1;
+  }
+}
+
+engine::GameObject& meshObject(const std::string& name, engine::Transform* parent, engine::Mesh mesh,
+                               std::shared_ptr<engine::Material> material, bool castShadows) {
+  engine::GameObject& o = engine::GameObject::create(name, parent);
+  auto& r = o.addComponent<engine::MeshRenderer>();
+  mesh.name = name;
+  r.setMesh(std::make_shared<engine::Mesh>(std::move(mesh)));
+  r.setSharedMaterial(std::move(material));
+  r.setCastShadows(castShadows);
+  return o;
+}
+
+void road(engine::Transform* parent, const std::string& name, const RoadLine& line, const RoadContent& road,
+          LookLibrary& look, bool centreLine) {
+  const float half = road.width * 0.5f;
+  engine::MeshBuilder asphalt, gravel, white;
+  strip(asphalt, line, -half, half, 0.03f, road.width);
+  strip(gravel, line, -half - road.shoulder, -half, 0.02f, road.width);
+  strip(gravel, line, half, half + road.shoulder, 0.02f, road.width);
+  strip(white, line, -half + 0.25f, -half + 0.45f, 0.045f, 1.0f);
+  strip(white, line, half - 0.45f, half - 0.25f, 0.045f, 1.0f);
+  if (centreLine) dashes(white, line, 0.0f, 0.22f, 0.045f, road.dash, road.gap);
+  meshObject(name, parent, asphalt.take(), look.material("asphalt"), false);
+  meshObject(name + "_Shoulders", parent, gravel.take(), look.material("gravel"), false);
+  meshObject(name + "_Lines", parent, white.take(), look.material("line_white"), false);
+}
+
+}  // namespace
+
+std::vector<glm::vec2> levelRoute(const LevelContent& level) {
+  std::vector<glm::vec2> out{{level.start.at.x, level.start.at.z}, {level.trailerPoint.at.x, level.trailerPoint.at.z}};
+  for (const glm::vec3& c : level.checkpoints) out.push_back({c.x, c.z});
+  out.push_back({level.finish.at.x, level.finish.at.z});
+  // Places on top of each other make no road between them.
+  out.erase(std::unique(out.begin(), out.end(), [](glm::vec2 a, glm::vec2 b) { return glm::length(a - b) < 0.5f; }),
+            out.end());
+  return out;
+}
+
+RoadLine roadLine(const std::vector<glm::vec2>& input, float step, float extend, bool closed) {
+  RoadLine line;
+  if (input.size() < 2) return line;
+  std::vector<glm::vec2> pts = input;
+  if (!closed) {
+    const glm::vec2 head = glm::normalize(pts[0] - pts[1]), tail = glm::normalize(pts.back() - pts[pts.size() - 2]);
+    pts.insert(pts.begin(), pts.front() + head * extend);
+    pts.push_back(pts.back() + tail * extend);
+  }
+  const std::size_t n = pts.size();
+  const std::size_t spans = closed ? n : n - 1;
+  const auto at = [&](long i) {
+    if (closed) return pts[static_cast<std::size_t>((i % static_cast<long>(n) + static_cast<long>(n)) % static_cast<long>(n))];
+    return pts[static_cast<std::size_t>(std::clamp(i, 0L, static_cast<long>(n) - 1))];
+  };
+  std::vector<glm::vec2> dense;
+  for (std::size_t s = 0; s < spans; ++s) {
+    const long i = static_cast<long>(s);
+    const float len = glm::length(at(i + 1) - at(i));
+    const int steps = std::max(1, static_cast<int>(std::ceil(len / (step * 0.5f))));
+    for (int k = 0; k < steps; ++k) dense.push_back(catmullRom(at(i - 1), at(i), at(i + 1), at(i + 2), static_cast<float>(k) / steps));
+  }
+  dense.push_back(closed ? pts.front() : pts.back());
+  // Even spacing along the curve: a point at every whole step, and the end.
+  line.points.push_back(dense.front());
+  line.along.push_back(0.0f);
+  float walked = 0.0f, next = step;
+  for (std::size_t i = 1; i < dense.size(); ++i) {
+    const float len = glm::length(dense[i] - dense[i - 1]);
+    while (len > 0.0f && walked + len >= next) {
+      line.points.push_back(glm::mix(dense[i - 1], dense[i], (next - walked) / len));
+      line.along.push_back(next);
+      next += step;
+    }
+    walked += len;
+  }
+  if (walked - line.along.back() > step * 0.25f) {
+    line.points.push_back(dense.back());
+    line.along.push_back(walked);
+  }
+  return line;
+}
+
+float FlatGround::distance(glm::vec2 p) const {
+  float best = 1e9f;
+  for (const auto& l : lines) {
+    for (std::size_t i = 0; i + 1 < l.size(); ++i) best = std::min(best, segmentDistance(p, l[i], l[i + 1]));
+  }
+  for (glm::vec2 s : spots) best = std::min(best, glm::length(p - s));
+  return best;
+}
+
+FlatGround levelFlatGround(const LevelContent& level) {
+  FlatGround flat;
+  flat.lines.push_back(levelRoute(level));
+  for (const TrafficContent& t : level.traffic) {
+    std::vector<glm::vec2> loop;
+    for (const glm::vec3& w : t.path) loop.push_back({w.x, w.z});
+    if (!loop.empty()) loop.push_back(loop.front());
+    flat.lines.push_back(std::move(loop));
+  }
+  for (const ObstacleContent& o : level.obstacles) flat.spots.push_back({o.pose.at.x, o.pose.at.z});
+  for (const glm::vec3& p : level.props) flat.spots.push_back({p.x, p.z});
+  return flat;
+}
+
+std::shared_ptr<engine::HeightField> levelTerrain(const LevelContent& level, const TerrainContent& terrain,
+                                                  const FlatGround& flat, int seed) {
+  glm::vec2 lo(1e9f), hi(-1e9f);
+  for (const auto& l : flat.lines) {
+    for (glm::vec2 p : l) {
+      lo = glm::min(lo, p);
+      hi = glm::max(hi, p);
+    }
+  }
+  if (lo.x > hi.x) lo = hi = glm::vec2(level.start.at.x, level.start.at.z);
+  lo -= glm::vec2(terrain.margin);
+  hi += glm::vec2(terrain.margin);
+  auto field = std::make_shared<engine::HeightField>();
+  field->cell = terrain.cell;
+  field->columns = static_cast<int>(std::ceil((hi.x - lo.x) / terrain.cell)) + 1;
+  field->rows = static_cast<int>(std::ceil((hi.y - lo.y) / terrain.cell)) + 1;
+  field->origin = lo;
+  field->heights.resize(static_cast<std::size_t>(field->columns) * field->rows);
+  for (int j = 0; j < field->rows; ++j) {
+    for (int i = 0; i < field->columns; ++i) {
+      const glm::vec2 p = lo + glm::vec2(i, j) * terrain.cell;
+      const glm::vec2 q = p / terrain.hillSize;
+      const float n = valueNoise(q, seed) * 0.6f + valueNoise(q * 2.1f, seed + 7) * 0.28f +
+                      valueNoise(q * 4.3f, seed + 13) * 0.12f;
+      const float hills = std::max(0.0f, n - 0.3f) / 0.7f;
+      const float d = flat.distance(p);
+      const float rise = glm::smoothstep(terrain.flatWidth, terrain.flatWidth + terrain.blend, d);
+      // The far land climbs a little more, so the horizon is hills, not a rim.
+      const float far = glm::smoothstep(200.0f, terrain.margin, d);
+      field->heights[static_cast<std::size_t>(j) * field->columns + i] =
+          terrain.hillHeight * hills * hills * rise * (1.0f + far) + (rise > 0.0f ? 0.0f : -0.02f);
+    }
+  }
+  return field;
+}
+
+void buildGround(engine::Transform* level, const LevelContent& content, int levelIndex, LookLibrary& look,
+                 const std::shared_ptr<engine::HeightField>& field) {
+  const WorldContent& world = look.content().world;
+  engine::GameObject& ground = engine::GameObject::create("Terrain", level);
+  engine::MeshBuilder b;
+  const glm::vec2 size = field->size();
+  const glm::vec2 centre = field->origin + size * 0.5f;
+  b.setTransform(glm::translate(glm::mat4(1.0f), glm::vec3(centre.x, 0.0f, centre.y)));
+  const engine::HeightField& f = *field;
+  b.grid(size, {f.columns - 1, f.rows - 1}, size / 25.0f,
+         [&f, centre](float x, float z) { return f.sample(x + centre.x, z + centre.y); });
+  auto& renderer = ground.addComponent<engine::MeshRenderer>();
+  engine::Mesh mesh = b.take();
+  mesh.name = "Terrain_" + std::to_string(levelIndex);
+  renderer.setMesh(std::make_shared<engine::Mesh>(std::move(mesh)));
+  auto grass = look.material(world.terrain.material);
+  renderer.setSharedMaterial(grass);
+  renderer.setCastShadows(false);
+  ground.addComponent<engine::HeightFieldCollider>().setField(field);
+
+  const RoadLine line = roadLine(levelRoute(content), world.road.step, 12.0f);
+  road(level, "Road", line, world.road, look, true);
+  for (std::size_t i = 0; i < content.traffic.size(); ++i) {
+    std::vector<glm::vec2> loop;
+    for (const glm::vec3& w : content.traffic[i].path) loop.push_back({w.x, w.z});
+    if (loop.size() < 2) continue;
+    RoadContent lane = world.road;
+    lane.width = 7.0f;
+    road(level, "TrafficRoad_" + std::to_string(i), roadLine(loop, world.road.step, 0.0f, true), lane, look, false);
+  }
+}
+
+}  // namespace scenes

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/game_object.h"
+#include "engine/look/material.h"
+#include "engine/physics/height_field.h"
+#include "scenes/assets/look_library.h"
+#include "scenes/content/gameplay_content.h"
+
+namespace scenes {
+
+// A road's centre line over XZ, sampled evenly, with the distance along it.
+struct RoadLine {
+  std::vector<glm::vec2> points;
+  std::vector<float> along;
+  float length() const { return along.empty() ? 0.0f : along.back(); }
+};
+
+// The places a level's road runs through, in driving order: start, trailer
+// point, checkpoints, finish.
+std::vector<glm::vec2> levelRoute(const LevelContent& level);
+// A smooth line through the points, `step` metres between samples, running
+// `extend` metres past both ends (closed: back round to the first point).
+RoadLine roadLine(const std::vector<glm::vec2>& points, float step, float extend, bool closed = false);
+
+// What the land keeps flat: the road's line, the traffic's paths and the
+// level's places, within `flatWidth` metres.
+struct FlatGround {
+  std::vector<std::vector<glm::vec2>> lines;
+  std::vector<glm::vec2> spots;
+  float distance(glm::vec2 p) const;
+};
+FlatGround levelFlatGround(const LevelContent& level);
+
+// The level's land: hills away from the road, flat under it and its places.
+std::shared_ptr<engine::HeightField> levelTerrain(const LevelContent& level, const TerrainContent& terrain,
+                                                  const FlatGround& flat, int seed);
+
+// The land's mesh and collider, the road with its markings and the traffic
+// loops, under `level`.
+void buildGround(engine::Transform* level, const LevelContent& content, int levelIndex, LookLibrary& look,
+                 const std::shared_ptr<engine::HeightField>& field);
+
+// Trees, rocks, fences, houses and signs along the road, as content lists
+// them, merged into a few meshes per stretch of land.
+void buildScenery(engine::Transform* level, const LevelContent& content, int levelIndex, LookLibrary& look,
+                  const engine::HeightField& field, const FlatGround& flat);
+
+}  // namespace scenes
+
+namespace scenes {
+
+// A paint colour on the content's glossy paint material.
+std::shared_ptr<engine::Material> colourPaint(const std::string& name, const glm::vec3& colour, LookLibrary& look);
+
+// Draws a built truck with its model in place of the physics boxes, and
+// each visual tyre as a wheel (twin tyres on the rear axles, rims facing
+// out); they keep spinning and steering with the physics wheels.
+void dressTruck(engine::GameObject& root, const std::string& model, const std::shared_ptr<engine::Material>& paint,
+                LookLibrary& look);
+// The trailer model a level uses (content's list, repeating).
+std::string trailerModelOf(const LookLibrary& look, std::size_t level);
+// A trailer model stretched to `length` with its wheels, under `trailer`.
+void dressTrailer(engine::GameObject& trailer, const std::string& model, float length,
+                  const std::shared_ptr<engine::Material>& paint, LookLibrary& look);
+// The wheels of a model truck that only shows (menu, coupling): at the
+// physics layout of a built truck, lowered to rest on the ground.
+void displayWheels(engine::Transform* truck, LookLibrary& look, const std::vector<float>& axles, float halfTrack,
+                   bool allTwin = false);
+
+}  // namespace scenes

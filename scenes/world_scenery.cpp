@@ -1,0 +1,116 @@
+// Scenery along a level's road: each content entry walks the road on both
+// sides and drops its model where the dice and the room allow. Static, so
+// it is merged per material and per stretch of land: a few draws in all.
+#include <cmath>
+#include <map>
+#include <tuple>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/look/mesh_builder.h"
+#include "engine/look/mesh_renderer.h"
+#include "engine/physics/collider.h"
+#include "scenes/world_look.h"
+
+namespace scenes {
+namespace {
+
+// Metres of land merged into one mesh per material; the renderer culls by tile.
+constexpr float kTile = 120.0f;
+
+struct Dice {
+  std::uint32_t state;
+  float next() {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<float>((state >> 8) & 0xffffffu) / 16777216.0f;
+  }
+  float between(glm::vec2 range) { return range.x + (range.y - range.x) * next(); }
+};
+
+}  // namespace
+
+void buildScenery(engine::Transform* level, const LevelContent& content, int levelIndex, LookLibrary& look,
+                  const engine::HeightField& field, const FlatGround& flat) {
+  const WorldContent& world = look.content().world;
+  const RoadLine line = roadLine(levelRoute(content), 1.0f, 0.0f);
+  if (line.points.size() < 2) return;
+  using Key = std::tuple<int, int, std::string>;
+  std::map<Key, engine::MeshBuilder> batches;
+  std::vector<std::pair<glm::vec2, float>> taken;  // placed things and their room
+  engine::GameObject& root = engine::GameObject::create("Scenery", level);
+  for (std::size_t e = 0; e < world.scenery.size(); ++e) {
+    const SceneryContent& s = world.scenery[e];
+    if (!look.hasModel(s.model)) continue;
+    const engine::Model& model = look.model(s.model);
+    glm::vec3 lo(0.0f), hi(0.0f);
+    for (const engine::Model::Piece& p : model.pieces) {
+      lo = glm::min(lo, p.mesh->boundsMin());
+      hi = glm::max(hi, p.mesh->boundsMax());
+    }
+    const float room = std::max(hi.x - lo.x, hi.z - lo.z) * 0.5f;
+    Dice dice{static_cast<std::uint32_t>(levelIndex * 7919 + static_cast<int>(e) * 104729 + 17)};
+    for (float at = s.spacing * 0.5f; at < line.length(); at += s.spacing) {
+      const auto i = static_cast<std::size_t>(std::lower_bound(line.along.begin(), line.along.end(), at) - line.along.begin());
+      const std::size_t k = std::min(i, line.points.size() - 2);
+      const glm::vec2 dir = glm::normalize(line.points[k + 1] - line.points[k]);
+      const glm::vec2 right{dir.y, -dir.x};
+      for (float side : {-1.0f, 1.0f}) {
+        if (dice.next() > s.chance) continue;
+        const float offset = dice.between(s.offset);
+        const float scale = dice.between(s.scale);
+        const glm::vec2 p = line.points[k] + right * side * offset + dir * (dice.next() - 0.5f) * s.spacing * 0.4f;
+        // Keep clear of the road at bends, the traffic, the level's places and each other.
+        if (flat.distance(p) < s.offset.x * 0.9f) continue;
+        bool crowded = false;
+        for (const auto& [q, r] : taken) {
+          if (glm::length(p - q) < r + room * scale) {
+            crowded = true;
+            break;
+          }
+        }
+        if (crowded) continue;
+        taken.push_back({p, room * scale});
+        // Facing the road: the model's front (+z) turned towards it.
+        const glm::vec2 toRoad = -right * side;
+        const float heading =
+            s.faceRoad ? glm::degrees(std::atan2(toRoad.x, toRoad.y)) : dice.next() * 360.0f;
+        // Sit on the land's lowest point under the footprint so nothing floats on a slope.
+        const float r = room * scale * 0.5f;
+        float y = field.sample(p.x, p.y);
+        for (glm::vec2 o : {glm::vec2(r, 0), glm::vec2(-r, 0), glm::vec2(0, r), glm::vec2(0, -r)}) {
+          y = std::min(y, field.sample(p.x + o.x, p.y + o.y));
+        }
+        glm::mat4 m = glm::translate(glm::mat4(1.0f), glm::vec3(p.x, y - 0.05f, p.y));
+        m = glm::rotate(m, glm::radians(heading), glm::vec3(0, 1, 0));
+        m = glm::scale(m, glm::vec3(scale));
+        const int tx = static_cast<int>(std::floor(p.x / kTile)), tz = static_cast<int>(std::floor(p.y / kTile));
+        for (const engine::Model::Piece& piece : model.pieces) {
+          engine::MeshBuilder& b = batches[{tx, tz, piece.material}];
+          b.setTransform(m);
+          b.append(*piece.mesh);
+        }
+        if (s.collide) {
+          engine::GameObject& block = engine::GameObject::create(s.model, &root.transform());
+          block.transform().setPosition(glm::vec3(m[3]));
+          block.transform().setRotation(engine::quatFromEuler({0.0f, heading, 0.0f}));
+          auto& box = block.addComponent<engine::BoxCollider>();
+          box.setSize((hi - lo) * scale);
+          box.setCenter((hi + lo) * 0.5f * scale);
+        }
+      }
+    }
+  }
+  for (auto& [key, builder] : batches) {
+    const auto& [tx, tz, material] = key;
+    engine::GameObject& o =
+        engine::GameObject::create("Scenery_" + std::to_string(tx) + "_" + std::to_string(tz) + "_" + material,
+                                   &root.transform());
+    auto& r = o.addComponent<engine::MeshRenderer>();
+    engine::Mesh mesh = builder.take();
+    mesh.name = o.name();
+    r.setMesh(std::make_shared<engine::Mesh>(std::move(mesh)));
+    r.setSharedMaterial(look.material(material));
+  }
+}
+
+}  // namespace scenes

@@ -1,0 +1,103 @@
+// The shipped levels' land and road: flat where the trucks drive and the
+// level's things stand, hills away from them, a road that passes every
+// place, and scenery that keeps off the road.
+#include <gtest/gtest.h>
+
+#include "engine/game_object.h"
+#include "engine/look/mesh_renderer.h"
+#include "engine/runtime.h"
+#include "engine/scene_manager.h"
+#include "scenes/assets/look_library.h"
+#include "scenes/content/content.h"
+#include "scenes/world_look.h"
+
+namespace {
+
+const scenes::GameContent& shipped() {
+  static const scenes::GameContent content = [] {
+    auto r = scenes::loadContent(scenes::defaultContentFile());
+    EXPECT_TRUE(r.content) << (r.errors.empty() ? "" : r.errors.front());
+    return r.content ? *r.content : scenes::GameContent{};
+  }();
+  return content;
+}
+
+TEST(WorldLookTest, EveryLevelsLandIsFlatUnderItsRoadAndPlacesAndHillyAwayFromThem) {
+  const scenes::GameContent& c = shipped();
+  ASSERT_FALSE(c.gameplay.levels.empty());
+  for (std::size_t i = 0; i < c.gameplay.levels.size(); ++i) {
+    const scenes::LevelContent& level = c.gameplay.levels[i];
+    const scenes::FlatGround flat = scenes::levelFlatGround(level);
+    const auto field = scenes::levelTerrain(level, c.look.world.terrain, flat, static_cast<int>(i) + 1);
+    ASSERT_TRUE(field->valid());
+    const scenes::RoadLine road = scenes::roadLine(scenes::levelRoute(level), 1.0f, 0.0f);
+    ASSERT_GT(road.points.size(), 10u);
+    const float half = c.look.world.road.width * 0.5f + c.look.world.road.shoulder;
+    for (std::size_t k = 0; k < road.points.size(); ++k) {
+      const glm::vec2 p = road.points[k];
+      for (float side : {-half, 0.0f, half}) {
+        const glm::vec2 q = p + glm::vec2(side, 0.0f);
+        ASSERT_NEAR(field->sample(q.x, q.y), 0.0f, 0.05f) << "level " << i << " at " << q.x << "," << q.y;
+      }
+    }
+    for (const scenes::ObstacleContent& o : level.obstacles) {
+      EXPECT_NEAR(field->sample(o.pose.at.x, o.pose.at.z), 0.0f, 0.05f) << "level " << i;
+    }
+    for (const scenes::TrafficContent& t : level.traffic) {
+      for (const glm::vec3& w : t.path) EXPECT_NEAR(field->sample(w.x, w.z), 0.0f, 0.05f) << "level " << i;
+    }
+    EXPECT_GT(field->maxHeight(), 5.0f) << "level " << i << " has no hills";
+  }
+}
+
+TEST(WorldLookTest, TheRoadRunsThroughEveryPlaceOfTheLevel) {
+  const scenes::LevelContent& level = shipped().gameplay.levels.at(0);
+  const scenes::RoadLine road = scenes::roadLine(scenes::levelRoute(level), 2.0f, 12.0f);
+  const auto nearest = [&road](glm::vec2 p) {
+    float best = 1e9f;
+    for (glm::vec2 q : road.points) best = std::min(best, glm::length(p - q));
+    return best;
+  };
+  for (const glm::vec2 place : scenes::levelRoute(level)) EXPECT_LT(nearest(place), 1.5f);
+  // Evenly sampled, and it runs past the start and the finish.
+  for (std::size_t k = 1; k + 1 < road.points.size(); ++k) {
+    EXPECT_NEAR(road.along[k] - road.along[k - 1], 2.0f, 0.3f);
+  }
+  EXPECT_GT(road.length(), 12.0f * 2.0f);
+}
+
+TEST(WorldLookTest, SceneryStandsOffTheRoadAndOnTheLand) {
+  engine::Runtime rt;
+  const scenes::GameContent& c = shipped();
+  scenes::LookLibrary look(c.look);
+  const scenes::LevelContent& level = c.gameplay.levels.at(0);
+  const scenes::FlatGround flat = scenes::levelFlatGround(level);
+  const auto field = scenes::levelTerrain(level, c.look.world.terrain, flat, 1);
+  engine::GameObject& root = engine::GameObject::create("Level");
+  scenes::buildScenery(&root.transform(), level, 0, look, *field, flat);
+  int meshes = 0;
+  std::size_t vertices = 0;
+  const float asphaltEdge = c.look.world.road.width * 0.5f;
+  const scenes::RoadLine road = scenes::roadLine(scenes::levelRoute(level), 0.5f, 0.0f);
+  const auto fromRoad = [&road](glm::vec2 p) {
+    float best = 1e9f;
+    for (glm::vec2 q : road.points) best = std::min(best, glm::length(p - q));
+    return best;
+  };
+  rt.scenes().forEachObject([&](engine::GameObject& o) {
+    auto* r = o.getComponent<engine::MeshRenderer>();
+    if (!r || !r->mesh()) return;
+    ++meshes;
+    for (const auto& v : r->mesh()->vertices) {
+      ++vertices;
+      // Nothing of the scenery on the asphalt (cones may stand on the shoulder).
+      ASSERT_GT(fromRoad({v.position.x, v.position.z}), asphaltEdge + 0.3f) << o.name();
+      ASSERT_GT(v.position.y, field->sample(v.position.x, v.position.z) - 1.0f) << o.name() << " sinks";
+    }
+  });
+  EXPECT_GT(vertices, 5000u) << "hardly any scenery";
+  // Merged per stretch of land and material: far fewer draws than things.
+  EXPECT_LT(meshes, 200);
+}
+
+}  // namespace
