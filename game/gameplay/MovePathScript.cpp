@@ -3,6 +3,7 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/time.h"
+#include "game/gameplay/GameplayCalls.h"
 #include "game/gameplay/MoveObjctSmothly.h"
 
 namespace game {
@@ -10,7 +11,7 @@ namespace game {
 void MovePathScript::update() {
   const EditorPath* path = PathFollow.get();
   const int count = path ? static_cast<int>(path->path_objs.size()) : 0;
-  if (count == 0 || currentWayPointID < 0 || currentWayPointID >= count) {
+  if (!GameplayCalls::Within(currentWayPointID, static_cast<std::size_t>(count))) {
     // Nothing to follow: say so once and stay where we are.
     if (!reported_) {
       engine::Log::error("MovePathScript on '" + gameObject().name() + "': no waypoint " +

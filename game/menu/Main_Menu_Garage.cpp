@@ -50,7 +50,7 @@ void Main_Menu::VehicleOwnershipDefaults() {
 void Main_Menu::ShowVehicle(int vehicle, bool shown) {
   if (!MenuCalls::Within(vehicle, Vehicles.size())) return;
   MenuCalls::SetActive(Vehicles[vehicle].get(), shown, "vehicle");
-  if (vehicle < static_cast<int>(VehiclesSpecs.size())) {
+  if (MenuCalls::Within(vehicle, VehiclesSpecs.size())) {
     MenuCalls::SetActive(VehiclesSpecs[vehicle].get(), shown, "vehicle specification");
   }
 }
@@ -80,8 +80,7 @@ void Main_Menu::SelectFun() {
 void Main_Menu::BuyFun() {
   MenuCalls::Click();
   const std::string key = OwnershipKey(Selected_Car_No_Int);
-  const bool priced = Selected_Car_No_Int >= 0 &&
-                      Selected_Car_No_Int < static_cast<int>(Vehicle_Prices.size());
+  const bool priced = MenuCalls::Within(Selected_Car_No_Int, Vehicle_Prices.size());
   if (key.empty() || !priced) {
     engine::Log::warning("menu: vehicle " + std::to_string(Selected_Car_No_Int) +
                          " has no truck or price; nothing bought");
@@ -124,8 +123,7 @@ void Main_Menu::UpdateTextCions() {
   if (Total_Points_Text) {
     Total_Points_Text->setText(std::to_string(Prefs::getInt(PlayerPrefIntlizer::Points)));
   }
-  if (Cars_Points_Text && Selected_Car_No_Int >= 0 &&
-      Selected_Car_No_Int < static_cast<int>(Vehicle_Prices.size())) {
+  if (Cars_Points_Text && MenuCalls::Within(Selected_Car_No_Int, Vehicle_Prices.size())) {
     Cars_Points_Text->setText(std::to_string(Vehicle_Prices[Selected_Car_No_Int]));
   }
 }
