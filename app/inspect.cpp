@@ -1,5 +1,7 @@
 #include "app/inspect.h"
 
+#include "app/numbers.h"
+
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -38,13 +40,7 @@ bool toNumber(const std::string& s, double* out) {
     *out = s == "true" ? 1.0 : 0.0;
     return true;
   }
-  try {
-    std::size_t used = 0;
-    *out = std::stod(s, &used);
-    return used == s.size() && std::isfinite(*out);
-  } catch (const std::exception&) {
-    return false;
-  }
+  return parseFinite(s, out);
 }
 
 }  // namespace

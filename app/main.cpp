@@ -10,6 +10,7 @@
 #include "app/autoplay.h"
 #include "app/desktop/desktop.h"
 #include "app/nearest.h"
+#include "app/numbers.h"
 #include "app/run_options.h"
 #include "app/run_summary.h"
 #include "engine/store/data_dir.h"
@@ -51,28 +52,11 @@ Environment:
 
 )";
 
-// "1-200" style whole numbers: digits only, no sign, no wrap-around.
-bool toSeed(const std::string& text, std::uint64_t* out) {
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *out);
-  return error == std::errc() && end == text.data() + text.size();
-}
-
-bool toSeconds(const std::string& text, double* out) {
-  try {
-    std::size_t used = 0;
-    *out = std::stod(text, &used);
-    return used == text.size() && std::isfinite(*out);
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
 // "Main_Menu_Buttons:start@3.5": the binding, then the run time of the tap.
 bool parseTap(const std::string& text, desktop::Tap* tap) {
   const auto at = text.rfind('@');
   if (at == std::string::npos || at == 0) return false;
-  if (!toSeconds(text.substr(at + 1), &tap->atSeconds)) return false;
+  if (!parseFinite(text.substr(at + 1), &tap->atSeconds)) return false;
   if (tap->atSeconds < 0.0 || tap->atSeconds > Script::kMaxSeconds) return false;
   tap->binding = text.substr(0, at);
   return true;
@@ -81,6 +65,11 @@ bool parseTap(const std::string& text, desktop::Tap* tap) {
 int refuse(const std::string& line) {
   std::fprintf(stderr, "tumblo: %s\n", printable(line).c_str());
   return kExitBadInput;
+}
+
+// A bound on game time: empty leaves *out alone; else above 0 and up to 1e7.
+bool parseBound(const std::string& text, double* out) {
+  return text.empty() || (parseFinite(text, out) && *out > 0.0 && *out <= 1e7);
 }
 
 
@@ -195,8 +184,7 @@ int parseCommandLine(int argc, char** argv, CommandLine* out) {
       return refuse("soak: --seeds wants FIRST-LAST (whole numbers, FIRST <= LAST, at most 100000 runs), got '" +
                     seeds + "'");
     }
-    if (!soakBound.empty() && (!toSeconds(soakBound, &so.maxGameSeconds) || so.maxGameSeconds <= 0.0 ||
-                               so.maxGameSeconds > 1e7)) {
+    if (!parseBound(soakBound, &so.maxGameSeconds)) {
       return refuse("soak: --max-game-seconds wants a number of seconds above 0 and up to 1e7, got '" + soakBound + "'");
     }
     return -1;
@@ -208,11 +196,10 @@ int parseCommandLine(int argc, char** argv, CommandLine* out) {
     d.taps.push_back(tap);
   }
   if (!dataDir.empty()) o.dataDir = dataDir;
-  if (!seed.empty() && !toSeed(seed, &o.seed)) {
+  if (!seed.empty() && !parseWhole(seed, &o.seed)) {
     return refuse("--seed wants a whole number from 0 to 18446744073709551615, got '" + seed + "'");
   }
-  if (!maxSeconds.empty() &&
-      (!toSeconds(maxSeconds, &o.maxGameSeconds) || o.maxGameSeconds <= 0.0 || o.maxGameSeconds > 1e7)) {
+  if (!parseBound(maxSeconds, &o.maxGameSeconds)) {
     return refuse("--max-game-seconds wants a number of seconds above 0 and up to 1e7, got '" + maxSeconds + "'");
   }
   // Options only a window can act on are refused where there will be none.

@@ -37,18 +37,7 @@ bool Replay::apply(Runner& runner, const InputRecord::Entry& e, std::string* why
   if (e.verb == "type") return act.type(first, second, why);
   if (e.verb == "slide") return act.slide(first, std::stof(second), why);
   if (e.verb == "hold") {
-    HeldControls held;
-    for (std::size_t at = 0; at <= e.rest.size();) {
-      const auto plus = std::min(e.rest.find('+', at), e.rest.size());
-      const std::string c = e.rest.substr(at, plus - at);
-      held.gas = held.gas || c == "gas";
-      held.brake = held.brake || c == "brake";
-      held.left = held.left || c == "left";
-      held.right = held.right || c == "right";
-      held.handbrake = held.handbrake || c == "handbrake";
-      at = plus + 1;
-    }
-    runner.hold(held);
+    runner.hold(HeldControls::fromText(e.rest));
     return true;
   }
   if (e.verb == "focus") {

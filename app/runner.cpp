@@ -99,14 +99,35 @@ bool Runner::openOutputs(int& exitCode) {
   return true;
 }
 
+HeldControls HeldControls::fromText(const std::string& joined, bool* horn) {
+  HeldControls h;
+  if (horn) *horn = false;
+  for (std::size_t at = 0; at <= joined.size();) {
+    const std::size_t plus = std::min(joined.find('+', at), joined.size());
+    const std::string c = joined.substr(at, plus - at);
+    h.gas = h.gas || c == "gas";
+    h.brake = h.brake || c == "brake";
+    h.left = h.left || c == "left";
+    h.right = h.right || c == "right";
+    h.handbrake = h.handbrake || c == "handbrake";
+    if (horn) *horn = *horn || c == "horn";
+    at = plus + 1;
+  }
+  return h;
+}
+
+std::string HeldControls::text() const {
+  std::string out;
+  for (const auto& [on, name] : {std::pair{gas, "gas"}, {brake, "brake"}, {left, "left"}, {right, "right"},
+                                 {handbrake, "handbrake"}}) {
+    if (on) out += (out.empty() ? "" : "+") + std::string(name);
+  }
+  return out.empty() ? "-" : out;
+}
+
 void Runner::hold(const HeldControls& c) {
   held_ = c;
-  std::string mask;
-  for (const auto& [on, name] : {std::pair{c.gas, "gas"}, {c.brake, "brake"}, {c.left, "left"}, {c.right, "right"},
-                                 {c.handbrake, "handbrake"}}) {
-    if (on) mask += (mask.empty() ? "" : "+") + std::string(name);
-  }
-  record("hold", mask.empty() ? "-" : mask);
+  record("hold", c.text());
 }
 
 void Runner::setAppFocus(bool focused) {

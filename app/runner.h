@@ -36,6 +36,10 @@ class FrontEnd {
 struct HeldControls {
   bool gas = false, brake = false, left = false, right = false, handbrake = false;
   bool any() const { return gas || brake || left || right || handbrake; }
+  // "gas+left" both ways; "-" for none. The horn is no held control: it
+  // comes back in *horn.
+  static HeldControls fromText(const std::string& joined, bool* horn = nullptr);
+  std::string text() const;
 };
 
 // One run of the game: the runtime, the store in the data folder and the

@@ -10,6 +10,7 @@
 #include "app/actions.h"
 #include "app/inspect.h"
 #include "app/nearest.h"
+#include "app/numbers.h"
 #include "engine/game_object.h"
 #include "engine/store/pref_store.h"
 #include "engine/scene_manager.h"
@@ -115,15 +116,6 @@ bool splitField(const std::string& word, std::string* object, std::string* field
   return false;
 }
 
-bool toNumber(const std::string& s, double* out) {
-  try {
-    std::size_t used = 0;
-    *out = std::stod(s, &used);
-    return used == s.size() && std::isfinite(*out);
-  } catch (const std::exception&) {
-    return false;
-  }
-}
 
 std::vector<std::string> split(const std::string& s, char by) {
   std::vector<std::string> out;
@@ -139,10 +131,10 @@ std::string checkWord(Arg kind, const std::string& w) {
   double v = 0.0;
   switch (kind) {
     case Arg::Number:
-      if (!toNumber(w, &v) || std::abs(v) > 1e9) return "'" + w + "' is not a number between -1e9 and 1e9";
+      if (!parseFinite(w, &v) || std::abs(v) > 1e9) return "'" + w + "' is not a number between -1e9 and 1e9";
       return "";
     case Arg::Seconds:
-      if (!toNumber(w, &v) || v < 0.0 || v > Script::kMaxSeconds) {
+      if (!parseFinite(w, &v) || v < 0.0 || v > Script::kMaxSeconds) {
         return "'" + w + "' is not a duration between 0 and " + numberText(Script::kMaxSeconds) + " seconds";
       }
       return "";
@@ -183,20 +175,6 @@ std::string restOf(const Script::Command& c, std::size_t from) {
     out += c.words[i];
   }
   return out;
-}
-
-HeldControls controlsOf(const std::string& word, bool* horn) {
-  HeldControls h;
-  *horn = false;
-  for (const std::string& p : split(word, '+')) {
-    h.gas = h.gas || p == "gas";
-    h.brake = h.brake || p == "brake";
-    h.left = h.left || p == "left";
-    h.right = h.right || p == "right";
-    h.handbrake = h.handbrake || p == "handbrake";
-    *horn = *horn || p == "horn";
-  }
-  return h;
 }
 
 }  // namespace
@@ -273,7 +251,7 @@ bool Script::execute(Runner& runner, const Command& c, std::string* found, bool*
   // Numbers were checked when the script was read.
   auto numberAt = [&](std::size_t index, double fallback) {
     double v = fallback;
-    if (c.words.size() > index) toNumber(c.words[index], &v);
+    if (c.words.size() > index) parseFinite(c.words[index], &v);
     return v;
   };
   // The object a name stands for, or why there is none.
@@ -291,7 +269,7 @@ bool Script::execute(Runner& runner, const Command& c, std::string* found, bool*
   if (verb == "wait-until") return act.waitUntilActive(arg, numberAt(2, 60), found);
   if (verb == "hold" || verb == "tap") {
     bool horn = false;
-    const HeldControls held = controlsOf(arg, &horn);
+    const HeldControls held = HeldControls::fromText(arg, &horn);
     // A tap is the shortest hold: one frame down.
     return act.hold(held, horn, verb == "tap" ? 0.0 : numberAt(2, 0), found);
   }

@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/numbers.h"
 #include "app/run_summary.h"
 
 #ifndef TUMBLO_SOURCE_DIR
@@ -46,11 +47,6 @@ struct Running {
   bool killed = false;
 };
 
-bool toWhole(const std::string& text, std::uint64_t* out) {
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *out);
-  return error == std::errc() && end == text.data() + text.size();
-}
 
 fs::path runFolder(const SoakOptions& o, std::uint64_t seed) { return fs::path(o.report) / "runs" / std::to_string(seed); }
 
@@ -217,8 +213,8 @@ Json report(const SoakOptions& o, const std::string& program, const std::vector<
 
 bool parseSeedRange(const std::string& text, std::uint64_t* first, std::uint64_t* last) {
   const auto dash = text.find('-');
-  if (dash == std::string::npos) return toWhole(text, first) && (*last = *first, true);
-  return toWhole(text.substr(0, dash), first) && toWhole(text.substr(dash + 1), last) && *first <= *last &&
+  if (dash == std::string::npos) return parseWhole(text, first) && (*last = *first, true);
+  return parseWhole(text.substr(0, dash), first) && parseWhole(text.substr(dash + 1), last) && *first <= *last &&
          *last - *first < 100000;
 }
 
