@@ -20,6 +20,10 @@
 #include "app/script.h"
 #include "engine/game_object.h"
 #include "engine/runtime.h"
+#include "engine/scene.h"
+#include "engine/scene_manager.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/button.h"
 #include "engine/ui/event_trigger.h"
 #include "engine/ui/image.h"
@@ -302,6 +306,87 @@ TEST(UiColourTest, ContrastFollowsTheWcagFormula) {
   // Half see-through dark behind white text: judged where the world is white.
   EXPECT_LT(desktop::worstContrast({1, 1, 1, 1}, {0, 0, 0, 0.5f}), 4.5f);
   EXPECT_GT(desktop::worstContrast({1, 1, 1, 1}, {0, 0, 0, 0.85f}), 4.5f);
+}
+
+}  // namespace
+
+namespace {
+
+// A fixture canvas: a backdrop, a button near the top-left corner, one in the
+// middle, and one placed by the skin.
+class LayoutRulesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rt_.scenes().registerScene({"Fixture", 0, [](engine::Scene& scene) {
+      engine::GameObject& canvas = scene.createObject("Canvas");
+      canvas.addComponent<engine::RectTransform>();
+      canvas.addComponent<engine::Canvas>();
+      auto add = [&](const char* name, glm::vec2 at, glm::vec2 size) -> engine::GameObject& {
+        engine::GameObject& o = scene.createObject(name, &canvas.transform());
+        auto& r = o.addComponent<engine::RectTransform>();
+        r.setAnchoredPosition(at);
+        r.setSizeDelta(size);
+        return o;
+      };
+      add("Backdrop", {0, 0}, {1920, 1080}).addComponent<engine::Image>().setColor({0, 0, 0, 0.9f});
+      add("Corner", {-850, 460}, {200, 90}).addComponent<engine::Button>();
+      add("Middle", {0, 0}, {200, 90}).addComponent<engine::Button>();
+      add("Placed", {0, 0}, {200, 90}).addComponent<engine::Button>();
+    }});
+    rt_.scenes().loadNow(0);
+    rt_.step();
+    std::vector<std::string> errors;
+    ASSERT_TRUE(skin_.read(nlohmann::json::parse(
+                               R"({"places": {"Placed": {"anchor": "bottom-right", "at": [-100, 60], "size": [120, 80]}}})"),
+                           &errors));
+  }
+  glm::vec4 rectOf(const desktop::UiLayout& layout, const char* name) {
+    const LaidOut* e = layout.find(*engine::GameObject::find(name));
+    return e ? e->screen : glm::vec4(-1);
+  }
+
+  engine::Runtime rt_;
+  desktop::UiSkin skin_;
+};
+
+TEST_F(LayoutRulesTest, EdgeElementsFollowTheirEdgeAndTheMiddleStaysCentred) {
+  for (const Shape& shape : kShapes) {
+    SCOPED_TRACE(shape.name);
+    desktop::UiLayout layout;
+    layout.compute(rt_, {shape.width, shape.height}, {}, skin_);
+    const glm::vec4 area = layout.contentArea();
+    const float k = layout.scale();
+    // The corner button keeps its reference distance (10 units, 35 units)
+    // from the content area's left and top edges, whatever the shape.
+    const glm::vec4 corner = rectOf(layout, "Corner");
+    EXPECT_NEAR(corner.x - area.x, 10.0f * k, 0.5f);
+    EXPECT_NEAR(corner.y - area.y, 35.0f * k, 0.5f);
+    const glm::vec4 middle = rectOf(layout, "Middle");
+    EXPECT_NEAR((middle.x + middle.z) * 0.5f, (area.x + area.z) * 0.5f, 0.5f);
+    EXPECT_NEAR((middle.y + middle.w) * 0.5f, (area.y + area.w) * 0.5f, 0.5f);
+    const glm::vec4 placed = rectOf(layout, "Placed");
+    EXPECT_NEAR(placed.z, area.z - 40.0f * k, 0.5f);
+    EXPECT_NEAR(placed.w, area.w - 20.0f * k, 0.5f);
+    EXPECT_NEAR(placed.z - placed.x, 120.0f * k, 0.5f);
+  }
+}
+
+TEST_F(LayoutRulesTest, BannersAndTheNotchShrinkTheContentAreaButNotTheBackdrop) {
+  desktop::UiLayout layout;
+  const glm::vec2 screen(1560, 720);
+  layout.compute(rt_, screen, {{0, 0, 1560, 100}, {540, 650, 480, 70}}, skin_);
+  const glm::vec4 area = layout.contentArea();
+  EXPECT_GT(area.x, screen.x * 0.05f) << "the notch side is kept clear";
+  EXPECT_GE(area.y, 100.0f) << "below the top banner";
+  EXPECT_LE(area.w, 650.0f) << "above the bottom banner";
+  EXPECT_GE(rectOf(layout, "Corner").y, 100.0f);
+  const LaidOut* backdrop = layout.find(*engine::GameObject::find("Backdrop"));
+  ASSERT_NE(backdrop, nullptr);
+  EXPECT_EQ(backdrop->paint, glm::vec4(0, 0, screen.x, screen.y));
+  // A banner taking most of the screen leaves the layout on the safe area
+  // rather than squeezing the game to nothing.
+  layout.compute(rt_, screen, {{0, 0, 1560, 600}}, skin_);
+  EXPECT_EQ(layout.contentArea(), layout.safeArea());
 }
 
 }  // namespace
