@@ -1,4 +1,5 @@
 #include "engine/store/durable_file.h"
+#include "engine/store/file_ops_internal.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,6 +12,16 @@
 
 namespace engine {
 namespace {
+
+FileOpRecorder& recorder() {
+  static FileOpRecorder instance;
+  return instance;
+}
+
+void record(FileOp::Kind kind, const std::filesystem::path& path,
+            const std::filesystem::path& to = {}, std::string_view bytes = {}) {
+  if (recorder()) recorder()(FileOp{kind, path.string(), to.string(), std::string(bytes)});
+}
 
 // Preference files are tiny; anything this large is not one of ours.
 constexpr off_t kMaxReadSize = 64 * 1024 * 1024;
@@ -126,14 +137,15 @@ bool writeFileSynced(const std::filesystem::path& file, std::string_view bytes,
     error = failure("create", file, errno);
     return false;
   }
+  record(FileOp::Kind::Create, file);
   const char* action = nullptr;
   if (::fchmod(fd.get(), 0600) != 0) {
     action = "set permissions of";
   } else if (!writeAll(fd.get(), bytes)) {
     action = "write";
-  } else if (::fsync(fd.get()) != 0) {
+  } else if (record(FileOp::Kind::Write, file, {}, bytes), ::fsync(fd.get()) != 0) {
     action = "flush";
-  } else if (fd.closeNow() != 0) {
+  } else if (record(FileOp::Kind::SyncFile, file), fd.closeNow() != 0) {
     action = "close";
   }
   if (action == nullptr) return true;
@@ -148,6 +160,7 @@ bool syncFolder(const std::filesystem::path& folder, std::string& error) {
     error = failure("flush folder", folder, errno);
     return false;
   }
+  record(FileOp::Kind::SyncFolder, folder);
   return true;
 }
 
@@ -158,13 +171,17 @@ bool renamePath(const std::filesystem::path& from, const std::filesystem::path& 
             std::strerror(errno);
     return false;
   }
+  record(FileOp::Kind::Rename, from, to);
   return true;
 }
 
 bool linkOrCopyFile(const std::filesystem::path& from, const std::filesystem::path& to,
                     std::string& error) {
   removeFile(to);
-  if (::link(from.c_str(), to.c_str()) == 0) return true;
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    record(FileOp::Kind::Link, from, to);
+    return true;
+  }
   const int code = errno;
   if (code == EPERM || code == EXDEV || code == EMLINK || code == ENOTSUP || code == ENOSYS) {
     return copyFile(from, to, error);
@@ -218,7 +235,11 @@ bool pathExists(const std::filesystem::path& path) {
   return ::lstat(path.c_str(), &info) == 0;
 }
 
-void removeFile(const std::filesystem::path& file) noexcept { ::unlink(file.c_str()); }
+void removeFile(const std::filesystem::path& file) noexcept {
+  if (::unlink(file.c_str()) == 0) record(FileOp::Kind::Unlink, file);
+}
+
+void setFileOpRecorder(FileOpRecorder recorder) { engine::recorder() = std::move(recorder); }
 
 std::string utcStamp(std::time_t when) {
   std::tm parts{};
