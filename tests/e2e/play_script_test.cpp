@@ -95,3 +95,24 @@ TEST(PlayScriptTest, ACompletedLevelStaysCompletePastItsTimeLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+// A player backs the truck up: forward, the back pedal brakes to a stop,
+// held on it picks reverse and backs up; the forward pedal brings it back.
+TEST(PlayScriptTest, ThePlayerDrivesBrakesBacksUpAndDrivesOnWithThePedalsAlone) {
+  const std::string text = std::string(tumblo::test::kIntoLevelZero) +
+                           "press ControlCanvas:StartEngine\nwait 1.5\n"
+                           "hold gas 3\nexpect Truck_Hauler.speed > 5\nexpect Truck_Hauler.gear >= 0\n"
+                           "hold brake 1.5\nhold brake 4\nexpect Truck_Hauler.speed < -3\n"
+                           "expect Truck_Hauler.gear == -1\n"
+                           "hold gas 4\nexpect Truck_Hauler.speed > 3\nquit\n";
+  TempDir dir("tumblo-e2e-reverse");
+  const std::string script = (dir.path() / "reverse.txt").string();
+  std::ofstream(script) << text;
+  const auto r = runProcess({tumbloBinary(), "--script", script, "--data-dir",
+                             (dir.path() / "data").string()});
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+}
+
+}  // namespace
