@@ -10,17 +10,21 @@
 #include "game/gameplay/TyresManage.h"
 #include "game/gameplay/Vehicle_Camera_Angle.h"
 #include "game/gameplay/Vehicle_collision.h"
+#include "game/menu/Rotate_GameobjctInput.h"
 #include "platform/vehicle/truck_builder.h"
 #include "platform/vehicle/vehicle_sound.h"
 #include "scenes/assets/game_assets.h"
 #include "scenes/level_parts.h"
 #include "scenes/world_look.h"
+#include "scenes/menu_scene_parts.h"
+#include "scenes/sound_parts.h"
 
 namespace scenes {
 
 namespace {
 
 using engine::GameObject;
+using engine::Transform;
 // Level index 2 is played with truck 1, so the scene needs at least two.
 constexpr std::size_t kMinTrucks = 2;
 
@@ -61,6 +65,15 @@ vehicle::TruckSpec truckShape(const GarageTruckContent& truck, const LevelTruckC
 void driver(GameObject& truck) {
   GameObject& figure = GameObject::create("Driver", &truck.transform());
   figure.transform().setLocalPosition({-0.5f, 1.6f, 2.6f});
+  const auto shirt = paint("driver_shirt", {0.2f, 0.35f, 0.6f});
+  const auto skin = paint("driver_skin", {0.85f, 0.65f, 0.5f});
+  Transform* f = &figure.transform();
+  prop("Torso", f, engine::PrimitiveShape::Box, shirt, {0, 0, 0}, {0.45f, 0.6f, 0.3f});
+  prop("Head", f, engine::PrimitiveShape::Sphere, skin, {0, 0.5f, 0}, {0.26f, 0.3f, 0.26f});
+  GameObject& leftHand = prop("LeftHand", f, engine::PrimitiveShape::Sphere, skin, {-0.25f, 0.05f, 0.4f},
+                              {0.1f, 0.1f, 0.1f});
+  GameObject& rightHand = prop("RightHand", f, engine::PrimitiveShape::Sphere, skin, {0.25f, 0.05f, 0.4f},
+                               {0.1f, 0.1f, 0.1f});
   GameObject& wheel = GameObject::create("SteeringWheel", &truck.transform());
   wheel.transform().setLocalPosition({-0.5f, 1.7f, 3.1f});
   GameObject& left = GameObject::create("LeftGrip", &wheel.transform());
@@ -73,9 +86,24 @@ void driver(GameObject& truck) {
   idle.loop = true;
   idle.key("", engine::TrackProperty::LocalPosition, 0.0f, {-0.5f, 1.6f, 2.6f});
   animator.addState("Drive", idle);
+  animator.setIkBone(engine::AvatarIkGoal::LeftHand, leftHand.transform());
+  animator.setIkBone(engine::AvatarIkGoal::RightHand, rightHand.transform());
   auto& hands = figure.addComponent<game::MovePlayerHands>();
   hands.Hands.leftHand = left.transform();
   hands.Hands.rightHand = right.transform();
+}
+
+// The truck model carries the menu's spinning tyres; the truck's tyre switch
+// turns them off in the level, where the wheels turn with the road.
+void showcaseTyres(vehicle::VehicleController& controller, game::TyresManage& tyres) {
+  for (const vehicle::Wheel& wheel : controller.wheels) {
+    engine::Transform* tyre = wheel.visual.get();
+    engine::Transform* mesh = tyre ? tyre->find("Mesh") : nullptr;
+    if (!mesh) continue;
+    auto& spin = mesh->gameObject().addComponent<game::Rotate_GameobjctInput>();
+    spin.rotation = {0, kTyreSpin, 0};
+    tyres.AllTyres.emplace_back(spin);
+  }
 }
 
 }  // namespace
@@ -119,8 +147,10 @@ void buildLevelTrucks(game::Game_Manager& gm, const GameAssets& assets, const Le
     fitting.camera_height = data.cameraHeight;
     fitting.IsTrailerAttach = data.trailer;
     fitting.ControllerScrpt = controller;
-    root.addComponent<game::TyresManage>();
-    root.addComponent<vehicle::VehicleSound>().clips = assets.audio.trucks.truck;
+    showcaseTyres(controller, root.addComponent<game::TyresManage>());
+    auto& sound = root.addComponent<vehicle::VehicleSound>();
+    sound.clips = assets.audio.trucks.truck;
+    sound.volume *= storedEffectsVolume();  // a player who muted effects hears no engine either
     driver(root);
     // The sun's shadow map draws the truck's shadow; this keeps its place.
     GameObject& shadow = GameObject::create("Shadow_" + truck.object, &root.transform());

@@ -196,6 +196,7 @@ LevelUi buildLevelUi(Game_Manager& gm, const GameAssets& assets) {
   canvasObject.addComponent<engine::Canvas>();
   Transform* canvas = &canvasObject.transform();
 
+  W::bannerSpaces(canvas);
   drivingControls(gm, canvas, assets);
   gm.MiniMap = W::image("MiniMap", canvas, "minimap", {700, 260}, {320, 320}).gameObject();
   LevelUi ui;

@@ -13,6 +13,7 @@
 #include "game/gameplay/EditorPath.h"
 #include "game/gameplay/Game_Manager.h"
 #include "game/gameplay/LookAt.h"
+#include "game/gameplay/MoveObjctSmothly.h"
 #include "game/gameplay/MovePathScript.h"
 #include "game/gameplay/RotateCheckpoint.h"
 #include "game/gameplay/Shadow.h"
@@ -120,11 +121,25 @@ void checkpoints(Transform* level, const LevelContent& content, const TriggerSiz
   chain.CheckPoint_Parent.push_back(parent.transform());
 }
 
-void finish(Transform* level, const LevelContent& content, const TriggerSizesContent& triggers, LookLibrary& look) {
+// A flock of birds crossing the sky from the start toward the finish, at a
+// bird's pace: the player sees them head the same way.
+void birds(Transform* level, const LevelContent& content, Transform& finishGate) {
+  const auto feathers = paint("birds", {0.15f, 0.15f, 0.18f});
+  GameObject& flock = prop("Birds", level, engine::PrimitiveShape::Box, feathers,
+                           content.start.at + glm::vec3(0, 28, -20), {1.6f, 0.15f, 0.5f});
+  prop("Wingman", &flock.transform(), engine::PrimitiveShape::Box, feathers, {2.5f, 0.8f, -2.0f}, {1, 1, 1});
+  auto& glide = flock.addComponent<game::MoveObjctSmothly>();
+  glide.target = finishGate;
+  glide.offset = {0, 28, 0};
+  glide.speed = 6.0f;
+}
+
+GameObject& finish(Transform* level, const LevelContent& content, const TriggerSizesContent& triggers, LookLibrary& look) {
   GameObject& gate = placed("Finish", level, content.finish);
   look.place("gate_finish", &gate.transform(), onGround(content.finish.at));
   GameObject& t = GameObject::create("FinishTrigger", &gate.transform());
   trigger(t, "Finish", triggers.finish);
+  return gate;
 }
 
 void obstaclesAndProps(Transform* level, const LevelContent& content, LookLibrary& look) {
@@ -192,7 +207,7 @@ void buildLevelRoots(game::Game_Manager& gm, game::Checkpoint_Manager& chain,
     LookLibrary& look = *assets.look;
     trailerPoint(r, level, content.triggers, static_cast<int>(i), assets);
     checkpoints(r, level, content.triggers, chain, look);
-    finish(r, level, content.triggers, look);
+    birds(r, level, finish(r, level, content.triggers, look).transform());
     obstaclesAndProps(r, level, look);
     traffic(r, level, look);
     const FlatGround flat = levelFlatGround(level);

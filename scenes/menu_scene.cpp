@@ -238,6 +238,7 @@ void buildMenuScene(engine::Scene& scene, const GameAssets& assets) {
   exitAndLoading(menu, canvas);
   settings.transform().setSiblingIndex(canvas->childCount() - 1);  // drawn over the title
   buildProfile(profileObject, menu, canvas, content.menu);
+  W::bannerSpaces(canvas);
   addAlertDialog(scene, canvas);
   addServiceStubs(scene);
   if (content.ads.testPanel) addAdTestPanel(canvas);

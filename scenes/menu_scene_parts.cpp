@@ -21,6 +21,7 @@
 #include "game/menu/RotationAround_Object.h"
 #include "game/menu/ShareButton.h"
 #include "game/services/AttPermissionRequest.h"
+#include "game/startup/PluginManager.h"
 #include "game/services/GameAnalyticsInitializer.h"
 #include "game/services/IAP_Controller.h"
 #include "game/services/InAppReview.h"
@@ -39,7 +40,6 @@ using engine::GameObject;
 using engine::Transform;
 using W = MenuWidgets;
 
-constexpr float kTyreSpin = 180.0f;  // degrees per second on the display trucks
 
 GameObject& part(const std::string& name, Transform* parent, engine::PrimitiveShape shape,
                  std::shared_ptr<engine::Material> material, glm::vec3 at, glm::vec3 scale) {
@@ -175,7 +175,11 @@ void stopShowcaseOnInput(GameObject& backdrop, Transform* canvas) {
 }
 
 void addServiceStubs(engine::Scene& scene) {
+  // The platform plugins live for the whole run: kept from their creation,
+  // and a later menu's copy gives way to the first (the review prompt's own
+  // rule removes the copy's object).
   GameObject& services = scene.createObject("Services");
+  services.addComponent<game::PluginManager>();
   services.addComponent<game::GameAnalyticsInitializer>();
   services.addComponent<game::IAP_Controller>();
   services.addComponent<game::InAppReview>();

@@ -16,6 +16,8 @@ namespace scenes {
 
 // The pieces of the menu scene outside the main panels.
 
+// How fast a truck model's tyres spin on show, degrees per second.
+inline constexpr float kTyreSpin = 180.0f;
 // Body, cab and four spinning tyres of a garage truck, painted as the content says.
 void addDisplayTruck(engine::GameObject& body, const GarageTruckContent& truck);
 // The 3D backdrop (off until the menu starts) with its weather, the paint

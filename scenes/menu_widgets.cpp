@@ -1,5 +1,7 @@
 #include "scenes/menu_widgets.h"
 
+#include "game/ads/Banner_Adds.h"
+
 #include "engine/game_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -51,6 +53,11 @@ engine::Button& MenuWidgets::button(const std::string& name, engine::Transform* 
   if (call) b.onClick.addListener(std::move(call), binding);
   if (!caption.empty()) label(name + "_Label", &o.transform(), caption, {0, 0}, {240, 70});
   return b;
+}
+
+void MenuWidgets::bannerSpaces(engine::Transform* canvas) {
+  rect("BannerSpaceTop", canvas, {0, 500}, {1920, 80}).addComponent<game::Banner_Adds>();
+  rect("BannerSpaceBottom", canvas, {0, -500}, {1920, 80}).addComponent<game::Banner_Adds>();
 }
 
 }  // namespace scenes

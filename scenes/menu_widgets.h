@@ -22,6 +22,9 @@ struct MenuWidgets {
                                   glm::vec2 position, glm::vec2 size, bool active = true);
   static engine::GameObject& panel(const std::string& name, engine::Transform* parent,
                                    bool active);
+  // The strips along the top and bottom edges that the network's banners
+  // take, marked on the canvas so the screen's own buttons stay clear.
+  static void bannerSpaces(engine::Transform* canvas);
   static engine::Image& image(const std::string& name, engine::Transform* parent,
                               const std::string& sprite, glm::vec2 position, glm::vec2 size);
   static engine::Text& label(const std::string& name, engine::Transform* parent,

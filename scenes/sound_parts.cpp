@@ -1,6 +1,7 @@
 #include "scenes/sound_parts.h"
 
 #include "engine/game_object.h"
+#include "engine/store/prefs.h"
 #include "game/audio/AudioManager_BG.h"
 #include "game/audio/Control_Sound.h"
 #include "game/audio/SoundsManager.h"
@@ -31,6 +32,11 @@ game::Control_Sound& addControlSound(const VolumeTargets& targets) {
 void steer(game::AudioManager_BG& settings, const VolumeTargets& targets) {
   settings.BAckground_Audio = targets.music;
   settings.Sound_Effect_Audio = targets.effects;
+}
+
+float storedEffectsVolume() {
+  if (engine::Prefs::getInt(game::AudioManager_BG::FirstPlay) == 0) return 1.0f;
+  return engine::Prefs::getFloat(game::Control_Sound::Sound_Effect_Pref);
 }
 
 }  // namespace scenes

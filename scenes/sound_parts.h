@@ -34,4 +34,8 @@ game::Control_Sound& addControlSound(const VolumeTargets& targets);
 
 void steer(game::AudioManager_BG& settings, const VolumeTargets& targets);
 
+// The stored effects volume, 1 before the settings have stored one: for
+// sounds that set their own volume every frame (a truck's engine).
+float storedEffectsVolume();
+
 }  // namespace scenes

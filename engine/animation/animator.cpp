@@ -138,8 +138,21 @@ void Animator::runIkPass() {
       rt.guard(*b, "onAnimatorIk", [&] { b->onAnimatorIk(0); });
   }
   applied_ = goals_;
+  for (std::size_t i = 0; i < bones_.size(); ++i) {
+    Transform* bone = bones_[i].get();
+    const IkGoal& goal = applied_[i];
+    if (!bone) continue;
+    if (goal.positionWeight > 0.0f) {
+      bone->setPosition(glm::mix(bone->position(), goal.position, std::min(goal.positionWeight, 1.0f)));
+    }
+    if (goal.rotationWeight > 0.0f) {
+      bone->setRotation(glm::slerp(bone->rotation(), goal.rotation, std::min(goal.rotationWeight, 1.0f)));
+    }
+  }
   ++ikPasses_;
 }
+
+void Animator::setIkBone(AvatarIkGoal goal, Transform& bone) { bones_[index(goal)] = bone; }
 
 void Animator::onEnable() {
   animationSystem().add(*this);

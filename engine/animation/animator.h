@@ -11,6 +11,7 @@
 
 #include "engine/animation/animation_clip.h"
 #include "engine/behaviour.h"
+#include "engine/ref.h"
 
 namespace engine {
 
@@ -63,6 +64,9 @@ class Animator : public Behaviour {
   glm::quat getIkRotation(AvatarIkGoal goal) const { return goals_[index(goal)].rotation; }
   float getIkPositionWeight(AvatarIkGoal goal) const { return goals_[index(goal)].positionWeight; }
   float getIkRotationWeight(AvatarIkGoal goal) const { return goals_[index(goal)].rotationWeight; }
+  // The figure's bone that an IK goal moves: after each pass the bone is
+  // drawn toward the goal by its weights (a hand onto its grip).
+  void setIkBone(AvatarIkGoal goal, Transform& bone);
   // The goal as applied by the last IK pass, for the renderer.
   const IkGoal& appliedIk(AvatarIkGoal goal) const { return applied_[index(goal)]; }
   int ikPassCount() const { return ikPasses_; }
@@ -91,6 +95,7 @@ class Animator : public Behaviour {
   bool ikPass_ = true;
   std::array<IkGoal, 4> goals_{};
   std::array<IkGoal, 4> applied_{};
+  std::array<Ref<Transform>, 4> bones_{};
   int ikPasses_ = 0;
 };
 

@@ -56,6 +56,8 @@ expect BG_Musics.volume == 0.25
 expect Other_Musics.volume == 0
 expect HornSource.volume == 0
 expect Instructions.volume == 0
+hold gas 2
+expect EngineSound.volume == 0
 quit
 )";
   const auto r = runProcess({tumbloBinary(), "--script", script, "--data-dir",
