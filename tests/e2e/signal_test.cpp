@@ -24,16 +24,20 @@ TEST(SignalTest, SigtermSavesUnflushedProgressBeforeTheProcessEnds) {
     const std::string script = (dir.path() / "s.txt").string();
     // Opening the Mode 2 list writes "RewardLvl0" without a flush; then the
     // run idles for long enough to be interrupted.
-    std::ofstream(script) << "wait 2.1\npress ProfileAvatarSave\npress LogoSave\n"
+    std::ofstream(script) << "wait-until ProfilePanel 30\npress ProfileAvatarSave\npress LogoSave\n"
                              "press Main_Menu_Buttons:start\npress SelectFun\n"
                              "press Main_Menu_Buttons:mode2\nwait 5000\n";
     const std::string data = (dir.path() / "data").string();
+    // No ad fills, so none covers the menu and holds the presses back past
+    // the signal.
+    const std::string profile = (dir.path() / "no_fill.json").string();
+    std::ofstream(profile) << R"({"formats": {"all": {"fillRate": 0}}})";
     const std::string binary = tumblo::test::tumbloBinary();
     const pid_t pid = fork();
     if (pid == 0) {
       // On the wall clock, so the signal surely lands in the long wait.
       execl(binary.c_str(), binary.c_str(), "--script", script.c_str(), "--data-dir", data.c_str(),
-            "--realtime", "--quiet", static_cast<char*>(nullptr));
+            "--realtime", "--quiet", "--ads-profile", profile.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(3500));
