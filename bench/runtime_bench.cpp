@@ -1,6 +1,7 @@
 // Per-frame cost of the runtime's bookkeeping next to the bare work it wraps.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -88,6 +89,41 @@ void BM_FullFrame10k(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kCount);
 }
 BENCHMARK(BM_FullFrame10k);
+
+// The frame against its fair floor, interleaved: each iteration times one
+// whole frame over N behaviours (one overriding update(), as most game
+// components do) and one bare loop of N virtual calls over tightly packed
+// objects (contiguous, 16 bytes each). Both see the same cache state history;
+// the ratio counter is the figure to watch.
+void BM_FrameVsPackedVirtualLoop(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  engine::Runtime rt;
+  for (std::size_t i = 0; i < n; ++i) engine::GameObject::create("o").addComponent<Empty>();
+  rt.step();
+  rt.step();
+  std::vector<Derived> packed(n);
+  std::vector<Base*> items;
+  items.reserve(n);
+  for (auto& d : packed) items.push_back(&d);
+  using Clock = std::chrono::steady_clock;
+  double frameNs = 0.0;
+  double bareNs = 0.0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    rt.step();
+    const auto t1 = Clock::now();
+    for (Base* b : items) b->update();
+    benchmark::ClobberMemory();
+    const auto t2 = Clock::now();
+    frameNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+    bareNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+  }
+  const auto iterations = static_cast<double>(state.iterations());
+  state.counters["frame_us"] = frameNs / iterations / 1000.0;
+  state.counters["bare_us"] = bareNs / iterations / 1000.0;
+  state.counters["ratio"] = frameNs / bareNs;
+}
+BENCHMARK(BM_FrameVsPackedVirtualLoop)->Arg(10000)->Arg(100000);
 
 struct Waiter : engine::Behaviour {
   engine::Sequence longWait() { co_await engine::waitSeconds(1e9); }

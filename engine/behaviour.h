@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/pass.h"
 #include "engine/sequence.h"
 
 namespace engine {
@@ -48,9 +49,12 @@ class Behaviour : public Component {
   virtual void awake() {}
   virtual void onEnable() {}
   virtual void start() {}
-  virtual void update() {}
-  virtual void lateUpdate() {}
-  virtual void fixedUpdate() {}
+  // The frame passes. A behaviour that does not override one is dropped from
+  // that pass's list after its first call (the default marks it), so a frame
+  // costs only the callbacks that do something.
+  virtual void update() { markDefault(Pass::Update); }
+  virtual void lateUpdate() { markDefault(Pass::LateUpdate); }
+  virtual void fixedUpdate() { markDefault(Pass::FixedUpdate); }
   virtual void onDisable() {}
   virtual void onDestroy() {}
   virtual void onTriggerEnter(Collider&) {}
@@ -58,7 +62,7 @@ class Behaviour : public Component {
   // When an overlap or a solid contact ends (not when a side leaves the world).
   virtual void onTriggerExit(Collider&) {}
   virtual void onCollisionExit(const Collision&) {}
-  virtual void onGui(const GuiEvent&) {}
+  virtual void onGui(const GuiEvent&) { markDefault(Pass::Gui); }
   virtual void onAnimatorIk(int /*layer*/) {}
   virtual void onApplicationFocus(bool /*focused*/) {}
   virtual void onApplicationPause(bool /*paused*/) {}
@@ -110,8 +114,16 @@ class Behaviour : public Component {
   void forget(const SequenceState* state);
   void forget(const InvokeRecord* record);
 
+  void markDefault(Pass pass) { defaultPasses_ |= passBit(pass); }
+  static constexpr unsigned char passBit(Pass pass) {
+    return static_cast<unsigned char>(1u << static_cast<unsigned>(pass));
+  }
+
   bool enabled_ = true;
   bool awoken_ = false;
+  // Passes whose default (empty) callback ran since the lifecycle last looked.
+  unsigned char defaultPasses_ = 0;
+  std::array<long, kPassCount> passIndex_{-1, -1, -1, -1};
   bool started_ = false;
   bool running_ = false;
   long runningIndex_ = -1;

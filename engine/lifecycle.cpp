@@ -22,6 +22,7 @@ void Lifecycle::enable(Behaviour& b) {
   b.running_ = true;
   b.runningIndex_ = static_cast<long>(running_.size());
   running_.push_back(&b);
+  joinPasses(b);
   if (!b.started_) toStart_.emplace_back(b);
   runtime_.guard(b, "onEnable", [&] { b.onEnable(); });
 }
@@ -34,6 +35,7 @@ void Lifecycle::disable(Behaviour& b) {
     ++holes_;
     b.runningIndex_ = -1;
   }
+  for (std::size_t p = 0; p < kPassCount; ++p) leavePass(b, static_cast<Pass>(p));
   runtime_.guard(b, "onDisable", [&] { b.onDisable(); });
 }
 
@@ -205,39 +207,93 @@ void Lifecycle::runStarts() {
   }
 }
 
+void Lifecycle::joinPasses(Behaviour& b) {
+  const auto known = defaultsByType_.find(typeid(b));
+  const unsigned char skip = known == defaultsByType_.end() ? 0 : known->second;
+  for (std::size_t p = 0; p < kPassCount; ++p) {
+    if (skip & Behaviour::passBit(static_cast<Pass>(p))) continue;
+    PassList& list = passes_[p];
+    b.passIndex_[p] = static_cast<long>(list.items.size());
+    list.items.push_back(&b);
+  }
+}
+
+void Lifecycle::leavePass(Behaviour& b, Pass pass) {
+  const auto p = static_cast<std::size_t>(pass);
+  const long index = b.passIndex_[p];
+  if (index < 0) return;
+  passes_[p].items[static_cast<std::size_t>(index)] = nullptr;
+  ++passes_[p].holes;
+  b.passIndex_[p] = -1;
+}
+
+void Lifecycle::dropDefaults(Behaviour& b) {
+  // The default callback ran: this type does not override that pass, so
+  // neither this behaviour nor any later one of its type needs the call.
+  const unsigned char marked = b.defaultPasses_;
+  b.defaultPasses_ = 0;
+  defaultsByType_[typeid(b)] |= marked;
+  for (std::size_t p = 0; p < kPassCount; ++p) {
+    if (marked & Behaviour::passBit(static_cast<Pass>(p))) leavePass(b, static_cast<Pass>(p));
+  }
+}
+
+std::size_t Lifecycle::passCount(Pass pass) const {
+  const PassList& list = passes_[static_cast<std::size_t>(pass)];
+  return list.items.size() - list.holes;
+}
+
+namespace {
+constexpr std::size_t kPrefetchAhead = 24;
+inline void prefetch(const void* p) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(p);
+#else
+  (void)p;
+#endif
+}
+}  // namespace
+
 template <class F>
-void Lifecycle::forEachStarted(const char* what, F&& call) {
+void Lifecycle::forEachStarted(Pass pass, const char* what, F&& call) {
   // By index: callbacks may enable behaviours (appended) or disable them
   // (their slot is cleared, the list is compacted at the end of the frame).
   // The try sits outside the loop so the common path is a bare dispatch.
+  std::vector<Behaviour*>& items = passes_[static_cast<std::size_t>(pass)].items;
   std::size_t i = 0;
-  while (i < running_.size()) {
+  while (i < items.size()) {
+    Behaviour* b = nullptr;
     try {
-      for (; i < running_.size(); ++i) {
-        Behaviour* b = running_[i];
-        if (b && b->started_) call(*b);
+      for (; i < items.size(); ++i) {
+        // Behaviours live apart in memory; fetching a few ahead hides the
+        // miss on each one's object behind the calls before it.
+        if (i + kPrefetchAhead < items.size()) prefetch(items[i + kPrefetchAhead]);
+        b = items[i];
+        if (!b || !b->started_) continue;
+        call(*b);
+        if (b->defaultPasses_) dropDefaults(*b);
       }
     } catch (const std::exception& e) {
-      if (Behaviour* b = running_[i]) runtime_.reportException(*b, what, e.what());
+      if (b) runtime_.reportException(*b, what, e.what());
       ++i;
     } catch (...) {
-      if (Behaviour* b = running_[i]) runtime_.reportException(*b, what, "unknown exception");
+      if (b) runtime_.reportException(*b, what, "unknown exception");
       ++i;
     }
   }
 }
 
 void Lifecycle::runFixedUpdate() {
-  forEachStarted("fixedUpdate", [](Behaviour& b) { b.fixedUpdate(); });
+  forEachStarted(Pass::FixedUpdate, "fixedUpdate", [](Behaviour& b) { b.fixedUpdate(); });
 }
 void Lifecycle::runUpdate() {
-  forEachStarted("update", [](Behaviour& b) { b.update(); });
+  forEachStarted(Pass::Update, "update", [](Behaviour& b) { b.update(); });
 }
 void Lifecycle::runLateUpdate() {
-  forEachStarted("lateUpdate", [](Behaviour& b) { b.lateUpdate(); });
+  forEachStarted(Pass::LateUpdate, "lateUpdate", [](Behaviour& b) { b.lateUpdate(); });
 }
 void Lifecycle::runGui(const GuiEvent& event) {
-  forEachStarted("onGui", [&](Behaviour& b) { b.onGui(event); });
+  forEachStarted(Pass::Gui, "onGui", [&](Behaviour& b) { b.onGui(event); });
 }
 
 void Lifecycle::broadcastFocus(bool focused) {
@@ -257,10 +313,22 @@ void Lifecycle::broadcastPause(bool paused) {
 }
 
 void Lifecycle::compact() {
-  if (holes_ == 0) return;
-  std::erase(running_, nullptr);
-  for (std::size_t i = 0; i < running_.size(); ++i) running_[i]->runningIndex_ = static_cast<long>(i);
-  holes_ = 0;
+  if (holes_ != 0) {
+    std::erase(running_, nullptr);
+    for (std::size_t i = 0; i < running_.size(); ++i) {
+      running_[i]->runningIndex_ = static_cast<long>(i);
+    }
+    holes_ = 0;
+  }
+  for (std::size_t p = 0; p < kPassCount; ++p) {
+    PassList& list = passes_[p];
+    if (list.holes == 0) continue;
+    std::erase(list.items, nullptr);
+    for (std::size_t i = 0; i < list.items.size(); ++i) {
+      list.items[i]->passIndex_[p] = static_cast<long>(i);
+    }
+    list.holes = 0;
+  }
 }
 
 }  // namespace engine

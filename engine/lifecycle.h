@@ -1,8 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
+#include "engine/pass.h"
 #include "engine/ref.h"
 
 namespace engine {
@@ -39,10 +43,12 @@ class Lifecycle {
   void runGui(const GuiEvent& event);
   void broadcastFocus(bool focused);
   void broadcastPause(bool paused);
-  // Closes the holes left in the running list by disabled behaviours.
+  // Closes the holes left in the running lists by disabled behaviours.
   void compact();
 
   std::size_t runningCount() const { return running_.size() - holes_; }
+  // Behaviours on one frame pass's list (those that may override it).
+  std::size_t passCount(Pass pass) const;
 
  private:
   void activateTree(GameObject& object);
@@ -54,12 +60,24 @@ class Lifecycle {
   void disable(Behaviour& behaviour);
   void destroyNow(GameObject& object);
   void destroyNow(Component& component);
+  // One list per frame pass, in enable order; disabled behaviours leave a
+  // hole until the end of the frame.
+  struct PassList {
+    std::vector<Behaviour*> items;
+    std::size_t holes = 0;
+  };
   template <class F>
-  void forEachStarted(const char* what, F&& call);
+  void forEachStarted(Pass pass, const char* what, F&& call);
+  void joinPasses(Behaviour& behaviour);
+  void leavePass(Behaviour& behaviour, Pass pass);
+  void dropDefaults(Behaviour& behaviour);
 
   Runtime& runtime_;
   std::vector<Behaviour*> running_;
   std::size_t holes_ = 0;
+  std::array<PassList, kPassCount> passes_;
+  // Per behaviour type, the passes it is known not to override.
+  std::unordered_map<std::type_index, unsigned char> defaultsByType_;
   std::vector<Ref<Behaviour>> toStart_;
   std::vector<Ref<GameObject>> doomedObjects_;
   std::vector<Ref<Component>> doomedComponents_;

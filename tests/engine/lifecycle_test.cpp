@@ -147,6 +147,40 @@ TEST_F(LifecycleTest, ExceptionInCallbackIsLoggedOnceAndTheFrameGoesOn) {
   EXPECT_TRUE(log.contains("Thrower on 'Bad' threw in update: boom"));
 }
 
+// Each frame pass keeps only behaviours that override it, yet the calls keep
+// their enable order through disable, re-enable and destruction.
+TEST_F(LifecycleTest, PassesCallOnlyOverridersInEnableOrderAcrossEnableDisableDestroy) {
+  struct LateOnly : engine::Behaviour {
+    explicit LateOnly(Calls* c) : calls(c) {}
+    void lateUpdate() override { calls->push_back(name() + ".lateUpdate"); }
+    Calls* calls;
+  };
+  Probe& a = probeOn(GameObject::create("A"));
+  GameObject& lateObject = GameObject::create("L");
+  lateObject.addComponent<LateOnly>(&calls);
+  Probe& b = probeOn(GameObject::create("B"));
+  Probe& c = probeOn(GameObject::create("C"));
+  for (Probe* p : {&a, &b, &c}) p->recordUpdates = true;
+  rt.step();
+  rt.step();  // the first frame finds out who overrides what
+  EXPECT_EQ(rt.lifecycle().passCount(engine::Pass::Update), 3u);
+  EXPECT_EQ(rt.lifecycle().passCount(engine::Pass::LateUpdate), 4u);
+  EXPECT_EQ(rt.lifecycle().passCount(engine::Pass::FixedUpdate), 0u);
+
+  b.setEnabled(false);
+  b.setEnabled(true);           // re-enabled: now last
+  engine::destroy(c.gameObject());
+  rt.step();                    // c still runs this frame
+  calls.clear();
+  rt.step();
+  EXPECT_EQ(calls, (Calls{"A.update", "B.update", "A.lateUpdate", "L.lateUpdate", "B.lateUpdate"}));
+
+  // A new behaviour of a type known not to override update never joins it.
+  lateObject.addComponent<LateOnly>(&calls);
+  EXPECT_EQ(rt.lifecycle().passCount(engine::Pass::Update), 2u);
+  EXPECT_EQ(rt.lifecycle().passCount(engine::Pass::LateUpdate), 4u);
+}
+
 TEST_F(LifecycleTest, EmptyRefDereferenceNamesTheType) {
   engine::Ref<Probe> empty;
   try {
