@@ -40,9 +40,6 @@ set(TUMBLO_BENCH OFF CACHE BOOL "" FORCE)
 # The game reports errors with exceptions, which emscripten leaves off by
 # default. The older C++ library's gaps are filled by one header of ours.
 add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
-# Dear ImGui is built with its automation hooks (app/web/ui_items.h); its
-# headers must agree on that everywhere.
-add_compile_definitions(IMGUI_ENABLE_TEST_ENGINE)
 add_link_options(-fexceptions)
 include_directories(BEFORE SYSTEM ${PROJECT_SOURCE_DIR}/app/web/compat)
 # Before emscripten's own SDL 1 headers, which it puts on every include path.

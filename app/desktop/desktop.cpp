@@ -132,9 +132,28 @@ void Desktop::handleEvent(engine::Runtime& runtime, const SDL_Event& e) {
         input.setMouseButton(e.button.button - 1, e.type == SDL_MOUSEBUTTONDOWN);
       }
       break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      // Touches come in 0..1 of the window; the controls are laid out in window units.
+      int w = 0, h = 0;
+      SDL_GetWindowSize(window_.sdl(), &w, &h);
+      if (e.type == SDL_FINGERUP) {
+        fingers_.erase(static_cast<long long>(e.tfinger.fingerId));
+      } else {
+        fingers_[static_cast<long long>(e.tfinger.fingerId)] = {e.tfinger.x * w, e.tfinger.y * h};
+      }
+      keys_.fingers.clear();
+      for (const auto& finger : fingers_) keys_.fingers.push_back(finger.second);
+      break;
+    }
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_LOST: runtime.setFocus(false); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          runtime.setFocus(false);
+          fingers_.clear();  // their lifts go elsewhere
+          keys_.fingers.clear();
+          break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: runtime.setFocus(true); break;
         case SDL_WINDOWEVENT_MINIMIZED: runtime.setPaused(true); break;
         case SDL_WINDOWEVENT_RESTORED: runtime.setPaused(false); break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -105,6 +106,7 @@ class Desktop final : public app::FrontEnd {
   DrivingHud hud_;
   UiActions actions_;
   HeldKeys keys_;
+  std::map<long long, glm::vec2> fingers_;  // by SDL's finger id, in window units
   std::size_t nextTap_ = 0;
   // A scripted pointer: where it is and the frames left of holding it down.
   std::optional<glm::vec2> pointer_;

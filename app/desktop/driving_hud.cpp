@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/desktop/tap_targets.h"
 #include "app/desktop/ui_art.h"
 #include "app/desktop/ui_layout.h"
 #include "app/desktop/ui_painter.h"
@@ -52,11 +53,22 @@ bool rectOf(const UiLayout& layout, const char* name, glm::vec4* r) {
   return true;
 }
 
-// A press-and-hold pad with an icon: true while the pointer holds it down.
-bool holdPad(const char* id, const glm::vec4& r, const char* icon, UiArt& art, const glm::vec4& fill) {
+// The first finger inside r (min x, min y, max x, max y), if any.
+const glm::vec2* fingerIn(const glm::vec4& r, const std::vector<glm::vec2>& fingers) {
+  for (const glm::vec2& f : fingers) {
+    if (f.x >= r.x && f.x <= r.z && f.y >= r.y && f.y <= r.w) return &f;
+  }
+  return nullptr;
+}
+
+// A press-and-hold pad with an icon: true while the pointer or a finger
+// holds it down.
+bool holdPad(const char* id, const glm::vec4& r, const char* icon, UiArt& art, const glm::vec4& fill,
+             const std::vector<glm::vec2>& fingers) {
   ImGui::SetCursorScreenPos(ImVec2(r.x, r.y));
   ImGui::InvisibleButton(id, ImVec2(r.z - r.x, r.w - r.y));
-  const bool held = ImGui::IsItemActive();
+  TapTargets::noteLastItem(id);
+  const bool held = ImGui::IsItemActive() || fingerIn(r, fingers);
   ImDrawList* d = ImGui::GetWindowDrawList();
   const float round = std::min(r.z - r.x, r.w - r.y) * 0.24f;
   const float sink = held ? 4.0f : 0.0f;
@@ -142,18 +154,21 @@ void DrivingHud::drawControls(engine::Runtime& runtime, const UiLayout& layout, 
     const glm::vec4& r = p.rect;
     if (p.slot == "gas") {
       mobile = true;
-      gas = holdPad("##gas", r, "icon_gas", art, green) || gas;
+      gas = holdPad("##gas", r, "icon_gas", art, green, keys.fingers) || gas;
     } else if (p.slot == "steer-left") {
-      if (holdPad("##left", r, "icon_left", art, slate)) steer -= 1.0f;
+      if (holdPad("##left", r, "icon_left", art, slate, keys.fingers)) steer -= 1.0f;
     } else if (p.slot == "steer-right") {
-      if (holdPad("##right", r, "icon_right", art, slate)) steer += 1.0f;
+      if (holdPad("##right", r, "icon_right", art, slate, keys.fingers)) steer += 1.0f;
     } else if (p.slot == "wheel") {
       const float radius = std::min(r.z - r.x, r.w - r.y) * 0.5f;
       const ImVec2 centre((r.x + r.z) * 0.5f, (r.y + r.w) * 0.5f);
       ImGui::SetCursorScreenPos(ImVec2(centre.x - radius, centre.y - radius));
       ImGui::InvisibleButton("##wheel", ImVec2(2 * radius, 2 * radius));
-      if (ImGui::IsItemActive()) {
-        wheelAngle_ = std::clamp((ImGui::GetIO().MousePos.x - centre.x) / radius, -1.0f, 1.0f);
+      TapTargets::noteLastItem("##wheel");
+      const glm::vec2* finger = fingerIn(r, keys.fingers);
+      if (ImGui::IsItemActive() || finger) {
+        const float x = finger ? finger->x : ImGui::GetIO().MousePos.x;
+        wheelAngle_ = std::clamp((x - centre.x) / radius, -1.0f, 1.0f);
       } else {
         wheelAngle_ *= 0.8f;  // the wheel springs back when let go
       }
@@ -172,8 +187,9 @@ void DrivingHud::drawControls(engine::Runtime& runtime, const UiLayout& layout, 
   }
   // The level's own brake pedal also holds the brake axis down.
   glm::vec4 pedal;
-  if (mobile && rectOf(layout, "BrakeButton", &pedal) && ImGui::IsMouseDown(0) &&
-      ImGui::IsMouseHoveringRect(ImVec2(pedal.x, pedal.y), ImVec2(pedal.z, pedal.w), false)) {
+  if (mobile && rectOf(layout, "BrakeButton", &pedal) &&
+      ((ImGui::IsMouseDown(0) && ImGui::IsMouseHoveringRect(ImVec2(pedal.x, pedal.y), ImVec2(pedal.z, pedal.w), false)) ||
+       fingerIn(pedal, keys.fingers))) {
     brake = true;
   }
   if (mobile && vehicle::settings().mobileScheme == vehicle::MobileScheme::Gyro) {

@@ -15,9 +15,12 @@ class UiArt;
 class UiLayout;
 class UiSkin;
 
-// Keys held this frame, as the on-screen controls read them too.
+// Keys held this frame, as the on-screen controls read them too, and the
+// fingers on a touch screen (window units): a phone player holds the gas
+// and steers at once, which one pointer cannot do.
 struct HeldKeys {
   bool up = false, down = false, left = false, right = false, space = false;
+  std::vector<glm::vec2> fingers;
 };
 
 // A control the HUD draws itself, where the layout put it.

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/desktop/tap_targets.h"
 #include "app/desktop/ui_art.h"
 #include "app/desktop/ui_painter.h"
 #include "app/desktop/ui_skin.h"
@@ -138,6 +139,7 @@ int Overlays::card(const char* id, glm::vec2 screen, const std::string& title, c
     ImGui::SetCursorScreenPos(b0);
     ImGui::PushID(static_cast<int>(i));
     if (ImGui::InvisibleButton("##choice", ImVec2(bw, buttonH))) pressed = static_cast<int>(i);
+    TapTargets::noteLastItem(buttons[i]);
     ImGui::PopID();
     const glm::vec4 fill = i == 0 ? pal.primary : pal.secondary;
     const bool held = ImGui::IsItemActive();

@@ -1,7 +1,7 @@
 #include "app/web/web_front_end.h"
 
+#include "app/desktop/tap_targets.h"
 #include "app/web/browser_storage.h"
-#include "app/web/automation/ui_items.h"
 #include "engine/game_object.h"
 #include "engine/store/pref_store.h"
 #include "engine/ui/button.h"
@@ -37,13 +37,11 @@ void WebFrontEnd::detach(engine::Runtime& runtime) {
 void WebFrontEnd::storeSaved(engine::Runtime& /*runtime*/) { BrowserStorage::persist(); }
 
 bool WebFrontEnd::open(std::string* error) {
-  if (!desktop_.open(error)) return false;
-  UiItems::enable();
-  return true;
+  return desktop_.open(error);
 }
 
 bool WebFrontEnd::findTapTarget(const std::string& name, glm::vec4* rect) const {
-  if (auto item = UiItems::find(name)) {
+  if (auto item = desktop::TapTargets::find(name)) {
     *rect = *item;
     return true;
   }

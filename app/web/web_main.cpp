@@ -23,6 +23,7 @@ constexpr const char* kDataFolder = "/data";
 struct Game {
   std::unique_ptr<web::WebFrontEnd> frontEnd;
   std::unique_ptr<app::Runner> runner;
+  bool running = false;  // launched and not yet ended
 };
 
 Game& game() {
@@ -38,6 +39,7 @@ void frame() {
   if (g.runner->stepFrame()) return;
   // The game asked to quit (or failed): save, and leave the page showing so.
   emscripten_cancel_main_loop();
+  g.running = false;
   g.runner->shutdown();
   status("ended", "TUMBLO has closed. Reload the page to play again.");
 }
@@ -77,6 +79,7 @@ void start(bool loaded, const std::string& loadError) {
     status("failed", "TUMBLO could not start; the browser's console says why.");
     return;
   }
+  g.running = true;
   status("running");
   emscripten_set_main_loop(frame, 0, false);
 }
@@ -84,7 +87,7 @@ void start(bool loaded, const std::string& loadError) {
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE void tumblo_web_visibility(int visible) {
-  if (game().frontEnd) game().frontEnd->setVisible(visible != 0);
+  if (game().running) game().frontEnd->setVisible(visible != 0);
 }
 
 // "x y width height" of what a finger would press for `name`, or "" (for
@@ -93,12 +96,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tumblo_web_tap_target(const char* na
   static std::string answer;
   answer.clear();
   glm::vec4 r;
-  if (game().frontEnd && name && game().frontEnd->findTapTarget(name, &r)) {
+  if (game().running && name && game().frontEnd->findTapTarget(name, &r)) {
     char text[96];
     std::snprintf(text, sizeof text, "%.1f %.1f %.1f %.1f", r.x, r.y, r.z, r.w);
     answer = text;
   }
   return answer.c_str();
+}
+
+// The value of one of the game's input axes ("Gas", "Steer"), for the page's
+// automated checks.
+extern "C" EMSCRIPTEN_KEEPALIVE float tumblo_web_axis(const char* name) {
+  Game& g = game();
+  if (!g.running || !name) return 0.0f;
+  return g.runner->runtime().input().axis(name);
 }
 
 int main() {

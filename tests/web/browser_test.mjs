@@ -20,6 +20,7 @@ const puppeteerDir = process.env.TUMBLO_PUPPETEER;
 const kStepMs = 30000;     // one tap's target to appear
 const kLoadMs = 120000;    // the page to load and start
 const kWholeMs = 420000;   // everything
+const kCloseLabels = ["Close ad", "Close"];
 
 function missing(what) {
   console.error(what);
@@ -50,6 +51,7 @@ const browser = await puppeteer.launch({
   timeout: 60000,
   protocolTimeout: 60000,
   userDataDir: profile,  // one profile for the whole test: IndexedDB outlives a reload
+  ignoreDefaultArgs: ["--mute-audio"],
   args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
          "--autoplay-policy=user-gesture-required", "--no-first-run", "--no-default-browser-check"],
 });
@@ -84,13 +86,21 @@ try {
     await sleep(120);
     await touch.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
   }
+  // A full-screen ad's close button, by the labels it has had.
+  async function closeButton() {
+    for (const label of kCloseLabels) {
+      const r = await target(label);
+      if (r) return r;
+    }
+    return null;
+  }
   // Touches the middle of `name` once it is drawn; a full-screen ad in the
   // way is closed first, as a player would.
   async function tap(name) {
     const end = Date.now() + kStepMs;
     for (;;) {
-      const ad = await target("Close ad");
-      if (ad && name !== "Close ad") {
+      const ad = await closeButton();
+      if (ad && !kCloseLabels.includes(name)) {
         await touchAt(ad[0] + ad[2] / 2, ad[1] + ad[3] / 2);
         await sleep(400);
         continue;
@@ -148,7 +158,7 @@ try {
   // Each launch opens with an app-open ad a moment after the start.
   async function appOpenAd() {
     const by = Date.now() + 15000;
-    while (!(await target("Close ad")) && Date.now() < by) await sleep(150);
+    while (!(await closeButton()) && Date.now() < by) await sleep(150);
   }
 
   const started = Date.now();
@@ -156,11 +166,22 @@ try {
   await load();
   console.log(`loaded and started in ${((Date.now() - started) / 1000).toFixed(1)} s`);
 
+  // A phone's browser holds sound back until the first touch; headless
+  // Chromium lets it play at once, so the check holds it back itself and
+  // sees the first touch bring it on.
+  const audio = () => page.evaluate(() => Module.SDL2?.audioContext?.state ?? "none");
+  await page.evaluate(() => Module.SDL2?.audioContext?.suspend());
+  const soundBefore = await audio();
+  if (soundBefore !== "suspended") fail(`the game's sound is ${soundBefore}, not waiting for a touch`);
+
   // The first run: the app-open ad, the profile (typed on the keyboard a
   // phone would show), the garage, Mode 1, level 0.
   await appOpenAd();
   await tap("PlayerName");
   await page.keyboard.type("Ada", { delay: 40 });
+  const soundAfter = await audio();
+  console.log(`sound: ${soundBefore} before the first touch, ${soundAfter} after it`);
+  if (soundAfter !== "running") fail(`the sound is ${soundAfter} after the first touch`);
   await tap("PlayerAge");
   await page.keyboard.type("30", { delay: 40 });
   for (const name of ["ProfileAvatarSave", "LogoSave", "Main_Menu_Buttons:start", "SelectFun",
@@ -169,6 +190,20 @@ try {
   }
   await waitFor("Drive_convas", 120000);
   await sleep(1500);
+  // Two thumbs at once: the gas pedal and the right arrow.
+  const gas = await target("##gas"), right = await target("##right");
+  if (!gas || !right) {
+    fail("the level shows no touch gas pedal and arrows");
+  } else {
+    const mid = (r) => ({ x: r[0] + r[2] / 2, y: r[1] + r[3] / 2 });
+    await touch.send("Input.dispatchTouchEvent",
+                     { type: "touchStart", touchPoints: [{ ...mid(gas), id: 1 }, { ...mid(right), id: 2 }] });
+    await sleep(600);
+    const axes = await page.evaluate(() => [Module.ccall("tumblo_web_axis", "number", ["string"], ["Gas"]), Module.ccall("tumblo_web_axis", "number", ["string"], ["Steer"])]);
+    await touch.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    console.log(`two fingers on gas and right: Gas=${axes[0]} Steer=${axes[1]}`);
+    if (axes[0] !== 1 || axes[1] !== 1) fail(`holding gas and right at once gave Gas=${axes[0]} Steer=${axes[1]}`);
+  }
   mkdirSync(outDir, { recursive: true });
   const shot = await page.screenshot({ type: "png" });
   writeFileSync(join(outDir, "level0.png"), shot);
