@@ -31,6 +31,7 @@ set(ENV{PKG_CONFIG_LIBDIR} ${TUMBLO_WEB_DEPS}/lib/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} "")
 # Emscripten's sysroot has an SDL2 package of its own that downloads SDL.
 set(SDL2_DIR ${TUMBLO_WEB_DEPS}/lib/cmake/SDL2 CACHE PATH "" FORCE)
+set(TinyGLTF_DIR ${TUMBLO_WEB_DEPS}/lib/cmake/TinyGLTF CACHE PATH "" FORCE)
 
 # Tests, benchmarks and fuzzers run natively; the web build has its own
 # checks in tests/web, run against the native build.
