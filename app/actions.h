@@ -73,11 +73,11 @@ class Actions {
   // Any object of the loaded scenes by name, active or not.
   engine::GameObject* findAnyObject(const std::string& name) const;
 
- private:
   // A player cannot touch the game while a full-screen ad covers it: runs
   // frames until the ad has gone (false, saying so, when it stays a minute).
   bool waitForTheGameScreen(std::string* found);
 
+ private:
   Runner& runner_;
   // Objects looked up by name, kept until the next scene load.
   mutable std::map<std::string, engine::Ref<engine::GameObject>> known_;

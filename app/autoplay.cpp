@@ -36,7 +36,10 @@ bool Autoplay::settleIn(const char* scene) {
   // Panels switch in their components' start(), a frame after the load.
   const bool there = waitFor([&] { return runner_.runtime().scenes().activeScene().name() == scene; },
                              kMenuWait + kCutSceneWait);
-  return there && runner_.stepFrame() && runner_.stepFrame();
+  // An app-open ad may cover the scene as it loads, with the game paused
+  // under it: what the scene shows is known only once the ad has gone.
+  std::string found;
+  return there && (act_.waitForTheGameScreen(&found) || fail(found)) && runner_.stepFrame() && runner_.stepFrame();
 }
 
 bool Autoplay::waitFor(const std::function<bool()>& done, double seconds) {

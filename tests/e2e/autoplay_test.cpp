@@ -65,4 +65,17 @@ TEST(AutoplayTest, PassingTheGameTimeBoundFails) {
   EXPECT_NE(r.out.find("bound of 30.0 game seconds"), std::string::npos) << r.out;
 }
 
+// Seeds whose app-open ad covered the menu as it loaded, with the game paused
+// under it: autoplay waits for the ad to go before reading the panels (a
+// 200-seed soak found them skipping the profile and failing at the garage).
+TEST(AutoplayTest, AnAppOpenAdOverTheLoadingMenuIsWaitedOut) {
+  for (const char* seed : {"76", "89", "165"}) {
+    TempDir dir("tumblo-e2e-auto");
+    const auto r = runProcess({tumbloBinary(), "--levels", "1", "--seed", seed, "--trace", "--data-dir",
+                               (dir.path() / "data").string()});
+    EXPECT_EQ(r.exitCode, 0) << seed << "\n" << r.out;
+    EXPECT_NE(r.out.find("level        0 complete"), std::string::npos) << seed;
+  }
+}
+
 }  // namespace
