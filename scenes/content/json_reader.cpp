@@ -181,18 +181,17 @@ int JsonReader::integer(const char* key, int min, int max, int fallback) const {
     failAt(key, "expected an integer, found " + (m->is_number() ? m->dump() : describe(*m)));
     return fallback;
   }
-  // Above the signed range (up to 2^64 - 1) it would wrap to a small number.
-  if (m->is_number_unsigned() && m->get<std::uint64_t>() > static_cast<std::uint64_t>(max)) {
+  // Compared as written: read as long long, 2^64 - 1 would wrap to -1.
+  const bool inRange =
+      m->is_number_unsigned()
+          ? max >= 0 && m->get<std::uint64_t>() <= static_cast<std::uint64_t>(max) &&
+                static_cast<long long>(m->get<std::uint64_t>()) >= min
+          : m->get<long long>() >= min && m->get<long long>() <= max;
+  if (!inRange) {
     failAt(key, m->dump() + " is outside " + std::to_string(min) + ".." + std::to_string(max));
     return fallback;
   }
-  const auto v = m->get<long long>();
-  if (v < min || v > max) {
-    failAt(key, std::to_string(v) + " is outside " + std::to_string(min) + ".." +
-                    std::to_string(max));
-    return fallback;
-  }
-  return static_cast<int>(v);
+  return static_cast<int>(m->get<long long>());
 }
 
 double JsonReader::number(const char* key, double min, double max) const {
