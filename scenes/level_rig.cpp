@@ -76,7 +76,7 @@ void trailers(const GameplayContent& content, const ClipPtr& clunk, LookLibrary&
     t.setActive(false);
     t.transform().setPosition(coupledTrailerPosition(level.trailerPoint, length));
     t.transform().setRotation(headingRotation(level.trailerPoint.heading));
-    vehicle::TrailerSpec spec = trailerSpec(length);
+    vehicle::TrailerSpec spec = trailerSpec(length, level.trailerMass);
     spec.paint = colourPaint("trailer_" + std::to_string(i), level.trailerPaint, look);
     spec.tyre = paint("tyre", {0.08f, 0.08f, 0.08f});
     vehicle::buildTrailer(t, spec).couplingClunk = clunk;
@@ -153,9 +153,10 @@ GameObject& prop(const std::string& name, Transform* parent, engine::PrimitiveSh
   return o;
 }
 
-vehicle::TrailerSpec trailerSpec(float length) {
+vehicle::TrailerSpec trailerSpec(float length, float mass) {
   vehicle::TrailerSpec spec;
   spec.length = length;
+  spec.mass = mass;
   spec.kingpin = trailerKingpin(length);
   return spec;
 }

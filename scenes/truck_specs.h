@@ -12,8 +12,8 @@ namespace scenes {
 
 // The truck a level's data describes, without its paint.
 vehicle::TruckSpec truckSpec(const LevelTruckContent& data);
-// A level's loaded trailer of this length, without its paint.
-vehicle::TrailerSpec trailerSpec(float length);
+// A level's trailer of this length and mass, without its paint.
+vehicle::TrailerSpec trailerSpec(float length, float mass);
 
 // Where a level's trailer stands when coupled to a truck at `pose`.
 glm::vec3 coupledTrailerPosition(const PoseContent& pose, float trailerLength);

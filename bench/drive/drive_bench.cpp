@@ -49,7 +49,7 @@ class Rig {
     if (loaded) {
       engine::GameObject& t = engine::GameObject::create("Trailer");
       t.setActive(false);
-      const vehicle::TrailerSpec ts = scenes::trailerSpec(9.0f);
+      const vehicle::TrailerSpec ts = scenes::trailerSpec(9.0f, 12000.0f);
       scenes::PoseContent pose;
       pose.at = root.transform().position();
       t.transform().setPosition(scenes::coupledTrailerPosition(pose, ts.length));

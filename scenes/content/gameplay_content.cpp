@@ -74,9 +74,10 @@ LevelContent readLevel(const JsonReader& r) {
   }
   l.trailerPoint = readPose(r.object("trailerPoint"));
   const JsonReader trailer = r.object("trailer");
-  trailer.rejectUnknown({"length", "paint"});
+  trailer.rejectUnknown({"length", "paint", "mass"});
   l.trailerLength = static_cast<float>(trailer.number("length", 4.0, 20.0));
   l.trailerPaint = trailer.vec3("paint");
+  l.trailerMass = static_cast<float>(trailer.number("mass", 1000.0, 40000.0, l.trailerMass));
   l.checkpoints = readPoints(r, "checkpoints", 1);
   l.finish = readPose(r.object("finish"));
   for (const JsonReader& o : r.array("obstacles")) {

@@ -52,6 +52,7 @@ struct LevelContent {
   PoseContent trailerPoint;
   float trailerLength = 9.0f;
   glm::vec3 trailerPaint{0.8f};
+  float trailerMass = 12000.0f;  // kilograms, loaded
   std::vector<glm::vec3> checkpoints;
   PoseContent finish;
   std::vector<ObstacleContent> obstacles;

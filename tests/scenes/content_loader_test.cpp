@@ -70,6 +70,8 @@ const BadCase kBadCases[] = {
      "gameplay.trucks[3].gearbox.ratios: the top gear reaches only 44.0 km/h at the governor, below topSpeed 90.0 km/h"},
     {"governor below the torque plateau", [](nlohmann::json& j) { j["gameplay"]["trucks"][0]["engine"]["governedRpm"] = 1200; },
      "gameplay.trucks[0].engine: revolutions must rise"},
+    {"trailer mass out of range", [](nlohmann::json& j) { j["gameplay"]["levels"][0]["trailer"]["mass"] = 0; },
+     "gameplay.levels[0].trailer.mass: 0 is outside the range"},
     {"suspension spring out of range", [](nlohmann::json& j) { j["gameplay"]["trucks"][0]["suspension"]["spring"] = 0; },
      "gameplay.trucks[0].suspension.spring: 0 is outside the range"},
     {"trigger without depth", [](nlohmann::json& j) { j["gameplay"]["triggers"]["checkpoint"] = {12, 5, 0}; },
