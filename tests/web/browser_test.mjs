@@ -247,6 +247,17 @@ try {
   } else {
     console.log("reported: " + report);
   }
+  // Turned upright (the menu now), the canvas fills the screen again.
+  await page.setViewport({ width: 480, height: 854, isMobile: true, hasTouch: true, deviceScaleFactor: 1 });
+  await sleep(1500);
+  const canvas = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+  const upright = await page.screenshot({ type: "png" });
+  writeFileSync(join(outDir, "portrait.png"), upright);
+  const uprightColours = await colours(upright);
+  console.log(`upright: the canvas is ${canvas[0]}x${canvas[1]}, its picture has ${uprightColours} colours`);
+  if (canvas[0] !== 480 || canvas[1] !== 854) fail(`upright, the canvas is ${canvas[0]}x${canvas[1]}, not 480x854`);
+  if (uprightColours < 24) fail(`upright, the picture has ${uprightColours} colours: it is (almost) flat`);
+
 } catch (e) {
   fail(e.message);
 } finally {
