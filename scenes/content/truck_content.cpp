@@ -1,6 +1,7 @@
 #include "scenes/content/truck_content.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "scenes/content/json_reader.h"
