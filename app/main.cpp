@@ -9,6 +9,8 @@
 
 #include "app/autoplay.h"
 #include "app/desktop/desktop.h"
+#include "app/level_map.h"
+#include "scenes/content/content.h"
 #include "app/nearest.h"
 #include "app/numbers.h"
 #include "app/run_options.h"
@@ -33,6 +35,7 @@ struct CommandLine {
   bool platformGiven = false;
   std::string platform = "android";
   std::string list;  // --list: a scene name, or "scenes"
+  std::vector<std::string> map;  // --map: LEVEL FILE.png
   bool soak = false;
   SoakOptions soakOptions;
 };
@@ -112,6 +115,17 @@ int listScenes(app::RunOptions& o, const std::string& which) {
   return app::kExitBadInput;
 }
 
+int drawMap(const app::RunOptions& o, const std::vector<std::string>& args) {
+  std::uint64_t level = 0;
+  if (args.size() != 2 || !parseWhole(args[0], &level) || level < 1 || level > 1000) {
+    std::fprintf(stderr, "tumblo: --map wants a level number from 1 and a PNG file, got '%s'\n",
+                 app::printable(args.empty() ? std::string() : args[0]).c_str());
+    return app::kExitBadInput;
+  }
+  const std::filesystem::path content = o.content.empty() ? scenes::defaultContentFile() : std::filesystem::path(o.content);
+  return app::writeLevelMap(content, static_cast<int>(level) - 1, args[1]);
+}
+
 // Parses and checks the arguments. Returns -1 when the run should go on,
 // else the exit code to stop with (0 after --help or --version, 2 with one
 // line on stderr for anything that cannot act).
@@ -153,6 +167,8 @@ int parseCommandLine(int argc, char** argv, CommandLine* out) {
   cli.add_option("--replay", o.replayFile, "Headless: play back a --record file (same build: the same trace)");
   cli.add_option("--trace-file", o.traceFile, "Write the trace to this file instead of stdout");
   cli.add_option("--summary-json", o.summaryFile, "Headless: write the run's summary to this JSON file at the end");
+  cli.add_option("--map", out->map, "Draw level N (1-12) from above with the route the autopilot drives: --map N FILE.png")
+      ->expected(2);
   cli.add_option("--list", out->list,
                  "Print the objects, bindings and tags of a scene as built from the content "
                  "(a scene name, or 'scenes' for all) and stop");
@@ -224,6 +240,7 @@ int main(int argc, char** argv) {
   desktop::DesktopOptions& d = cl.desk;
   if (cl.soak) return app::runSoak(cl.soakOptions, selfPath(argv[0]));
   if (!cl.list.empty()) return listScenes(o, cl.list);
+  if (!cl.map.empty()) return drawMap(o, cl.map);
   // A script is read and checked whole before anything starts.
   std::unique_ptr<app::Script> script;
   if (!o.script.empty()) {

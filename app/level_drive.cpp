@@ -1,0 +1,125 @@
+#include "app/level_drive.h"
+
+#include <functional>
+
+#include "engine/game_object.h"
+#include "engine/look/mesh_renderer.h"
+#include "engine/physics/height_field_collider.h"
+#include "engine/runtime.h"
+#include "engine/scene_manager.h"
+#include "game/gameplay/Checkpoint_Manager.h"
+#include "game/gameplay/Game_Manager.h"
+#include "game/menu/Main_Menu.h"
+#include "platform/vehicle/autopilot.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "scenes/assets/game_assets.h"
+#include "scenes/game_scenes.h"
+
+namespace app {
+
+namespace {
+
+constexpr int kSampleEvery = 6;  // frames between two samples of the route
+
+void copyWorld(LevelDrive& out) {
+  if (engine::GameObject* ground = engine::GameObject::find("Terrain")) {
+    if (auto* c = ground->getComponent<engine::HeightFieldCollider>(); c && c->field()) {
+      const engine::HeightField& f = *c->field();
+      out.terrain = {f.columns, f.rows, f.cell, f.origin, f.heights};
+    }
+  }
+  engine::GameObject* road = engine::GameObject::find("Road");
+  if (!road) return;
+  for (engine::MeshRenderer* r : road->getComponentsInChildren<engine::MeshRenderer>()) {
+    if (!r->mesh()) continue;
+    const glm::mat4 m = r->transform().localToWorldMatrix();
+    const engine::Mesh& mesh = *r->mesh();
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+      std::vector<glm::vec2> tri;
+      for (std::size_t k = 0; k < 3; ++k) {
+        const glm::vec4 p = m * glm::vec4(mesh.vertices[mesh.indices[i + k]].position, 1.0f);
+        tri.push_back({p.x, p.z});
+      }
+      out.roadTriangles.push_back(std::move(tri));
+    }
+  }
+}
+
+}  // namespace
+
+LevelDrive driveLevel(scenes::GameContent content, int level, DriveStyle style, double seconds) {
+  LevelDrive out;
+  const auto& levels = content.gameplay.levels;
+  if (level < 0 || level >= static_cast<int>(levels.size())) {
+    out.stuckAt = "no level " + std::to_string(level) + " (the content has " + std::to_string(levels.size()) + ")";
+    return out;
+  }
+  const scenes::LevelContent data = levels[static_cast<std::size_t>(level)];
+  out.limit = data.timeLimit;
+  const double bound = seconds > 0.0 ? seconds : data.timeLimit + 10.0;
+
+  engine::Runtime rt;
+  content.gameplay.designerLevel = level;
+  game::Main_Menu::levelNum = level;
+  scenes::registerGameScenes(rt, scenes::makeAssets(std::move(content)));
+  rt.scenes().loadNow(scenes::kLevelScene);
+  rt.step();
+  game::Game_Manager* gm = game::Game_Manager::_Instance.get();
+  if (!gm || !gm->Vehicle_Selected) {
+    out.stuckAt = "the level scene did not start";
+    return out;
+  }
+  copyWorld(out);
+  auto* truck = gm->Vehicle_Selected->getComponent<vehicle::VehicleController>();
+  engine::GameObject& truckObject = truck->gameObject();
+  const double frame = rt.options().frameStep;
+  int frames = 0;
+  const auto stepUntil = [&](const std::function<bool()>& done, double limit) {
+    for (double t = 0; t < limit; t += frame) {
+      if (done()) return true;
+      if (gm->Failed_Panel->activeSelf()) return false;
+      rt.step();
+      if (++frames % kSampleEvery == 0 && truckObject.activeSelf()) {
+        const glm::vec3 p = truckObject.transform().position();
+        out.path.push_back({{p.x, p.z}, truck->speed()});
+      }
+    }
+    return done();
+  };
+  if (!stepUntil([&] { return gm->Drive_convas->activeSelf(); }, 30.0)) {
+    out.stuckAt = "the cut scene never ended";
+    return out;
+  }
+  const double begin = rt.time().time;
+  frames = 0;
+  auto& pilot = engine::GameObject::create("Map_Pilot").addComponent<vehicle::Autopilot>();
+  pilot.vehicle = *truck;
+  const auto remaining = [&] { return bound - (rt.time().time - begin); };
+  if (style == DriveStyle::Route) {
+    pilot.setTarget(data.trailerPoint.at);
+    if (!stepUntil([&] { return !truckObject.activeSelf(); }, remaining())) {
+      out.stuckAt = "the trailer point";
+    } else if (!stepUntil([&] { return truckObject.activeSelf(); }, 5.0)) {
+      out.stuckAt = "coupling";
+    }
+    auto* chain = game::Checkpoint_Manager::instPath.get();
+    for (std::size_t i = 0; out.stuckAt.empty() && i < data.checkpoints.size(); ++i) {
+      pilot.setTarget(data.checkpoints[i]);
+      engine::Transform* cp = chain && i < chain->CkPointChilds.size() ? chain->CkPointChilds[i].get() : nullptr;
+      if (!cp || !stepUntil([&] { return !cp->gameObject().activeSelf(); }, remaining())) {
+        out.stuckAt = "checkpoint " + std::to_string(i + 1);
+      }
+    }
+  }
+  if (out.stuckAt.empty()) {
+    pilot.setTarget(data.finish.at);
+    if (!stepUntil([&] { return gm->Complete_Panel->activeSelf(); }, remaining())) out.stuckAt = "the finish";
+  }
+  out.completed = gm->Complete_Panel->activeSelf();
+  out.failed = gm->Failed_Panel->activeSelf();
+  out.seconds = rt.time().time - begin;
+  if (out.completed) out.stuckAt.clear();
+  return out;
+}
+
+}  // namespace app
