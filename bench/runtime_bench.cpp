@@ -163,6 +163,59 @@ void BM_FrameWith10kPendingDelayedCalls(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWith10kPendingDelayedCalls);
 
+// Timers that really wake: N sequences and N repeating delayed calls, each
+// with its own period spread over 0.02–0.5 s, so a frame fires a few
+// thousand of each while the rest wait. Reported per item per frame.
+struct Ticker : engine::Behaviour {
+  engine::Sequence loop(double period) {
+    for (;;) {
+      co_await engine::waitSeconds(period);
+      ++wakes;
+    }
+  }
+  void tick() { ++wakes; }
+  long wakes = 0;
+};
+
+double spreadPeriod(std::size_t i) { return 0.02 + 0.48 * static_cast<double>((i * 7919) % 1000) / 1000.0; }
+
+void BM_FrameWithWakingSequences(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  engine::Runtime rt;
+  auto& t = engine::GameObject::create("t").addComponent<Ticker>();
+  for (std::size_t i = 0; i < n; ++i) t.startSequence(t.loop(spreadPeriod(i)));
+  for (int i = 0; i < 60; ++i) rt.step();  // past the first round of wakes
+  const long before = t.wakes;
+  for (auto _ : state) rt.step();
+  state.counters["ns_per_item"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * static_cast<double>(n) * 1e-9,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["wakes_per_frame"] =
+      static_cast<double>(t.wakes - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_FrameWithWakingSequences)->Arg(10000)->Arg(100000);
+
+void BM_FrameWithWakingDelayedCalls(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  engine::Runtime rt;
+  std::vector<Ticker*> tickers;
+  // A delayed call is keyed by method per component: one component each.
+  for (std::size_t i = 0; i < n; ++i) {
+    auto& t = engine::GameObject::create("t").addComponent<Ticker>();
+    t.invokeRepeating(&Ticker::tick, spreadPeriod(i), spreadPeriod(i));
+    tickers.push_back(&t);
+  }
+  for (int i = 0; i < 60; ++i) rt.step();
+  for (auto _ : state) rt.step();
+  long wakes = 0;
+  for (Ticker* t : tickers) wakes += t->wakes;
+  state.counters["ns_per_item"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * static_cast<double>(n) * 1e-9,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["wakes_total"] = static_cast<double>(wakes);
+}
+BENCHMARK(BM_FrameWithWakingDelayedCalls)->Arg(10000)->Arg(100000);
+
 void BM_EmptyFrame(benchmark::State& state) {
   engine::Runtime rt;
   rt.step();

@@ -14,8 +14,8 @@ void Scheduler::at(WaitClock clock, double due, std::shared_ptr<ScheduledItem> i
     next_.push_back(Entry{due, order_++, frame_, ticket, std::move(item)});
     return;
   }
-  Heap& heap = clock == WaitClock::Game ? game_ : real_;
-  heap.push(Entry{due, order_++, frame_, ticket, std::move(item)});
+  TimerQueue& timers = clock == WaitClock::Game ? game_ : real_;
+  timers.push(TimerQueue::Entry{due, order_++, ticket, std::move(item)});
 }
 
 void Scheduler::nextFrame(std::shared_ptr<ScheduledItem> item) {
@@ -38,18 +38,15 @@ void Scheduler::fire(const std::shared_ptr<ScheduledItem>& item, std::uint64_t t
   if (item->ticket == ticket) item->fire();
 }
 
-void Scheduler::runHeap(Heap& heap, double now) {
-  // Entries pushed while firing have due > now (or go to next_), so this ends.
-  while (!heap.empty() && heap.top().due <= now + kTimeEpsilon) {
-    Entry entry = heap.top();
-    heap.pop();
-    fire(entry.item, entry.ticket);
-  }
+void Scheduler::runTimers(TimerQueue& timers, double now) {
+  // Entries pushed while firing are due after now (or go to next_), so this ends.
+  timers.popDue(now + kTimeEpsilon,
+                [](TimerQueue::Entry& entry) { fire(entry.item, entry.ticket); });
 }
 
 void Scheduler::run() {
-  runHeap(game_, gameNow_);
-  runHeap(real_, realNow_);
+  runTimers(game_, gameNow_);
+  runTimers(real_, realNow_);
 
   std::vector<Entry> next;
   next.swap(next_);

@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <queue>
 #include <vector>
+
+#include "engine/timer_queue.h"
 
 namespace engine {
 
@@ -20,7 +21,8 @@ class ScheduledItem {
 enum class WaitClock { Game, Real };
 
 // Timer queues for delayed calls and sequence waits. Waiting items cost
-// nothing per frame except those polling a predicate.
+// nothing per frame except those polling a predicate; waking costs the same
+// whatever the number waiting.
 class Scheduler {
  public:
   // Fires on the first later frame at which the clock has reached `due`.
@@ -44,24 +46,17 @@ class Scheduler {
     std::uint64_t ticket;
     std::shared_ptr<ScheduledItem> item;
   };
-  struct Later {
-    bool operator()(const Entry& a, const Entry& b) const {
-      return a.due != b.due ? a.due > b.due : a.order > b.order;
-    }
-  };
   struct Poll {
     std::function<bool()> predicate;
     std::uint64_t frame;
     std::uint64_t ticket;
     std::shared_ptr<ScheduledItem> item;
   };
-  using Heap = std::priority_queue<Entry, std::vector<Entry>, Later>;
-
-  void runHeap(Heap& heap, double now);
+  void runTimers(TimerQueue& timers, double now);
   static void fire(const std::shared_ptr<ScheduledItem>& item, std::uint64_t ticket);
 
-  Heap game_;
-  Heap real_;
+  TimerQueue game_;
+  TimerQueue real_;
   std::vector<Entry> next_;
   std::vector<Poll> polls_;
   std::uint64_t order_ = 0;
