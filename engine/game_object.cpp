@@ -1,7 +1,11 @@
 #include "engine/game_object.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "engine/behaviour.h"
 #include "engine/log.h"
+#include "engine/object_index.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
 #include "engine/scene_manager.h"
@@ -13,9 +17,25 @@ GameObject::GameObject(Scene& scene, std::string name) : name_(std::move(name)),
   t->gameObject_ = this;
   transform_ = t.get();
   components_.push_back(std::move(t));
+  if (Runtime::hasCurrent()) {
+    index_ = &Runtime::current().scenes().objectIndex();
+    index_->add(*this);
+  }
 }
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+  if (index_) index_->remove(*this);
+}
+
+void GameObject::setName(std::string name) {
+  std::string old = std::exchange(name_, std::move(name));
+  if (index_) index_->renamed(*this, old);
+}
+
+void GameObject::setTag(std::string tag) {
+  std::string old = std::exchange(tag_, std::move(tag));
+  if (index_) index_->retagged(*this, old);
+}
 
 GameObject& GameObject::create(std::string name, Transform* parent) {
   return Runtime::current().scenes().activeScene().createObject(std::move(name), parent);
@@ -44,12 +64,45 @@ void GameObject::attach(std::unique_ptr<Component> component) {
 }
 
 namespace {
-// The cheap test first: most objects fail on name or tag before their
-// parents are walked for the active flag.
-template <class Pred>
-GameObject* firstActive(Pred pred) {
-  return Runtime::current().scenes().findFirst(
-      [&](GameObject& o) { return pred(o) && o.activeInHierarchy(); });
+// Where an object comes in a walk of the loaded scenes (scene by scene, roots
+// in order, depth first): the scene's place, then the sibling index at each
+// level from the root down. Lookups return the first object in that order.
+std::vector<std::size_t> walkPosition(const GameObject& object, const std::vector<Scene*>& scenes) {
+  std::vector<std::size_t> key;
+  const Transform* t = &object.transform();
+  for (const Transform* parent = t->parent(); parent; t = parent, parent = t->parent()) {
+    const auto& siblings = parent->children();
+    key.push_back(static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), t) - siblings.begin()));
+  }
+  const auto& roots = object.scene().rootTransforms();
+  key.push_back(static_cast<std::size_t>(std::find(roots.begin(), roots.end(), t) - roots.begin()));
+  key.push_back(static_cast<std::size_t>(
+      std::find(scenes.begin(), scenes.end(), &object.scene()) - scenes.begin()));
+  std::reverse(key.begin(), key.end());
+  return key;
+}
+
+// The active objects of a loaded scene among the candidates, in walk order.
+std::vector<GameObject*> activeInWalkOrder(const std::vector<GameObject*>& candidates) {
+  const std::vector<Scene*> scenes = Runtime::current().scenes().loadedScenes();
+  std::vector<GameObject*> out;
+  for (GameObject* o : candidates) {
+    if (std::find(scenes.begin(), scenes.end(), &o->scene()) == scenes.end()) continue;
+    if (o->activeInHierarchy()) out.push_back(o);
+  }
+  if (out.size() > 1) {
+    std::vector<std::pair<std::vector<std::size_t>, GameObject*>> keyed;
+    keyed.reserve(out.size());
+    for (GameObject* o : out) keyed.emplace_back(walkPosition(*o, scenes), o);
+    std::sort(keyed.begin(), keyed.end());
+    for (std::size_t i = 0; i < keyed.size(); ++i) out[i] = keyed[i].second;
+  }
+  return out;
+}
+
+GameObject* firstActive(const std::vector<GameObject*>& candidates) {
+  const std::vector<GameObject*> found = activeInWalkOrder(candidates);
+  return found.empty() ? nullptr : found.front();
 }
 }  // namespace
 
@@ -60,19 +113,15 @@ GameObject* GameObject::find(std::string_view nameOrPath) {
     }
     return nullptr;
   }
-  return firstActive([&](GameObject& o) { return o.name() == nameOrPath; });
+  return firstActive(Runtime::current().scenes().objectIndex().withName(nameOrPath));
 }
 
 GameObject* GameObject::findWithTag(std::string_view tag) {
-  return firstActive([&](GameObject& o) { return o.compareTag(tag); });
+  return firstActive(Runtime::current().scenes().objectIndex().withTag(tag));
 }
 
 std::vector<GameObject*> GameObject::findGameObjectsWithTag(std::string_view tag) {
-  std::vector<GameObject*> out;
-  Runtime::current().scenes().forEachObject([&](GameObject& o) {
-    if (o.compareTag(tag) && o.activeInHierarchy()) out.push_back(&o);
-  });
-  return out;
+  return activeInWalkOrder(Runtime::current().scenes().objectIndex().withTag(tag));
 }
 
 void destroy(GameObject& object) { Runtime::current().lifecycle().destroyLater(object); }

@@ -13,6 +13,7 @@
 
 namespace engine {
 
+class ObjectIndex;
 class Scene;
 
 // A named, tagged node of a scene with its components. Created through a
@@ -29,9 +30,9 @@ class GameObject final : public Object {
   static std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag);
 
   const std::string& name() const { return name_; }
-  void setName(std::string name) { name_ = std::move(name); }
+  void setName(std::string name);
   const std::string& tag() const { return tag_; }
-  void setTag(std::string tag) { tag_ = std::move(tag); }
+  void setTag(std::string tag);
   bool compareTag(std::string_view tag) const { return tag_ == tag; }
 
   bool activeSelf() const { return activeSelf_; }
@@ -115,6 +116,7 @@ class GameObject final : public Object {
   bool activeSelf_ = true;
   bool destroyPending_ = false;
   Scene* scene_;
+  ObjectIndex* index_ = nullptr;
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
 };

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/object_index.h"
 #include "engine/scene.h"
 
 namespace engine {
@@ -63,6 +64,7 @@ class SceneManager {
   // Counts scene loads, so a reload of the same scene can be told apart.
   std::uint64_t loadCount() const { return loadCount_; }
   Scene& keptScene() { return *kept_; }
+  ObjectIndex& objectIndex() { return index_; }
   std::vector<Scene*> loadedScenes() { return {active_.get(), kept_.get()}; }
   void keep(GameObject& object);
 
@@ -83,6 +85,8 @@ class SceneManager {
 
   Runtime& runtime_;
   std::vector<SceneDefinition> definitions_;
+  // Before the scenes: their objects leave it as they are freed.
+  ObjectIndex index_;
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> kept_;
   const SceneDefinition* pending_ = nullptr;

@@ -137,3 +137,38 @@ TEST_F(SceneTest, FindSkipsInactiveObjectsAndMatchesTagsExactly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lookups go through the name and tag index; it must follow renames, retags
+// and destruction, and still return the first match in hierarchy order.
+TEST_F(SceneTest, LookupsFollowRenamesRetagsAndDestructionInHierarchyOrder) {
+  GameObject& first = GameObject::create("Root");
+  GameObject& later = GameObject::create("Twin");       // created first...
+  GameObject& earlier = GameObject::create("Twin", &first.transform());  // ...but walked first
+  later.setTag("Cargo");
+  earlier.setTag("Cargo");
+  EXPECT_EQ(GameObject::find("Twin"), &earlier);
+  EXPECT_EQ(GameObject::findGameObjectsWithTag("Cargo"), (std::vector<GameObject*>{&earlier, &later}));
+
+  earlier.setName("Renamed");
+  earlier.setTag("Loose");
+  EXPECT_EQ(GameObject::find("Twin"), &later);
+  EXPECT_EQ(GameObject::find("Renamed"), &earlier);
+  EXPECT_EQ(GameObject::findWithTag("Loose"), &earlier);
+  EXPECT_EQ(GameObject::findGameObjectsWithTag("Cargo"), std::vector<GameObject*>{&later});
+
+  engine::destroy(later);
+  rt.step();
+  EXPECT_EQ(GameObject::find("Twin"), nullptr);
+  EXPECT_EQ(GameObject::findWithTag("Cargo"), nullptr);
+
+  // A loaded scene's objects replace the old ones; kept objects stay found.
+  engine::dontDestroyOnLoad(first);
+  rt.scenes().load("Level");
+  rt.step();
+  EXPECT_NE(GameObject::find("LevelRoot"), nullptr);
+  EXPECT_EQ(GameObject::find("Renamed"), &earlier);
+}
+
+}  // namespace
