@@ -1,13 +1,18 @@
 // TUMBLO in a browser page: the game from its start-up scene on the page's
 // canvas, one frame per animation frame, with the data folder kept in the
 // browser's storage.
+#include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <imgui.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/runner.h"
 #include "app/web/browser_storage.h"
@@ -24,6 +29,8 @@ struct Game {
   std::unique_ptr<web::WebFrontEnd> frontEnd;
   std::unique_ptr<app::Runner> runner;
   bool running = false;  // launched and not yet ended
+  // The phone keyboard's keys, let go a frame after they are pressed.
+  std::vector<SDL_Event> keyUps, keyUpsDue;
 };
 
 Game& game() {
@@ -36,6 +43,10 @@ void status(const char* stage, const std::string& message = {}) { tumblo_web_sta
 
 void frame() {
   Game& g = game();
+  // Keys pressed before the last frame are let go now; those since, next time.
+  for (SDL_Event& e : g.keyUpsDue) SDL_PushEvent(&e);
+  g.keyUpsDue = std::move(g.keyUps);
+  g.keyUps.clear();
   if (g.runner->stepFrame()) return;
   // The game asked to quit (or failed): save, and leave the page showing so.
   emscripten_cancel_main_loop();
@@ -110,6 +121,45 @@ extern "C" EMSCRIPTEN_KEEPALIVE float tumblo_web_axis(const char* name) {
   Game& g = game();
   if (!g.running || !name) return 0.0f;
   return g.runner->runtime().input().axis(name);
+}
+
+// Whether the game waits for typed text (a field is being edited): the page
+// then brings up the phone's keyboard at the end of the touch.
+extern "C" EMSCRIPTEN_KEEPALIVE int tumblo_web_wants_text() {
+  return game().running && ImGui::GetCurrentContext() && ImGui::GetIO().WantTextInput ? 1 : 0;
+}
+
+// Text typed on the phone's keyboard, as SDL's own text events.
+extern "C" EMSCRIPTEN_KEEPALIVE void tumblo_web_text(const char* utf8) {
+  if (!game().running || !utf8) return;
+  const std::string text = utf8;
+  constexpr std::size_t kChunk = sizeof(SDL_TextInputEvent::text) - 1;
+  for (std::size_t at = 0; at < text.size();) {
+    // Whole characters only: a chunk never ends inside a UTF-8 sequence.
+    std::size_t n = std::min(kChunk, text.size() - at);
+    while (n > 0 && at + n < text.size() && (static_cast<unsigned char>(text[at + n]) & 0xC0) == 0x80) --n;
+    if (n == 0) break;
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::memcpy(e.text.text, text.data() + at, n);
+    SDL_PushEvent(&e);
+    at += n;
+  }
+}
+
+// A key of the phone's keyboard that types no text: 8 backspace, 13 enter.
+extern "C" EMSCRIPTEN_KEEPALIVE void tumblo_web_key(int code) {
+  if (!game().running) return;
+  SDL_Event e{};
+  e.key.keysym.sym = code == 8 ? SDLK_BACKSPACE : SDLK_RETURN;
+  e.key.keysym.scancode = code == 8 ? SDL_SCANCODE_BACKSPACE : SDL_SCANCODE_RETURN;
+  e.type = SDL_KEYDOWN;
+  e.key.state = SDL_PRESSED;
+  SDL_PushEvent(&e);
+  // Let go a frame later: the UI reads keys as held once per frame.
+  e.type = SDL_KEYUP;
+  e.key.state = SDL_RELEASED;
+  game().keyUps.push_back(e);
 }
 
 int main() {

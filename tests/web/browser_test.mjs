@@ -177,8 +177,16 @@ try {
   // The first run: the app-open ad, the profile (typed on the keyboard a
   // phone would show), the garage, Mode 1, level 0.
   await appOpenAd();
+  // The touch on a field brings up the phone's keyboard (the page's text
+  // box takes the focus); a slip is typed and taken back.
   await tap("PlayerName");
-  await page.keyboard.type("Ada", { delay: 40 });
+  if (!(await page.evaluate(() => document.activeElement?.id === "keyboard"))) {
+    fail("touching the name field brought up no keyboard");
+  }
+  await page.keyboard.type("Adx", { delay: 40 });
+  await page.keyboard.press("Backspace");
+  await sleep(100);
+  await page.keyboard.type("a", { delay: 40 });
   const soundAfter = await audio();
   console.log(`sound: ${soundBefore} before the first touch, ${soundAfter} after it`);
   if (soundAfter !== "running") fail(`the sound is ${soundAfter} after the first touch`);
