@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <string>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -32,16 +33,29 @@ TEST(SignalTest, SigtermSavesUnflushedProgressBeforeTheProcessEnds) {
     // the signal.
     const std::string profile = (dir.path() / "no_fill.json").string();
     std::ofstream(profile) << R"({"formats": {"all": {"fillRate": 0}}})";
+    const std::string trace = (dir.path() / "trace.txt").string();
     const std::string binary = tumblo::test::tumbloBinary();
     const pid_t pid = fork();
     if (pid == 0) {
       // On the wall clock, so the signal surely lands in the long wait.
       execl(binary.c_str(), binary.c_str(), "--script", script.c_str(), "--data-dir", data.c_str(),
-            "--realtime", "--quiet", "--ads-profile", profile.c_str(), static_cast<char*>(nullptr));
+            "--realtime", "--quiet", "--ads-profile", profile.c_str(), "--trace", "--trace-file",
+            trace.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+    // Signal once the unflushed write is in memory (the trace is written line
+    // by line), however slowly a loaded machine got there.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool written = false;
+    while (!written && std::chrono::steady_clock::now() < giveUp) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      std::ifstream lines(trace);
+      for (std::string line; std::getline(lines, line);) {
+        if (line.find("set RewardLvl0=1") != std::string::npos) written = true;
+      }
+    }
     kill(pid, signal);
+    ASSERT_TRUE(written) << "the run never opened the Mode 2 list";
     int status = 0;
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << signal << " instead of stopping";
