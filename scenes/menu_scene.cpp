@@ -10,6 +10,7 @@
 #include "game/menu/Main_Menu.h"
 #include "game/menu/RewardedLevelsMange.h"
 #include "scenes/game_scenes.h"
+#include "scenes/assets/look_library.h"
 #include "scenes/menu_scene_parts.h"
 #include "scenes/menu_widgets.h"
 #include "scenes/sound_parts.h"
@@ -80,14 +81,14 @@ void titlePanel(game::Main_Menu& menu, Transform* canvas, const MenuContent& con
   menu.Main_Menu_Panel = title;
 }
 
-void garagePanel(game::Main_Menu& menu, Transform* canvas, const MenuContent& content) {
+void garagePanel(game::Main_Menu& menu, Transform* canvas, const MenuContent& content, LookLibrary& look) {
   GameObject& garage = W::panel("Vehicle_Selection_Panel", canvas, false);
   Transform* t = &garage.transform();
   GameObject& trucks = GameObject::create("Vehicles");
   for (std::size_t i = 0; i < content.trucks.size(); ++i) {
     const GarageTruckContent& truck = content.trucks[i];
     GameObject& body = GameObject::create(truck.object, &trucks.transform());
-    addDisplayTruck(body, truck);
+    addDisplayTruck(body, truck, look);
     body.setActive(i == 0);
     engine::Text& spec = W::label("Spec_" + truck.object, t, truck.spec, {600, 100}, {400, 300});
     spec.gameObject().setActive(i == 0);
@@ -226,14 +227,14 @@ void buildMenuScene(engine::Scene& scene, const GameAssets& assets) {
   menu.Is_Level_locked = content.flags.levelLock;
   menu.Is_Vehilces_Locked = content.flags.vehicleLock;
   menu.SlectedLvlsprite = content.menu.newestLevelSprite;
-  GameObject& backdrop = addShowcase(scene, canvas, content.menu);
+  GameObject& backdrop = addShowcase(scene, canvas, content.menu, *assets.look);
   menu.Environmnt = backdrop;
 
   addControlSound(volumeTargets());
   GameObject& settings = settingsPanel(menu, canvas);
   titlePanel(menu, canvas, content.menu, settings);
   addShareButton(&menu.Main_Menu_Panel->transform(), content.menu);
-  garagePanel(menu, canvas, content.menu);
+  garagePanel(menu, canvas, content.menu, *assets.look);
   levelPanels(menu, canvas, content);
   exitAndLoading(menu, canvas);
   settings.transform().setSiblingIndex(canvas->childCount() - 1);  // drawn over the title

@@ -31,6 +31,8 @@
 #include "game/services/SpareAdsManager.h"
 #include "game/ui/AlertMessage.h"
 #include "scenes/menu_widgets.h"
+#include "scenes/world_look.h"
+#include "platform/vehicle/truck_builder.h"
 
 namespace scenes {
 
@@ -40,14 +42,35 @@ using engine::GameObject;
 using engine::Transform;
 using W = MenuWidgets;
 
+// A display truck's origin above the floor (its wheels' rest height), and
+// its wheels' radius: they stand on the floor.
+constexpr float kAxleHeight = 0.88f;
+constexpr float kWheelRadius = 0.5f;
 
-GameObject& part(const std::string& name, Transform* parent, engine::PrimitiveShape shape,
-                 std::shared_ptr<engine::Material> material, glm::vec3 at, glm::vec3 scale) {
-  GameObject& o = GameObject::create(name, parent);
-  o.transform().setLocalPosition(at);
-  o.transform().setLocalScale(scale);
-  o.addComponent<engine::MeshRenderer>(shape, std::move(material));
-  return o;
+// The land around the garage: a truck stop beside a road through fields,
+// with the scenery and the hills the levels have.
+void showcaseWorld(Transform* parent, LookLibrary& look) {
+  LevelContent stop;
+  stop.start.at = {-260.0f, 0.0f, -16.0f};
+  stop.trailerPoint.at = {-90.0f, 0.0f, -16.0f};
+  stop.checkpoints = {{40.0f, 0.0f, -18.0f}, {140.0f, 0.0f, -40.0f}};
+  stop.finish.at = {260.0f, 0.0f, -90.0f};
+  FlatGround flat = levelFlatGround(stop);
+  flat.spots.push_back({0.0f, 0.0f});
+  const auto field = levelTerrain(stop, look.content().world.terrain, flat, 99);
+  buildGround(parent, stop, 99, look, field);
+  buildScenery(parent, stop, 99, look, *field, flat);
+  // The yard: a parked trailer and cones round the truck on show.
+  GameObject& trailer = GameObject::create("ParkedTrailer", parent);
+  trailer.transform().setPosition({-7.0f, 0.88f, 10.0f});
+  trailer.transform().setEulerAngles({0.0f, 20.0f, 0.0f});
+  dressTrailer(trailer, trailerModelOf(look, 1), 9.0f, colourPaint("parked_trailer", {0.85f, 0.25f, 0.1f}, look), look);
+  for (const glm::vec3 at : {glm::vec3(4, 0, -6), glm::vec3(7, 0, -4), glm::vec3(-3, 0, -7), glm::vec3(13, 0, 2)}) {
+    look.place("cone", parent, at);
+  }
+  look.place("house_brick", parent, {-22.0f, 0.0f, 22.0f}, 160.0f);
+  look.place("tree_round", parent, {18.0f, 0.0f, 18.0f});
+  look.place("tree_pine", parent, {-16.0f, 0.0f, -4.0f}, 0.0f, 1.2f);
 }
 
 // One choice list of the profile panel: a button per picture with its
@@ -70,31 +93,26 @@ std::vector<Entry> choiceRow(Transform* parent, const std::vector<std::string>& 
 
 }  // namespace
 
-void addDisplayTruck(GameObject& body, const GarageTruckContent& truck) {
-  auto paint = std::make_shared<engine::Material>(truck.object + "_Body");
-  paint->setMainTexture(engine::Texture::make(truck.paint, engine::TexturePattern::Solid,
-                                              glm::vec4(truck.paintColour, 1.0f)));
-  Transform* t = &body.transform();
-  part("Chassis", t, engine::PrimitiveShape::Box, paint, {0, 1.0f, 0}, {2.4f, 1.0f, 6.0f});
-  part("Cab", t, engine::PrimitiveShape::Box, paint, {0, 2.2f, 2.0f}, {2.3f, 1.6f, 1.8f});
-  auto rubber = std::make_shared<engine::Material>("Tyre");
-  rubber->setColor({0.08f, 0.08f, 0.08f, 1.0f});
-  const glm::vec3 wheels[] = {{-1.3f, 0.5f, 2.0f}, {1.3f, 0.5f, 2.0f}, {-1.3f, 0.5f, -2.0f},
-                              {1.3f, 0.5f, -2.0f}};
-  for (const glm::vec3& at : wheels) {
-    GameObject& tyre = part("Tyre", t, engine::PrimitiveShape::Cylinder, rubber, at, {1, 0.4f, 1});
-    tyre.transform().setLocalEulerAngles({0, 0, 90});
-    // The cylinder's own y is the axle once it lies on its side.
-    tyre.addComponent<game::Rotate_GameobjctInput>().rotation = {0, kTyreSpin, 0};
+void addDisplayTruck(GameObject& body, const GarageTruckContent& truck, LookLibrary& look) {
+  auto paint = colourPaint(truck.object + "_Body", truck.paintColour, look);
+  // The model's origin is at axle height; its tyres then stand on y = 0.
+  GameObject& chassis = GameObject::create("Chassis", &body.transform());
+  chassis.transform().setLocalPosition({0, kAxleHeight, 0});
+  auto& stand = chassis.addComponent<engine::MeshRenderer>();  // carries the paint the showcase swaps
+  stand.setSharedMaterial(paint);
+  stand.setEnabled(false);
+  look.place(truck.object, &chassis.transform(), glm::vec3(0.0f), 0.0f, 1.0f, paint);
+  displayWheels(&body.transform(), look, vehicle::axlePositions(vehicle::TruckSpec{}), 1.1f, false, kWheelRadius);
+  for (engine::Transform* hub : body.transform().children()) {
+    // Each wheel turns about its axle (x).
+    if (hub->name() == "Tyre") hub->gameObject().addComponent<game::Rotate_GameobjctInput>().rotation = {kTyreSpin, 0, 0};
   }
 }
 
-GameObject& addShowcase(engine::Scene& scene, Transform* canvas, const MenuContent& content) {
+GameObject& addShowcase(engine::Scene& scene, Transform* canvas, const MenuContent& content, LookLibrary& library) {
   GameObject& backdrop = scene.createObject("Environmnt");
   Transform* b = &backdrop.transform();
-  auto ground = std::make_shared<engine::Material>("Ground");
-  ground->setColor({0.35f, 0.5f, 0.3f, 1.0f});
-  part("Ground", b, engine::PrimitiveShape::Plane, ground, {0, 0, 0}, {60, 1, 60});
+  showcaseWorld(b, library);
 
   auto& weather = backdrop.addComponent<game::ManageAiTrailer>();
   weather.TimeToLoadScene = static_cast<float>(content.timeToLoadScene);
@@ -126,9 +144,11 @@ GameObject& addShowcase(engine::Scene& scene, Transform* canvas, const MenuConte
   GameObject& show = GameObject::create("ShowcaseTruck", b);
   show.transform().setPosition({9, 0, 6});
   show.transform().setEulerAngles({0, -35, 0});
-  GarageTruckContent look{"Showcase", 0, "", content.paintTextures.front()};
+  // Drawn as the second garage truck, so the menu shows two kinds of truck.
+  GarageTruckContent look{content.trucks.size() > 1 ? content.trucks[1].object : "Truck_Ranger", 0, "",
+                          content.paintTextures.front()};
   look.paintColour = paintColour(content, look.paint);
-  addDisplayTruck(show, look);
+  addDisplayTruck(show, look, library);
   auto& paint = show.addComponent<game::ManageAiTrailer>();
   paint.UseBodyTexureChnge = true;
   const Transform* chassis = show.transform().find("Chassis");

@@ -14,16 +14,18 @@ class Main_Menu;
 
 namespace scenes {
 
+class LookLibrary;
+
 // The pieces of the menu scene outside the main panels.
 
 // How fast a truck model's tyres spin on show, degrees per second.
 inline constexpr float kTyreSpin = 180.0f;
 // Body, cab and four spinning tyres of a garage truck, painted as the content says.
-void addDisplayTruck(engine::GameObject& body, const GarageTruckContent& truck);
+void addDisplayTruck(engine::GameObject& body, const GarageTruckContent& truck, LookLibrary& look);
 // The 3D backdrop (off until the menu starts) with its weather, the paint
 // showcase truck and the orbit camera; returns its root.
-engine::GameObject& addShowcase(engine::Scene& scene, engine::Transform* canvas,
-                                const MenuContent& content);
+engine::GameObject& addShowcase(engine::Scene& scene, engine::Transform* canvas, const MenuContent& content,
+                                LookLibrary& look);
 // The share button on the title panel.
 void addShareButton(engine::Transform* title, const MenuContent& content);
 // Once the player takes over (any button of the canvas, typing a profile

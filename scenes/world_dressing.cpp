@@ -8,9 +8,6 @@
 namespace scenes {
 namespace {
 
-// Where a wheel's centre sits below the truck's origin at rest; the body
-// models are drawn for it.
-constexpr float kWheelRest = -0.38f;
 // Trailer models are drawn 9 m long and stretched to the level's length.
 constexpr float kTrailerModelLength = 9.0f;
 
@@ -62,11 +59,11 @@ void dressTruck(engine::GameObject& root, const std::string& model, const std::s
 }
 
 void displayWheels(engine::Transform* truck, LookLibrary& look, const std::vector<float>& axles, float halfTrack,
-                   bool allTwin) {
+                   bool allTwin, float height) {
   for (std::size_t a = 0; a < axles.size(); ++a) {
     for (float side : {-1.0f, 1.0f}) {
-      engine::GameObject& hub = engine::GameObject::create("Wheel", truck);
-      hub.transform().setLocalPosition({side * halfTrack, kWheelRest, axles[a]});
+      engine::GameObject& hub = engine::GameObject::create("Tyre", truck);
+      hub.transform().setLocalPosition({side * halfTrack, height, axles[a]});
       wheelModel(&hub.transform(), look, allTwin || a > 0, side > 0.0f);
     }
   }

@@ -68,9 +68,10 @@ std::string trailerModelOf(const LookLibrary& look, std::size_t level);
 // A trailer model stretched to `length` with its wheels, under `trailer`.
 void dressTrailer(engine::GameObject& trailer, const std::string& model, float length,
                   const std::shared_ptr<engine::Material>& paint, LookLibrary& look);
-// The wheels of a model truck that only shows (menu, coupling): at the
-// physics layout of a built truck, lowered to rest on the ground.
+// The wheels ("Tyre") of a model truck that only shows (menu, coupling):
+// at the physics layout of a built truck, their centres `height` above the
+// parent's origin (by default where a built truck's rest below it).
 void displayWheels(engine::Transform* truck, LookLibrary& look, const std::vector<float>& axles, float halfTrack,
-                   bool allTwin = false);
+                   bool allTwin = false, float height = -0.38f);
 
 }  // namespace scenes
