@@ -12,6 +12,7 @@
 #include "engine/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/joint.h"
+#include "engine/physics/physics_internal.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
@@ -64,8 +65,18 @@ float motorFor(float speed) { return speed < 8.0f ? 4000.0f : 0.0f; }
 
 class OurWorld {
  public:
-  explicit OurWorld(const Level& level) : rt_(options()) {
+  // crates: 1 m crates resting in a grid beside the truck's circle.
+  explicit OurWorld(const Level& level, int crates = 0) : rt_(options()) {
     for (const BoxSpec& b : level.statics) box(b, false);
+    for (int i = 0; i < crates; ++i) {
+      const glm::vec3 at{100.0f + 1.5f * static_cast<float>(i % 40), 0.5f,
+                         100.0f + 1.5f * static_cast<float>(i / 40)};
+      engine::GameObject& o = engine::GameObject::create("Crate");
+      o.transform().setPosition(at);
+      o.addComponent<engine::BoxCollider>();
+      crates_.push_back(&o.addComponent<engine::Rigidbody>());
+      crates_.back()->setMass(20.0f);
+    }
     for (const BoxSpec& b : level.triggers) box(b, true);
     truck_ = car("Truck", level.truck);
     trailer_ = car("Trailer", level.trailer);
@@ -83,6 +94,11 @@ class OurWorld {
     world_->fixedStep(kStep);
   }
   glm::vec3 truckPosition() const { return truck_->position(); }
+  int sleeping() const {
+    int n = 0;
+    for (const engine::Rigidbody* c : crates_) n += c->isSleeping() ? 1 : 0;
+    return n;
+  }
 
  private:
   static engine::RuntimeOptions options() {
@@ -124,12 +140,14 @@ class OurWorld {
   engine::Rigidbody* truck_ = nullptr;
   engine::Rigidbody* trailer_ = nullptr;
   std::vector<engine::WheelCollider*> wheels_;
+  std::vector<engine::Rigidbody*> crates_;
 };
 
 btVector3 bt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 
 // The same level written straight against Bullet, the way a game without our
-// components would: no drag pass, no pose sync, no contact tracking.
+// components would: no drag pass, no pose sync, no contact tracking. Its
+// wheels use our ray caster, so only the wrapper differs.
 class BareWorld {
  public:
   explicit BareWorld(const Level& level)
@@ -175,7 +193,7 @@ class BareWorld {
  private:
   struct Car {
     btRigidBody* body = nullptr;
-    std::unique_ptr<btDefaultVehicleRaycaster> raycaster;
+    std::unique_ptr<btVehicleRaycaster> raycaster;
     std::unique_ptr<btRaycastVehicle> vehicle;
   };
 
@@ -207,7 +225,9 @@ class BareWorld {
     tuning.m_frictionSlip = 1.2f;
     tuning.m_maxSuspensionTravelCm = 30.0f;
     tuning.m_maxSuspensionForce = s.mass * 100.0f;
-    c.raycaster = std::make_unique<btDefaultVehicleRaycaster>(&world_);
+    // The wheel rays our world casts (skipping the chassis and triggers), so
+    // both sides do the same ray work.
+    c.raycaster = engine::physics_detail::makeVehicleRaycaster(world_, *c.body);
     c.vehicle = std::make_unique<btRaycastVehicle>(tuning, c.body, c.raycaster.get());
     c.vehicle->setCoordinateSystem(0, 1, 2);
     for (float z : s.axles) {
@@ -283,5 +303,37 @@ void BM_PhysicsOverhead(benchmark::State& state) {
   state.counters["ratio"] = oursUs / bareUs;
 }
 BENCHMARK(BM_PhysicsOverhead)->Unit(benchmark::kMicrosecond);
+
+// The level with 800 crates resting beside it (asleep after settling) and
+// the level alone, stepped alternately; ratio is with crates over without.
+void BM_PhysicsRestingCrates(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const Level level;
+  OurWorld plain(level);
+  OurWorld crates(level, static_cast<int>(state.range(0)));
+  for (int i = 0; i < 4; ++i) {
+    settle(plain);
+    settle(crates);
+  }
+  Clock::duration cratesTime{};
+  Clock::duration plainTime{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    crates.step();
+    const auto t1 = Clock::now();
+    plain.step();
+    const auto t2 = Clock::now();
+    cratesTime += t1 - t0;
+    plainTime += t2 - t1;
+  }
+  const double n = static_cast<double>(state.iterations());
+  const double cratesUs = std::chrono::duration<double, std::micro>(cratesTime).count() / n;
+  const double plainUs = std::chrono::duration<double, std::micro>(plainTime).count() / n;
+  state.counters["crates_us"] = cratesUs;
+  state.counters["plain_us"] = plainUs;
+  state.counters["ratio"] = cratesUs / plainUs;
+  state.counters["asleep"] = crates.sleeping();
+}
+BENCHMARK(BM_PhysicsRestingCrates)->Arg(800)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

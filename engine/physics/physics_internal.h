@@ -156,6 +156,8 @@ struct WorldImpl {
   void removeFromWorld(Entry& e);
   void placeFromTransform(Entry& e, bool resetMotion);
   void applyBodySettings(Entry& e);
+  void settleActivation(Entry& e);
+  void wakeTouching(const btCollisionObject& o);
 
   // Contacts (world_contacts.cpp).
   void collectContacts();

@@ -43,14 +43,38 @@ int maskOf(int group) {
   }
 }
 
+namespace {
+
+// Bullet predicts the motion of every body, sleeping or not; a sleeping one
+// has none, so it is skipped.
+class World final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+ protected:
+  void predictUnconstraintMotion(btScalar dt) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* body = m_nonStaticRigidBodies[i];
+      if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
+      body->applyDamping(dt);
+      body->predictIntegratedTransform(dt, body->getInterpolationWorldTransform());
+    }
+  }
+};
+
+}  // namespace
+
 WorldImpl::WorldImpl(Runtime& rt) : runtime(rt) {
   config = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   broadphase = std::make_unique<btDbvtBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
+  world = std::make_unique<World>(dispatcher.get(), broadphase.get(),
                                                     solver.get(), config.get());
   world->setGravity(btVector3(0.0f, -9.81f, 0.0f));
+  // Only moving objects get fresh boxes each step; placeFromTransform
+  // refreshes the ones we move ourselves.
+  world->setForceUpdateAllAabbs(false);
 }
 
 WorldImpl::~WorldImpl() {
@@ -145,7 +169,10 @@ void PhysicsWorld::setGravity(const glm::vec3& g) {
   impl_->world->setGravity(toBt(g));
   // Bodies take the world's gravity when added; update the ones already in.
   for (auto& e : impl_->entries) {
-    if (e->body && e->rigidbody && e->rigidbody->useGravity()) e->body->setGravity(toBt(g));
+    if (e->body && e->rigidbody && e->rigidbody->useGravity()) {
+      e->body->setGravity(toBt(g));
+      if (e->isBody()) e->body->activate(true);
+    }
   }
 }
 

@@ -17,6 +17,13 @@ namespace {
 
 btRigidBody* bodyOf(const Entry* e) { return e ? e->body : nullptr; }
 
+// A body the game pushes or sets moving wakes first.
+btRigidBody* wakeBody(const Entry* e) {
+  btRigidBody* b = bodyOf(e);
+  if (b) b->activate(true);
+  return b;
+}
+
 bool validDrag(float d, const char* what, const Rigidbody& rb) {
   if (std::isfinite(d) && d >= 0.0f) return true;
   Log::warning(std::string("Rigidbody on '") + rb.name() + "': " + what +
@@ -102,7 +109,7 @@ glm::vec3 Rigidbody::velocity() const {
 
 void Rigidbody::setVelocity(const glm::vec3& v) {
   velocity_ = v;
-  if (btRigidBody* b = bodyOf(entry_)) b->setLinearVelocity(toBt(v));
+  if (btRigidBody* b = wakeBody(entry_)) b->setLinearVelocity(toBt(v));
 }
 
 glm::vec3 Rigidbody::angularVelocity() const {
@@ -112,12 +119,13 @@ glm::vec3 Rigidbody::angularVelocity() const {
 
 void Rigidbody::setAngularVelocity(const glm::vec3& w) {
   angularVelocity_ = w;
-  if (btRigidBody* b = bodyOf(entry_)) b->setAngularVelocity(toBt(w));
+  if (btRigidBody* b = wakeBody(entry_)) b->setAngularVelocity(toBt(w));
 }
 
 void Rigidbody::addForce(const glm::vec3& force, ForceMode mode) {
-  btRigidBody* b = bodyOf(entry_);
-  if (!b || kinematic_) return;
+  if (kinematic_) return;
+  btRigidBody* b = wakeBody(entry_);
+  if (!b) return;
   const btVector3 f = toBt(force);
   switch (mode) {
     case ForceMode::Force:
@@ -140,8 +148,9 @@ void Rigidbody::addRelativeForce(const glm::vec3& force, ForceMode mode) {
 }
 
 void Rigidbody::addTorque(const glm::vec3& torque, ForceMode mode) {
-  btRigidBody* b = bodyOf(entry_);
-  if (!b || kinematic_) return;
+  if (kinematic_) return;
+  btRigidBody* b = wakeBody(entry_);
+  if (!b) return;
   btVector3 t = toBt(torque);
   if (mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange) {
     // Per unit of inertia: turn the angular acceleration into a torque. A
@@ -155,6 +164,11 @@ void Rigidbody::addTorque(const glm::vec3& torque, ForceMode mode) {
   } else {
     b->applyTorqueImpulse(t);
   }
+}
+
+bool Rigidbody::isSleeping() const {
+  const btRigidBody* b = bodyOf(entry_);
+  return b && b->getActivationState() == ISLAND_SLEEPING;
 }
 
 glm::vec3 Rigidbody::position() const { return transform().position(); }

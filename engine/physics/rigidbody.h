@@ -75,6 +75,10 @@ class Rigidbody final : public Behaviour {
   void movePosition(const glm::vec3& p);
   void moveRotation(const glm::quat& r);
 
+  // At rest and left out of the simulation until something touches, pushes
+  // or moves it.
+  bool isSleeping() const;
+
   // In the physics world (object active, component enabled).
   bool inWorld() const { return entry_ != nullptr; }
 

@@ -154,6 +154,9 @@ void WorldImpl::refresh() {
     if (e->isBody() && (e->rebuild || e->nextParts != e->parts)) buildBody(*e);
   }
   refreshVehicles();
+  for (WheelCollider* w : wheels) {
+    if (w->owner_ && w->owner_->entry_ && w->owner_->entry_->body) settleActivation(*w->owner_->entry_);
+  }
   refreshJoints();
 }
 
@@ -177,7 +180,9 @@ void WorldImpl::buildStandalone(Entry& e) {
   e.object->setCollisionShape(shapes.back().get());
   e.shapes = std::move(shapes);
   e.object->setUserPointer(&e);
-  e.object->setActivationState(DISABLE_DEACTIVATION);
+  // Triggers stay awake so they notice sleeping bodies; static solids are
+  // left to Bullet, which lets a resting body and its ground both sleep.
+  if (c.isTrigger()) e.object->setActivationState(DISABLE_DEACTIVATION);
   e.rebuild = false;
   placeFromTransform(e, true);
   addToWorld(e);
@@ -253,7 +258,30 @@ void WorldImpl::applyBodySettings(Entry& e) {
     b.setFlags(b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     b.setGravity(btVector3(0, 0, 0));
   }
-  b.setActivationState(DISABLE_DEACTIVATION);
+  settleActivation(e);
+}
+
+void WorldImpl::settleActivation(Entry& e) {
+  btRigidBody& b = *e.body;
+  // What the game drives every step (kinematic bodies, vehicles) never
+  // sleeps; any other body sleeps at rest and wakes on contact or when
+  // touched through its component.
+  if (e.rigidbody->isKinematic() || e.vehicle) {
+    b.forceActivationState(DISABLE_DEACTIVATION);
+  } else if (b.getActivationState() == DISABLE_DEACTIVATION) {
+    b.forceActivationState(ACTIVE_TAG);
+  }
+  b.activate(true);
+}
+
+void WorldImpl::wakeTouching(const btCollisionObject& o) {
+  // Bullet does not wake what rests on an object that moves or leaves.
+  const int n = dispatcher->getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+    if (m->getBody0() == &o) const_cast<btCollisionObject*>(m->getBody1())->activate(true);
+    if (m->getBody1() == &o) const_cast<btCollisionObject*>(m->getBody0())->activate(true);
+  }
 }
 
 void WorldImpl::addToWorld(Entry& e) {
@@ -269,6 +297,7 @@ void WorldImpl::addToWorld(Entry& e) {
 
 void WorldImpl::removeFromWorld(Entry& e) {
   if (!e.object || !e.object->getBroadphaseHandle()) return;
+  if (e.object->hasContactResponse()) wakeTouching(*e.object);
   if (e.body) {
     world->removeRigidBody(e.body);
   } else {
@@ -286,6 +315,14 @@ void WorldImpl::placeFromTransform(Entry& e, bool resetMotion) {
     e.object->setInterpolationWorldTransform(t);
   }
   e.version = chainVersion(e.isBody() ? e.rigidbody->transform() : e.collider->transform());
+  if (!e.object->getBroadphaseHandle()) return;
+  // All boxes are not refreshed each step (sleepers and statics keep theirs).
+  world->updateSingleAabb(e.object.get());
+  if (e.body && e.isBody()) {
+    e.body->activate(true);
+  } else if (e.object->hasContactResponse()) {
+    wakeTouching(*e.object);
+  }
 }
 
 void WorldImpl::syncPoses() {
@@ -312,6 +349,7 @@ void WorldImpl::syncPoses() {
       rb.moveRotation_.reset();
       e.body->setWorldTransform(toBt(p, r));
       if (!rb.isKinematic()) e.body->setInterpolationWorldTransform(toBt(p, r));
+      e.body->activate(true);
     }
   }
   refresh();
@@ -321,6 +359,10 @@ void WorldImpl::applyDrag(float dt) {
   for (Rigidbody* rb : bodies) {
     btRigidBody* b = rb->entry_ ? rb->entry_->body : nullptr;
     if (!b) continue;
+    if (!b->isActive()) {
+      rb->entry_->lastVelocity = glm::vec3(0.0f);
+      continue;
+    }
     if (!rb->isKinematic()) {
       b->setLinearVelocity(b->getLinearVelocity() / (1.0f + rb->drag() * dt));
       b->setAngularVelocity(b->getAngularVelocity() / (1.0f + rb->angularDrag() * dt));
@@ -332,7 +374,8 @@ void WorldImpl::applyDrag(float dt) {
 void WorldImpl::writeBack() {
   for (Rigidbody* rb : bodies) {
     Entry* e = rb->entry_;
-    if (!e || !e->body) continue;
+    // A sleeping body has not moved.
+    if (!e || !e->body || !e->body->isActive()) continue;
     const btTransform& t = e->body->getWorldTransform();
     const glm::quat r = toGlm(t.getRotation());
     Transform& tr = rb->transform();

@@ -24,13 +24,15 @@ bool keyLess(const Touch& x, const Touch& y) {
   return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi;
 }
 
+// Pairs whose sides are both asleep are skipped: nothing about them changes
+// until one wakes, and collectContacts keeps them as they were.
 template <class F>
 void forEachPoint(btCollisionDispatcher& dispatcher, F&& visit) {
   const int n = dispatcher.getNumManifolds();
   for (int i = 0; i < n; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
     const int points = m->getNumContacts();
-    if (points == 0) continue;
+    if (points == 0 || (!m->getBody0()->isActive() && !m->getBody1()->isActive())) continue;
     const auto* e0 = static_cast<const Entry*>(m->getBody0()->getUserPointer());
     const auto* e1 = static_cast<const Entry*>(m->getBody1()->getUserPointer());
     if (!e0 || !e1) continue;
@@ -83,6 +85,10 @@ void WorldImpl::collectContacts() {
   });
   seen.erase(std::unique(seen.begin(), seen.end(), sameKey), seen.end());
 
+  auto asleep = [](const Collider& c) {
+    const Entry* e = c.entry_;
+    return e && e->object && !e->object->isActive();
+  };
   merged.clear();
   std::size_t i = 0;
   std::size_t j = 0;
@@ -97,7 +103,12 @@ void WorldImpl::collectContacts() {
   };
   while (i < touching.size() || j < seen.size()) {
     if (j == seen.size() || (i < touching.size() && keyLess(touching[i], seen[j]))) {
-      event(touching[i++], false);
+      const Touch& t = touching[i++];
+      if (asleep(*t.a) && asleep(*t.b)) {
+        merged.push_back(t);
+      } else {
+        event(t, false);
+      }
     } else if (i == touching.size() || keyLess(seen[j], touching[i])) {
       const Touch& t = seen[j++];
       if (t.depth < (t.trigger ? 0.0f : kSolidSlop)) {
