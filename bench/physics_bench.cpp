@@ -275,39 +275,44 @@ void BM_PhysicsStepBareBullet(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStepBareBullet)->Unit(benchmark::kMicrosecond);
 
-// Both worlds stepped alternately, so they meet the same machine state; the
-// ratio counter is the wrapper's overhead.
-void BM_PhysicsOverhead(benchmark::State& state) {
+// Steps a and b alternately, so they meet the same machine state, and
+// reports each one's time per step and a over b.
+template <class A, class B>
+void interleave(benchmark::State& state, A& a, B& b, const char* aName, const char* bName) {
   using Clock = std::chrono::steady_clock;
+  Clock::duration aTime{};
+  Clock::duration bTime{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    a.step();
+    const auto t1 = Clock::now();
+    b.step();
+    const auto t2 = Clock::now();
+    aTime += t1 - t0;
+    bTime += t2 - t1;
+  }
+  const double n = static_cast<double>(state.iterations());
+  const double aUs = std::chrono::duration<double, std::micro>(aTime).count() / n;
+  const double bUs = std::chrono::duration<double, std::micro>(bTime).count() / n;
+  state.counters[aName] = aUs;
+  state.counters[bName] = bUs;
+  state.counters["ratio"] = aUs / bUs;
+}
+
+// The ratio counter is the wrapper's overhead.
+void BM_PhysicsOverhead(benchmark::State& state) {
   const Level level;
   OurWorld ours(level);
   BareWorld bare(level);
   settle(ours);
   settle(bare);
-  Clock::duration oursTime{};
-  Clock::duration bareTime{};
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    ours.step();
-    const auto t1 = Clock::now();
-    bare.step();
-    const auto t2 = Clock::now();
-    oursTime += t1 - t0;
-    bareTime += t2 - t1;
-  }
-  const double n = static_cast<double>(state.iterations());
-  const double oursUs = std::chrono::duration<double, std::micro>(oursTime).count() / n;
-  const double bareUs = std::chrono::duration<double, std::micro>(bareTime).count() / n;
-  state.counters["ours_us"] = oursUs;
-  state.counters["bare_us"] = bareUs;
-  state.counters["ratio"] = oursUs / bareUs;
+  interleave(state, ours, bare, "ours_us", "bare_us");
 }
 BENCHMARK(BM_PhysicsOverhead)->Unit(benchmark::kMicrosecond);
 
 // The level with 800 crates resting beside it (asleep after settling) and
-// the level alone, stepped alternately; ratio is with crates over without.
+// the level alone; ratio is with crates over without.
 void BM_PhysicsRestingCrates(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
   const Level level;
   OurWorld plain(level);
   OurWorld crates(level, static_cast<int>(state.range(0)));
@@ -315,23 +320,7 @@ void BM_PhysicsRestingCrates(benchmark::State& state) {
     settle(plain);
     settle(crates);
   }
-  Clock::duration cratesTime{};
-  Clock::duration plainTime{};
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    crates.step();
-    const auto t1 = Clock::now();
-    plain.step();
-    const auto t2 = Clock::now();
-    cratesTime += t1 - t0;
-    plainTime += t2 - t1;
-  }
-  const double n = static_cast<double>(state.iterations());
-  const double cratesUs = std::chrono::duration<double, std::micro>(cratesTime).count() / n;
-  const double plainUs = std::chrono::duration<double, std::micro>(plainTime).count() / n;
-  state.counters["crates_us"] = cratesUs;
-  state.counters["plain_us"] = plainUs;
-  state.counters["ratio"] = cratesUs / plainUs;
+  interleave(state, crates, plain, "crates_us", "plain_us");
   state.counters["asleep"] = crates.sleeping();
 }
 BENCHMARK(BM_PhysicsRestingCrates)->Arg(800)->Unit(benchmark::kMicrosecond);
