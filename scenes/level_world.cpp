@@ -11,6 +11,7 @@
 #include "game/gameplay/AddForce.h"
 #include "game/gameplay/Checkpoint_Manager.h"
 #include "game/gameplay/EditorPath.h"
+#include "scenes/content/level_shape.h"
 #include "game/gameplay/Game_Manager.h"
 #include "game/gameplay/LookAt.h"
 #include "game/gameplay/MoveObjctSmothly.h"
@@ -108,15 +109,12 @@ GameObject& trailerPoint(Transform* level, const LevelContent& content, const Tr
 void checkpoints(Transform* level, const LevelContent& content, const TriggerSizesContent& triggers,
                  game::Checkpoint_Manager& chain, LookLibrary& look) {
   GameObject& parent = GameObject::create("CheckPoints", level);
-  glm::vec3 from = content.trailerPoint.at;
   for (std::size_t i = 0; i < content.checkpoints.size(); ++i) {
     const glm::vec3 at = content.checkpoints[i];
-    const float heading = glm::degrees(std::atan2(at.x - from.x, at.z - from.z));
-    GameObject& cp = placed("CheckPoint_" + std::to_string(i), &parent.transform(), {at, heading});
+    GameObject& cp = placed("CheckPoint_" + std::to_string(i), &parent.transform(), {at, checkpointHeading(content, i)});
     trigger(cp, "CheckPoint", triggers.checkpoint);
     spinningMarker(&cp.transform(), look, "marker_checkpoint", 4.5f);
     look.place("gate_checkpoint", &cp.transform(), onGround(at));
-    from = at;
   }
   chain.CheckPoint_Parent.push_back(parent.transform());
 }

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "scenes/content/json_reader.h"
+#include "scenes/content/level_shape.h"
 
 namespace scenes {
 
@@ -113,7 +114,9 @@ GameplayContent readGameplay(const JsonReader& g) {
                    "fadeSeconds", "triggers", "trucks", "levels"});
   GameplayContent out;
   for (const JsonReader& t : g.array("trucks")) out.trucks.push_back(readTruck(t));
-  for (const JsonReader& l : g.array("levels", 1)) out.levels.push_back(readLevel(l));
+  const std::size_t before = g.errorCount();
+  const std::vector<JsonReader> levelReaders = g.array("levels", 1);
+  for (const JsonReader& l : levelReaders) out.levels.push_back(readLevel(l));
   const int levels = static_cast<int>(out.levels.size());
   out.designerLevel = g.integer("designerLevel", 0, std::max(0, levels - 1), 0);
   out.designerVehicle = g.integer("designerVehicle", 0, 64, 0);
@@ -121,6 +124,10 @@ GameplayContent readGameplay(const JsonReader& g) {
   out.seasonInterval = static_cast<float>(g.number("seasonInterval", 1.0, 3600.0, 40.0));
   out.fadeSeconds = static_cast<float>(g.number("fadeSeconds", 0.0, 30.0, 1.0));
   out.triggers = readTriggers(g.object("triggers"));
+  // The volumes are judged together only once each of them read cleanly.
+  if (g.errorCount() == before) {
+    for (std::size_t i = 0; i < out.levels.size(); ++i) checkLevelShape(levelReaders[i], out.levels[i], out.triggers);
+  }
   std::set<std::string> names;
   for (std::size_t i = 0; i < out.trucks.size(); ++i) {
     if (!names.insert(out.trucks[i].object).second) {
