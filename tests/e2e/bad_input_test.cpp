@@ -39,7 +39,8 @@ TEST(BadInputTest, ContentThatOnceCrashedIsRefusedWithExitTwo) {
   nlohmann::json wheelbase = nlohmann::json::parse(shippedText());
   wheelbase["gameplay"]["trucks"][0].erase("wheelbase");
   std::string huge = shippedText();
-  huge.replace(huge.find("\"timeLimit\": 100"), 16, "\"timeLimit\": 1e999");
+  const std::string firstLimit = "\"timeLimit\": 57";  // level 0's
+  huge.replace(huge.find(firstLimit), firstLimit.size(), "\"timeLimit\": 1e999");
   const ContentCase kCases[] = {
       {"traffic entry a number", traffic.dump(),
        "game.json: gameplay.levels[0].traffic[0]: expected an object, found a number"},
