@@ -180,9 +180,11 @@ try {
   // The touch on a field brings up the phone's keyboard (the page's text
   // box takes the focus); a slip is typed and taken back.
   await tap("PlayerName");
-  if (!(await page.evaluate(() => document.activeElement?.id === "keyboard"))) {
-    fail("touching the name field brought up no keyboard");
-  }
+  // The game takes the touch on its next frames, later on a busy machine.
+  const keyboardUp = () =>
+    page.waitForFunction(() => document.activeElement?.id === "keyboard", { timeout: 15000 })
+      .then(() => true, () => false);
+  if (!(await keyboardUp())) fail("touching the name field brought up no keyboard");
   await page.keyboard.type("Adx", { delay: 40 });
   await page.keyboard.press("Backspace");
   await sleep(100);
@@ -191,6 +193,9 @@ try {
   console.log(`sound: ${soundBefore} before the first touch, ${soundAfter} after it`);
   if (soundAfter !== "running") fail(`the sound is ${soundAfter} after the first touch`);
   await tap("PlayerAge");
+  if (!(await keyboardUp())) fail("touching the age field brought up no keyboard");
+  // Let the game move its focus to the age field before typing into it.
+  await sleep(1000);
   await page.keyboard.type("30", { delay: 40 });
   for (const name of ["ProfileAvatarSave", "LogoSave", "Main_Menu_Buttons:start", "SelectFun",
                       "Main_Menu_Buttons:mode1", "LevelSelect:0"]) {
