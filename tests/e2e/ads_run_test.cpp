@@ -13,14 +13,9 @@
 using tumblo::test::runProcess;
 using tumblo::test::TempDir;
 using tumblo::test::tumbloBinary;
+using tumblo::test::writeFile;
 
 namespace {
-
-std::string writeFile(const TempDir& dir, const std::string& name, const std::string& text) {
-  const auto path = (dir.path() / name).string();
-  std::ofstream(path) << text;
-  return path;
-}
 
 tumblo::test::ProcessResult play(const TempDir& dir, const std::string& script,
                                  const std::string& profile = "") {

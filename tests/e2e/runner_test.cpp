@@ -8,14 +8,9 @@
 using tumblo::test::runProcess;
 using tumblo::test::TempDir;
 using tumblo::test::tumbloBinary;
+using tumblo::test::writeFile;
 
 namespace {
-
-std::string writeFile(const TempDir& dir, const std::string& name, const std::string& text) {
-  const auto path = (dir.path() / name).string();
-  std::ofstream(path) << text;
-  return path;
-}
 
 TEST(RunnerTest, StartUpReachesTheMenuAndARelaunchKeepsProgress) {
   TempDir dir("tumblo-e2e");

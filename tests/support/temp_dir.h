@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -27,5 +28,12 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// Writes a file of the given text into the folder and returns its path.
+inline std::string writeFile(const TempDir& dir, const std::string& name, const std::string& text) {
+  const auto path = (dir.path() / name).string();
+  std::ofstream(path) << text;
+  return path;
+}
 
 }  // namespace tumblo::test
