@@ -82,13 +82,16 @@ std::vector<std::size_t> walkPosition(const GameObject& object, const std::vecto
   return key;
 }
 
+bool findable(const GameObject& o, const std::vector<Scene*>& scenes) {
+  return std::find(scenes.begin(), scenes.end(), &o.scene()) != scenes.end() && o.activeInHierarchy();
+}
+
 // The active objects of a loaded scene among the candidates, in walk order.
 std::vector<GameObject*> activeInWalkOrder(const std::vector<GameObject*>& candidates) {
   const std::vector<Scene*> scenes = Runtime::current().scenes().loadedScenes();
   std::vector<GameObject*> out;
   for (GameObject* o : candidates) {
-    if (std::find(scenes.begin(), scenes.end(), &o->scene()) == scenes.end()) continue;
-    if (o->activeInHierarchy()) out.push_back(o);
+    if (findable(*o, scenes)) out.push_back(o);
   }
   if (out.size() > 1) {
     std::vector<std::pair<std::vector<std::size_t>, GameObject*>> keyed;
@@ -101,6 +104,11 @@ std::vector<GameObject*> activeInWalkOrder(const std::vector<GameObject*>& candi
 }
 
 GameObject* firstActive(const std::vector<GameObject*>& candidates) {
+  // Names are mostly unique: one candidate needs no ordering.
+  if (candidates.size() == 1) {
+    GameObject* only = candidates.front();
+    return findable(*only, Runtime::current().scenes().loadedScenes()) ? only : nullptr;
+  }
   const std::vector<GameObject*> found = activeInWalkOrder(candidates);
   return found.empty() ? nullptr : found.front();
 }
