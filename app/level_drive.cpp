@@ -1,5 +1,7 @@
 #include "app/level_drive.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "engine/game_object.h"
@@ -47,6 +49,12 @@ void copyWorld(LevelDrive& out) {
 
 }  // namespace
 
+float LevelDrive::topSpeed() const {
+  float top = 0.0f;
+  for (const Sample& s : path) top = std::max(top, std::abs(s.speed));
+  return top;
+}
+
 LevelDrive driveLevel(scenes::GameContent content, int level, DriveStyle style, double seconds) {
   LevelDrive out;
   const auto& levels = content.gameplay.levels;
@@ -73,6 +81,7 @@ LevelDrive driveLevel(scenes::GameContent content, int level, DriveStyle style, 
   auto* truck = gm->Vehicle_Selected->getComponent<vehicle::VehicleController>();
   engine::GameObject& truckObject = truck->gameObject();
   const double frame = rt.options().frameStep;
+  double begin = rt.time().time;
   int frames = 0;
   const auto stepUntil = [&](const std::function<bool()>& done, double limit) {
     for (double t = 0; t < limit; t += frame) {
@@ -81,7 +90,7 @@ LevelDrive driveLevel(scenes::GameContent content, int level, DriveStyle style, 
       rt.step();
       if (++frames % kSampleEvery == 0 && truckObject.activeSelf()) {
         const glm::vec3 p = truckObject.transform().position();
-        out.path.push_back({{p.x, p.z}, truck->speed()});
+        out.path.push_back({{p.x, p.z}, truck->speed(), rt.time().time - begin});
       }
     }
     return done();
@@ -90,7 +99,8 @@ LevelDrive driveLevel(scenes::GameContent content, int level, DriveStyle style, 
     out.stuckAt = "the cut scene never ended";
     return out;
   }
-  const double begin = rt.time().time;
+  begin = rt.time().time;
+  out.path.clear();
   frames = 0;
   auto& pilot = engine::GameObject::create("Map_Pilot").addComponent<vehicle::Autopilot>();
   pilot.vehicle = *truck;

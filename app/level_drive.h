@@ -14,7 +14,8 @@ namespace app {
 struct LevelDrive {
   struct Sample {
     glm::vec2 at{0.0f};  // x, z
-    float speed = 0.0f;  // m/s, signed (negative backing up)
+    float speed = 0.0f;  // km/h as the truck's speedometer reads, signed (negative backing up)
+    double time = 0.0;   // seconds since the drive began
   };
   bool completed = false;
   bool failed = false;     // the level's own fail panel showed
@@ -22,6 +23,8 @@ struct LevelDrive {
   double limit = 0.0;
   std::string stuckAt;     // empty when completed
   std::vector<Sample> path;
+  // The fastest the truck went, km/h (what the map's speed scale runs to).
+  float topSpeed() const;
   // The world the level built, for drawing.
   struct Terrain {
     int columns = 0, rows = 0;

@@ -122,7 +122,7 @@ void legend(MapCanvas& m, int level, const scenes::LevelContent& data, const Lev
   y = top + 92;
   for (int i = 0; i < 120; ++i) m.line({x + i, y}, {x + i, y + 14}, 1.2f, speedColour(i / 119.0f));
   char range[64];
-  std::snprintf(range, sizeof range, "route 0 - %.0f km/h", topSpeed * 3.6f);
+  std::snprintf(range, sizeof range, "route 0 - %.0f km/h", topSpeed);
   m.text({x + 128, y + 1}, range, 1.6f, kInk);
   x += 140 + m.textWidth(range, 1.6f);
   m.line({x, y + 7}, {x + 50.0f * metresToPixels, y + 7}, 4.0f, kInk);
@@ -185,8 +185,7 @@ int writeLevelMap(const std::filesystem::path& contentFile, int level, const std
     outline(m, v, o.pose.at, o.pose.heading, {o.size.x, o.size.z}, glm::vec3(0.4f, 0.0f, 0.0f));
   }
   // The route the autopilot drove, fast red to slow blue.
-  float top = 1.0f;
-  for (const auto& s : drive.path) top = std::max(top, std::abs(s.speed));
+  const float top = std::max(1.0f, drive.topSpeed());
   for (std::size_t i = 1; i < drive.path.size(); ++i) {
     const auto& a = drive.path[i - 1];
     const auto& b = drive.path[i];

@@ -17,6 +17,8 @@ namespace {
 
 // Metres of land merged into one mesh per material; the renderer culls by tile.
 constexpr float kTile = 120.0f;
+// Metres of a model's foot that may sink into rising land.
+constexpr float kMostBuried = 0.8f;
 
 struct Dice {
   std::uint32_t state;
@@ -74,12 +76,18 @@ void buildScenery(engine::Transform* level, const LevelContent& content, int lev
         const glm::vec2 toRoad = -right * side;
         const float heading =
             s.faceRoad ? glm::degrees(std::atan2(toRoad.x, toRoad.y)) : dice.next() * 360.0f;
-        // Sit on the land's lowest point under the footprint so nothing floats on a slope.
-        const float r = room * scale * 0.5f;
-        float y = field.sample(p.x, p.y);
-        for (glm::vec2 o : {glm::vec2(r, 0), glm::vec2(-r, 0), glm::vec2(0, r), glm::vec2(0, -r)}) {
-          y = std::min(y, field.sample(p.x + o.x, p.y + o.y));
+        // Sit on the land's lowest point under the footprint so nothing floats
+        // on a slope; where the land under it climbs too much, the far end
+        // would be buried: leave the spot empty.
+        const float r = room * scale;
+        float y = field.sample(p.x, p.y), top = y;
+        for (glm::vec2 o : {glm::vec2(r, 0), glm::vec2(-r, 0), glm::vec2(0, r), glm::vec2(0, -r), glm::vec2(r, r) * 0.7f,
+                            glm::vec2(-r, r) * 0.7f, glm::vec2(r, -r) * 0.7f, glm::vec2(-r, -r) * 0.7f}) {
+          const float h = field.sample(p.x + o.x, p.y + o.y);
+          y = std::min(y, h);
+          top = std::max(top, h);
         }
+        if (top - y > kMostBuried) continue;
         glm::mat4 m = glm::translate(glm::mat4(1.0f), glm::vec3(p.x, y - 0.05f, p.y));
         m = glm::rotate(m, glm::radians(heading), glm::vec3(0, 1, 0));
         m = glm::scale(m, glm::vec3(scale));

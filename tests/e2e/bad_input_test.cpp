@@ -39,7 +39,7 @@ TEST(BadInputTest, ContentThatOnceCrashedIsRefusedWithExitTwo) {
   nlohmann::json wheelbase = nlohmann::json::parse(shippedText());
   wheelbase["gameplay"]["trucks"][0].erase("wheelbase");
   std::string huge = shippedText();
-  const std::string firstLimit = "\"timeLimit\": 57";  // level 0's
+  const std::string firstLimit = "\"timeLimit\": " + traffic["gameplay"]["levels"][0]["timeLimit"].dump();  // level 0's
   huge.replace(huge.find(firstLimit), firstLimit.size(), "\"timeLimit\": 1e999");
   const ContentCase kCases[] = {
       {"traffic entry a number", traffic.dump(),

@@ -62,7 +62,7 @@ wait 3
 // Autoplay's own inputs (presses, names typed, the autopilot's frames) and
 // its exit code come back in the replay.
 TEST_F(ReplayTest, AnAutoplayReplaysToTheSameTraceAndExitCode) {
-  auto r = runProcess({tumbloBinary(), "--levels", "2", "--seed", "11", "--max-game-seconds", "70", "--data-dir",
+  auto r = runProcess({tumbloBinary(), "--levels", "2", "--seed", "11", "--max-game-seconds", "110", "--data-dir",
                        path("first"), "--record", path("inputs.rec"), "--trace-file", path("first.trace")});
   ASSERT_EQ(r.exitCode, 1) << "the bound stops the second level: " << r.out;
   r = runProcess({tumbloBinary(), "--replay", path("inputs.rec"), "--data-dir", path("second"), "--trace-file",

@@ -169,7 +169,7 @@ struct NumberCase {
 TEST(ContentLoaderTest, NumbersNoFieldCanHoldAreOneLineNamingTheirPath) {
   const std::string shipped = shippedText();
   const NumberCase kCases[] = {
-      {"too large for a double", "\"timeLimit\": 57", "\"timeLimit\": 1e999",
+      {"too large for a double", "\"timeLimit\": 85", "\"timeLimit\": 1e999",
        "gameplay.levels[0].timeLimit: not valid JSON: number overflow"},
       {"too large in a list", "\"at\": [0, 0.9, 0]", "\"at\": [0, -1e999, 0]",
        "gameplay.levels[0].start.at[1]: not valid JSON: number overflow"},
