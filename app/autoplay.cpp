@@ -202,7 +202,8 @@ int Autoplay::run() {
 }
 
 void Autoplay::summary() const {
-  if (runner_.options().quiet && failure_.empty()) return;
+  // Quiet means quiet: the exit code tells a failure (and --summary-json why).
+  if (runner_.options().quiet) return;
   std::printf("autoplay summary\n");
   for (const LevelResult& r : results_) {
     std::printf("  level %d: %s in %.1f s, %+d points%s\n", r.level,

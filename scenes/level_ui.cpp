@@ -202,12 +202,14 @@ LevelUi buildLevelUi(Game_Manager& gm, const GameAssets& assets) {
   LevelUi ui;
   ui.timeText = W::label("TimeText", canvas, "", {0, 480}, {300, 70});
   ui.arrow = W::image("AwrwAfterJoinLvl4", canvas, "arrow", {0, 380}, {120, 80}).gameObject();
+  // The instruction line belongs to the driving view: made before the fade
+  // and the end, failed and pause cards, it is drawn beneath them.
+  instructions(canvas, assets);
   GameObject& fade = W::image("FadeImg", canvas, "fade", {0, 0}, {1920, 1080}).gameObject();
   fade.addComponent<game::ManageFadeImg>().TimeToDisable = assets.content.gameplay.fadeSeconds;
   fade.setActive(false);
   gm.FadeImg = fade;
   endPanels(gm, canvas);
-  instructions(canvas, assets);
   return ui;
 }
 

@@ -178,6 +178,22 @@ class UiLayoutTest : public ::testing::TestWithParam<Shape> {
             << str(controls[j].rect);
       }
     }
+    // A card over the screen (its dimmed backdrop) has no stray caption of
+    // the view beneath drawn above it: a text after it is the card's own, or
+    // part of a group drawn above it whole (the menu's profile bar).
+    std::size_t card = elements.size();
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+      const LaidOut& e = elements[i];
+      if (styled[i].kind == Styled::Kind::Backdrop && styled[i].fill.a >= 0.5f) {
+        card = i;
+        continue;
+      }
+      if (card == elements.size() || styled[i].lines.empty()) continue;
+      bool covered = false;
+      for (std::size_t k = card; k < i && !covered; ++k) covered = descendsFrom(*e.object, *elements[k].object);
+      EXPECT_TRUE(covered) << "the text of " << e.object->name() << " is drawn over the card "
+                           << elements[card].object->name();
+    }
     for (std::size_t i = 0; i < elements.size(); ++i) {
       const LaidOut& e = elements[i];
       const Styled& s = styled[i];

@@ -65,6 +65,24 @@ TEST(AutoplayTest, PassingTheGameTimeBoundFails) {
   EXPECT_NE(r.out.find("bound of 30.0 game seconds"), std::string::npos) << r.out;
 }
 
+// A failed autoplay prints its summary, unless told to be quiet: then the
+// exit code and the error line on stderr say it all.
+TEST(AutoplayTest, AFailedAutoplayUnderQuietPrintsNoSummary) {
+  for (const bool quiet : {false, true}) {
+    TempDir dir("tumblo-e2e-auto");
+    std::vector<std::string> argv{tumbloBinary(), "--headless", "--max-game-seconds", "20", "--data-dir",
+                                  (dir.path() / "data").string()};
+    if (quiet) argv.push_back("--quiet");
+    const auto r = runProcess(argv);
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_NE(r.out.find("bound of 20.0 game seconds"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("autoplay summary") == std::string::npos, quiet) << "quiet " << quiet << ": " << r.out;
+    if (quiet) {
+      EXPECT_EQ(r.out.find("stopped:"), std::string::npos) << r.out;
+    }
+  }
+}
+
 // Seeds whose app-open ad covered the menu as it loaded, with the game paused
 // under it: autoplay waits for the ad to go before reading the panels (a
 // 200-seed soak found them skipping the profile and failing at the garage).
