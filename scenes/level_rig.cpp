@@ -18,6 +18,7 @@
 #include "platform/vehicle/truck_builder.h"
 #include "platform/vehicle/vehicle_camera.h"
 #include "scenes/assets/game_assets.h"
+#include "scenes/content/level_ground.h"
 #include "scenes/level_parts.h"
 #include "scenes/menu_widgets.h"
 #include "scenes/world_look.h"
@@ -74,7 +75,7 @@ void trailers(const GameplayContent& content, const ClipPtr& clunk, LookLibrary&
     const float length = level.trailerLength;
     GameObject& t = GameObject::create("Trailer_" + std::to_string(i), &root.transform());
     t.setActive(false);
-    t.transform().setPosition(coupledTrailerPosition(level.trailerPoint, length));
+    t.transform().setPosition(onLevelGround(level, coupledTrailerPosition(level.trailerPoint, length)));
     t.transform().setRotation(headingRotation(level.trailerPoint.heading));
     vehicle::TrailerSpec spec = trailerSpec(length, level.trailerMass);
     spec.paint = colourPaint("trailer_" + std::to_string(i), level.trailerPaint, look);
@@ -94,7 +95,8 @@ void cutScenes(game::Game_Manager& gm, const GameplayContent& content) {
     GameObject& camera = GameObject::create("CutCamera", &cut.transform());
     camera.addComponent<engine::Camera>().setDepth(10.0f);
     auto& track = director.addTransformTrack(camera.transform());
-    for (const CutKeyContent& k : content.levels[i].cutScene) track.addKey(k.time, k.at, k.euler);
+    const LevelContent& level = content.levels[i];
+    for (const CutKeyContent& k : level.cutScene) track.addKey(k.time, onLevelGround(level, k.at), k.euler);
     GameObject& skipCanvas = GameObject::create("SkipCanvas", &cut.transform());
     skipCanvas.addComponent<engine::Canvas>().setSortOrder(5);
     MenuWidgets::button(

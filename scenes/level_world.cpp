@@ -34,9 +34,18 @@ using Coupling = game::SceneLayout::Coupling;
 // The truck copy reverses onto the trailer from this far ahead.
 constexpr float kCopyRunUp = 14.0f;
 
-GameObject& placed(const std::string& name, Transform* parent, const PoseContent& pose) {
+// The level's land as built: things stand on the very surface the road and
+// the wheels meet, its hills included.
+struct Land {
+  const engine::HeightField& field;
+  glm::vec3 on(const glm::vec3& aboveGround) const {
+    return aboveGround + glm::vec3(0.0f, field.sample(aboveGround.x, aboveGround.z), 0.0f);
+  }
+};
+
+GameObject& placed(const std::string& name, Transform* parent, const Land& land, const PoseContent& pose) {
   GameObject& o = GameObject::create(name, parent);
-  o.transform().setPosition(pose.at);
+  o.transform().setPosition(land.on(pose.at));
   o.transform().setRotation(headingRotation(pose.heading));
   return o;
 }
@@ -62,10 +71,10 @@ glm::vec3 onGround(const glm::vec3& place) { return {0.0f, -place.y, 0.0f}; }
 // Children in the order of SceneLayout::TrailerPoint: pose, marker and the
 // animated coupling object (truck copies, trailer copy, its view); the bay
 // painted on the road comes after them.
-GameObject& trailerPoint(Transform* level, const LevelContent& content, const TriggerSizesContent& triggers,
-                         int index, const GameAssets& assets) {
+GameObject& trailerPoint(Transform* level, const LevelContent& content, const Land& land,
+                         const TriggerSizesContent& triggers, int index, const GameAssets& assets) {
   LookLibrary& look = *assets.look;
-  GameObject& point = placed("TrailerPoint", level, content.trailerPoint);
+  GameObject& point = placed("TrailerPoint", level, land, content.trailerPoint);
   trigger(point, "AttachTrailer", triggers.trailerPoint);
   GameObject::create("Pose", &point.transform());
   spinningMarker(&point.transform(), look, "marker_trailer", 4.5f);
@@ -106,12 +115,12 @@ GameObject& trailerPoint(Transform* level, const LevelContent& content, const Tr
   return point;
 }
 
-void checkpoints(Transform* level, const LevelContent& content, const TriggerSizesContent& triggers,
+void checkpoints(Transform* level, const LevelContent& content, const Land& land, const TriggerSizesContent& triggers,
                  game::Checkpoint_Manager& chain, LookLibrary& look) {
   GameObject& parent = GameObject::create("CheckPoints", level);
   for (std::size_t i = 0; i < content.checkpoints.size(); ++i) {
     const glm::vec3 at = content.checkpoints[i];
-    GameObject& cp = placed("CheckPoint_" + std::to_string(i), &parent.transform(), {at, checkpointHeading(content, i)});
+    GameObject& cp = placed("CheckPoint_" + std::to_string(i), &parent.transform(), land, {at, checkpointHeading(content, i)});
     trigger(cp, "CheckPoint", triggers.checkpoint);
     spinningMarker(&cp.transform(), look, "marker_checkpoint", 4.5f);
     look.place("gate_checkpoint", &cp.transform(), onGround(at));
@@ -121,10 +130,10 @@ void checkpoints(Transform* level, const LevelContent& content, const TriggerSiz
 
 // A flock of birds crossing the sky from the start toward the finish, at a
 // bird's pace: the player sees them head the same way.
-void birds(Transform* level, const LevelContent& content, Transform& finishGate) {
+void birds(Transform* level, const LevelContent& content, const Land& land, Transform& finishGate) {
   const auto feathers = paint("birds", {0.15f, 0.15f, 0.18f});
   GameObject& flock = prop("Birds", level, engine::PrimitiveShape::Box, feathers,
-                           content.start.at + glm::vec3(0, 28, -20), {1.6f, 0.15f, 0.5f});
+                           land.on(content.start.at) + glm::vec3(0, 28, -20), {1.6f, 0.15f, 0.5f});
   prop("Wingman", &flock.transform(), engine::PrimitiveShape::Box, feathers, {2.5f, 0.8f, -2.0f}, {1, 1, 1});
   auto& glide = flock.addComponent<game::MoveObjctSmothly>();
   glide.target = finishGate;
@@ -132,19 +141,20 @@ void birds(Transform* level, const LevelContent& content, Transform& finishGate)
   glide.speed = 6.0f;
 }
 
-GameObject& finish(Transform* level, const LevelContent& content, const TriggerSizesContent& triggers, LookLibrary& look) {
-  GameObject& gate = placed("Finish", level, content.finish);
+GameObject& finish(Transform* level, const LevelContent& content, const Land& land, const TriggerSizesContent& triggers,
+                   LookLibrary& look) {
+  GameObject& gate = placed("Finish", level, land, content.finish);
   look.place("gate_finish", &gate.transform(), onGround(content.finish.at));
   GameObject& t = GameObject::create("FinishTrigger", &gate.transform());
   trigger(t, "Finish", triggers.finish);
   return gate;
 }
 
-void obstaclesAndProps(Transform* level, const LevelContent& content, LookLibrary& look) {
+void obstaclesAndProps(Transform* level, const LevelContent& content, const Land& land, LookLibrary& look) {
   const WorldContent& world = look.content().world;
   for (std::size_t i = 0; i < content.obstacles.size(); ++i) {
     const ObstacleContent& o = content.obstacles[i];
-    GameObject& block = placed("Obstacle_" + std::to_string(i), level, o.pose);
+    GameObject& block = placed("Obstacle_" + std::to_string(i), level, land, o.pose);
     block.setTag("Failed");
     block.addComponent<engine::BoxCollider>().setSize(o.size);
     // The road-works model is drawn 3 m across; it stands on the collider's floor.
@@ -152,21 +162,21 @@ void obstaclesAndProps(Transform* level, const LevelContent& content, LookLibrar
     shape.transform().setLocalScale({o.size.x / 3.0f, o.size.y / 2.0f, o.size.z / 3.0f});
   }
   for (std::size_t i = 0; i < content.props.size(); ++i) {
-    GameObject& box = placed("Prop_" + std::to_string(i), level, {content.props[i], 0.0f});
+    GameObject& box = placed("Prop_" + std::to_string(i), level, land, {content.props[i], 0.0f});
     box.addComponent<engine::BoxCollider>().setSize({1.2f, 1.2f, 1.2f});
     box.addComponent<engine::Rigidbody>().setMass(300.0f);
     box.addComponent<game::AddForce>();
     look.place(world.propModel, &box.transform(), glm::vec3(0.0f));
     // The sun's shadow map draws the crate's shadow; this keeps its place.
     GameObject& shadow = GameObject::create("Shadow", level);
-    shadow.transform().setPosition(content.props[i]);
+    shadow.transform().setPosition(box.transform().position());
     auto& s = shadow.addComponent<game::Shadow>();
     s.target = box.transform();
     s.offset = -0.55f;
   }
 }
 
-void traffic(Transform* level, const LevelContent& content, LookLibrary& look) {
+void traffic(Transform* level, const LevelContent& content, const Land& land, LookLibrary& look) {
   const std::vector<std::string>& models = look.content().world.trafficModels;
   for (std::size_t i = 0; i < content.traffic.size(); ++i) {
     const TrafficContent& t = content.traffic[i];
@@ -174,12 +184,12 @@ void traffic(Transform* level, const LevelContent& content, LookLibrary& look) {
     for (std::size_t w = 0; w < t.path.size(); ++w) {
       GameObject::create("Waypoint_" + std::to_string(w), &pathObject.transform())
           .transform()
-          .setPosition(t.path[w]);
+          .setPosition(land.on(t.path[w]));
     }
     auto& path = pathObject.addComponent<game::EditorPath>();
     path.OnDrawGizmos();  // store the waypoint list with the scene
     GameObject& mover = GameObject::create("Van_" + std::to_string(i), level);
-    mover.transform().setLocalPosition(t.path.front());
+    mover.transform().setLocalPosition(land.on(t.path.front()));
     if (!models.empty()) look.place(models[i % models.size()], &mover.transform(), onGround(t.path.front()));
     auto& follow = mover.addComponent<game::MovePathScript>();
     follow.PathFollow = path;
@@ -197,25 +207,27 @@ void buildLevelRoots(game::Game_Manager& gm, game::Checkpoint_Manager& chain,
     GameObject& root = GameObject::create("Level_" + std::to_string(i));
     Transform* r = &root.transform();
     gm.Levels.push_back(root);
-    gm.Starting_point.push_back(placed("StartPoint", r, level.start));
+    LookLibrary& look = *assets.look;
+    const FlatGround flat = levelFlatGround(level);
+    const auto field = levelTerrain(level, look.content().world.terrain, flat, static_cast<int>(i) + 1);
+    const Land land{*field};
+    gm.Starting_point.push_back(placed("StartPoint", r, land, level.start));
     gm.Total_Points.push_back(level.points);
     auto& timer = GameObject::create("Timer", r).addComponent<game::Timer>();
     timer.totalTimeSec = level.timeLimit;
     timer.TimeText = ui.timeText;
-    LookLibrary& look = *assets.look;
-    trailerPoint(r, level, content.triggers, static_cast<int>(i), assets);
-    checkpoints(r, level, content.triggers, chain, look);
-    birds(r, level, finish(r, level, content.triggers, look).transform());
-    obstaclesAndProps(r, level, look);
-    traffic(r, level, look);
-    const FlatGround flat = levelFlatGround(level);
-    const auto field = levelTerrain(level, look.content().world.terrain, flat, static_cast<int>(i) + 1);
+    trailerPoint(r, level, land, content.triggers, static_cast<int>(i), assets);
+    checkpoints(r, level, land, content.triggers, chain, look);
+    birds(r, level, land, finish(r, level, land, content.triggers, look).transform());
+    obstaclesAndProps(r, level, land, look);
+    traffic(r, level, land, look);
     buildGround(r, level, static_cast<int>(i), look, field);
     buildScenery(r, level, static_cast<int>(i), look, *field, flat);
     // A sign at the start that keeps facing the player's truck.
     GameObject& sign = GameObject::create("Signboard", r);
-    sign.transform().setLocalPosition(level.start.at + glm::vec3(9, 0, 0));
-    look.place("sign", &sign.transform(), onGround(level.start.at));
+    const glm::vec3 signAt = level.start.at + glm::vec3(9, 0, 0);
+    sign.transform().setLocalPosition(land.on(signAt));
+    look.place("sign", &sign.transform(), onGround(signAt));
     sign.addComponent<game::LookAt>();
   }
 }

@@ -7,6 +7,7 @@
 #include "engine/look/mesh_builder.h"
 #include "engine/look/mesh_renderer.h"
 #include "engine/physics/height_field_collider.h"
+#include "scenes/content/level_ground.h"
 #include "scenes/world_look.h"
 
 namespace scenes {
@@ -50,10 +51,10 @@ glm::vec2 sideOf(const RoadLine& line, std::size_t i) {
   return {t.y, -t.x};  // to the right of the driving direction
 }
 
-// A flat strip between two offsets from the line, `y` up, facing up; UVs run
-// 0..1 across and one unit every `uvLength` metres along.
-void strip(engine::MeshBuilder& b, const RoadLine& line, float from, float to, float y, float uvLength,
-           std::size_t first = 0, std::size_t last = ~std::size_t(0)) {
+// A strip between two offsets from the line, `lift` above the land, facing
+// up; UVs run 0..1 across and one unit every `uvLength` metres along.
+void strip(engine::MeshBuilder& b, const RoadLine& line, const engine::HeightField& land, float from, float to,
+           float lift, float uvLength, std::size_t first = 0, std::size_t last = ~std::size_t(0)) {
   last = std::min(last, line.points.size() - 1);
   if (line.points.size() < 2 || first >= last) return;
   engine::Mesh m;
@@ -61,8 +62,8 @@ void strip(engine::MeshBuilder& b, const RoadLine& line, float from, float to, f
     const glm::vec2 s = sideOf(line, i);
     const glm::vec2 l = line.points[i] + s * from, r = line.points[i] + s * to;
     const float v = line.along[i] / uvLength;
-    m.vertices.push_back({{l.x, y, l.y}, {0, 1, 0}, {0, v}});
-    m.vertices.push_back({{r.x, y, r.y}, {0, 1, 0}, {1, v}});
+    m.vertices.push_back({{l.x, land.sample(l.x, l.y) + lift, l.y}, {0, 1, 0}, {0, v}});
+    m.vertices.push_back({{r.x, land.sample(r.x, r.y) + lift, r.y}, {0, 1, 0}, {1, v}});
   }
   for (std::uint32_t k = 0; k + 1 < last - first + 1; ++k) {
     const std::uint32_t a = 2 * k;
@@ -77,7 +78,8 @@ void strip(engine::MeshBuilder& b, const RoadLine& line, float from, float to, f
   b.append(m);
 }
 
-void dashes(engine::MeshBuilder& b, const RoadLine& line, float offset, float width, float y, float dash, float gap) {
+void dashes(engine::MeshBuilder& b, const RoadLine& line, const engine::HeightField& land, float offset, float width,
+            float lift, float dash, float gap) {
   const float period = dash + gap;
   std::size_t i = 0;
   while (i + 1 < line.points.size()) {
@@ -89,7 +91,7 @@ void dashes(engine::MeshBuilder& b, const RoadLine& line, float offset, float wi
     const float end = line.along[i] - std::fmod(line.along[i], period) + dash;
     while (j + 1 < line.points.size() && line.along[j + 1] <= end + 1e-3f) ++j;
     if (j == i) j = i + 1;
-    strip(b, line, offset - width * 0.5f, offset + width * 0.5f, y, 1.0f, i, j);
+    strip(b, line, land, offset - width * 0.5f, offset + width * 0.5f, lift, 1.0f, i, j);
     i = j + 1;
   }
 }
@@ -105,16 +107,18 @@ engine::GameObject& meshObject(const std::string& name, engine::Transform* paren
   return o;
 }
 
-void road(engine::Transform* parent, const std::string& name, const RoadLine& line, const RoadContent& road,
-          LookLibrary& look, bool centreLine) {
+// The road lies on the land it crosses, a few centimetres up, so it climbs
+// the level's hills on the very surface the wheels roll on.
+void road(engine::Transform* parent, const std::string& name, const RoadLine& line, const engine::HeightField& land,
+          const RoadContent& road, LookLibrary& look, bool centreLine) {
   const float half = road.width * 0.5f;
   engine::MeshBuilder asphalt, gravel, white;
-  strip(asphalt, line, -half, half, 0.03f, road.width);
-  strip(gravel, line, -half - road.shoulder, -half, 0.02f, road.width);
-  strip(gravel, line, half, half + road.shoulder, 0.02f, road.width);
-  strip(white, line, -half + 0.25f, -half + 0.45f, 0.045f, 1.0f);
-  strip(white, line, half - 0.45f, half - 0.25f, 0.045f, 1.0f);
-  if (centreLine) dashes(white, line, 0.0f, 0.22f, 0.045f, road.dash, road.gap);
+  strip(asphalt, line, land, -half, half, 0.03f, road.width);
+  strip(gravel, line, land, -half - road.shoulder, -half, 0.02f, road.width);
+  strip(gravel, line, land, half, half + road.shoulder, 0.02f, road.width);
+  strip(white, line, land, -half + 0.25f, -half + 0.45f, 0.045f, 1.0f);
+  strip(white, line, land, half - 0.45f, half - 0.25f, 0.045f, 1.0f);
+  if (centreLine) dashes(white, line, land, 0.0f, 0.22f, 0.045f, road.dash, road.gap);
   meshObject(name, parent, asphalt.take(), look.material("asphalt"), false);
   meshObject(name + "_Shoulders", parent, gravel.take(), look.material("gravel"), false);
   meshObject(name + "_Lines", parent, white.take(), look.material("line_white"), false);
@@ -228,7 +232,7 @@ std::shared_ptr<engine::HeightField> levelTerrain(const LevelContent& level, con
       // The far land climbs a little more, so the horizon is hills, not a rim.
       const float far = glm::smoothstep(200.0f, terrain.margin, d);
       field->heights[static_cast<std::size_t>(j) * field->columns + i] =
-          terrain.hillHeight * hills * hills * rise * (1.0f + far) + (rise > 0.0f ? 0.0f : -0.02f);
+          groundHeight(level, p) + terrain.hillHeight * hills * hills * rise * (1.0f + far) + (rise > 0.0f ? 0.0f : -0.02f);
     }
   }
   return field;
@@ -255,14 +259,14 @@ void buildGround(engine::Transform* level, const LevelContent& content, int leve
   ground.addComponent<engine::HeightFieldCollider>().setField(field);
 
   const RoadLine line = roadLine(levelRoute(content), world.road.step, 12.0f);
-  road(level, "Road", line, world.road, look, true);
+  road(level, "Road", line, f, world.road, look, true);
   for (std::size_t i = 0; i < content.traffic.size(); ++i) {
     std::vector<glm::vec2> loop;
     for (const glm::vec3& w : content.traffic[i].path) loop.push_back({w.x, w.z});
     if (loop.size() < 2) continue;
     RoadContent lane = world.road;
     lane.width = 7.0f;
-    road(level, "TrafficRoad_" + std::to_string(i), roadLine(loop, world.road.step, 0.0f, true), lane, look, false);
+    road(level, "TrafficRoad_" + std::to_string(i), roadLine(loop, world.road.step, 0.0f, true), f, lane, look, false);
   }
 }
 

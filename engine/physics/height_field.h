@@ -27,16 +27,18 @@ struct HeightField {
     return heights[static_cast<std::size_t>(j) * columns + i];
   }
   glm::vec2 size() const { return glm::vec2(columns - 1, rows - 1) * cell; }
-  // Bilinear height at (x, z); the edge's height outside the grid.
+  // Height at (x, z) on the grid's triangles, each cell cut along its
+  // diagonal from point (i, j) to (i + 1, j + 1), as the mesh and the
+  // collider cut it; the edge's height outside the grid.
   float sample(float x, float z) const {
     if (!valid()) return 0.0f;
     const float fx = std::clamp((x - origin.x) / cell, 0.0f, static_cast<float>(columns - 1));
     const float fz = std::clamp((z - origin.y) / cell, 0.0f, static_cast<float>(rows - 1));
     const int i = std::min(static_cast<int>(fx), columns - 2), j = std::min(static_cast<int>(fz), rows - 2);
     const float u = fx - i, v = fz - j;
-    const float a = at(i, j) + (at(i + 1, j) - at(i, j)) * u;
-    const float b = at(i, j + 1) + (at(i + 1, j + 1) - at(i, j + 1)) * u;
-    return a + (b - a) * v;
+    const float h00 = at(i, j), h11 = at(i + 1, j + 1);
+    if (u >= v) return h00 + (at(i + 1, j) - h00) * u + (h11 - at(i + 1, j)) * v;
+    return h00 + (at(i, j + 1) - h00) * v + (h11 - at(i, j + 1)) * u;
   }
   float minHeight() const { return heights.empty() ? 0.0f : *std::min_element(heights.begin(), heights.end()); }
   float maxHeight() const { return heights.empty() ? 0.0f : *std::max_element(heights.begin(), heights.end()); }

@@ -28,8 +28,9 @@ namespace physics_detail {
 std::unique_ptr<btCollisionShape> makeHeightFieldShape(const HeightFieldCollider& c, const glm::vec3& scale) {
   const HeightField* f = c.field().get();
   if (!f) return nullptr;
+  // Cells cut along the same diagonal as HeightField::sample and the mesh.
   auto shape = std::make_unique<btHeightfieldTerrainShape>(f->columns, f->rows, f->heights.data(), 1.0f,
-                                                           f->minHeight(), f->maxHeight(), 1, PHY_FLOAT, false);
+                                                           f->minHeight(), f->maxHeight(), 1, PHY_FLOAT, true);
   shape->setLocalScaling(btVector3(f->cell * std::abs(scale.x), std::abs(scale.y), f->cell * std::abs(scale.z)));
   return shape;
 }

@@ -1,5 +1,7 @@
 #include "platform/vehicle/vehicle_controller.h"
 
+#include "platform/vehicle/parking_hold.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -175,6 +177,17 @@ void VehicleController::fixedUpdate() {
   applyWheels(dt);
   applyAirDrag();
   leanBody(dt);
+  holdOnHandbrake(dt);
+}
+
+void VehicleController::holdOnHandbrake(float dt) {
+  engine::Rigidbody* rb = body();
+  if (!rb || !input_.handbrake) return;
+  for (const Wheel& w : wheels) {
+    if (w.front || !w.collider || !w.collider->isGrounded()) continue;
+    holdParked(*rb, transform(), dt, kHandbrakeLock * maxBrakeTorque / std::max(w.collider->radius, 0.1f));
+    return;
+  }
 }
 
 float VehicleController::tyreSlide() const {

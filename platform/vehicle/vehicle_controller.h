@@ -113,6 +113,8 @@ class VehicleController : public engine::Behaviour {
   engine::Sequence shift(int gear);
 
   engine::Rigidbody* body() const;
+  // On the handbrake and nearly still, the truck holds where it stands.
+  void holdOnHandbrake(float dt);
   InputSource* source_ = nullptr;
   DriveInput input_;
   float steer_ = 0.0f;

@@ -1,8 +1,10 @@
 #include "scenes/content/gameplay_content.h"
 
+#include <cmath>
 #include <set>
 
 #include "scenes/content/json_reader.h"
+#include "scenes/content/level_ground.h"
 #include "scenes/content/level_shape.h"
 
 namespace scenes {
@@ -56,9 +58,32 @@ LevelTruckContent readTruck(const JsonReader& r) {
   return t;
 }
 
+HillContent readHill(const JsonReader& r) {
+  r.rejectUnknown({"at", "radius", "height"});
+  HillContent h;
+  const std::vector<double> at = r.numbers("at", -kFar, kFar, 2);
+  if (at.size() == 2) {
+    h.at = {static_cast<float>(at[0]), static_cast<float>(at[1])};
+  } else if (at.size() > 2) {
+    r.failAt("at", "a hill's top is [x, z]");
+  }
+  h.radius = static_cast<float>(r.number("radius", 5.0, kFar));
+  // Only rises: the level's floor below the land catches what falls through it.
+  h.height = static_cast<float>(r.number("height", 0.1, 60.0));
+  const float grade = hillGrade(h);
+  if (grade > kSteepestGrade) {
+    r.fail("a hill " + std::to_string(static_cast<int>(std::lround(std::abs(h.height)))) + " m high over " +
+           std::to_string(static_cast<int>(std::lround(h.radius))) + " m climbs " +
+           std::to_string(static_cast<int>(std::lround(grade * 100.0f))) + "% at its steepest, more than a loaded truck can (" +
+           std::to_string(static_cast<int>(std::lround(kSteepestGrade * 100.0f))) + "%); give it a radius of at least " +
+           std::to_string(static_cast<int>(std::ceil(hillRadiusFor(h.height))) ) + " m");
+  }
+  return h;
+}
+
 LevelContent readLevel(const JsonReader& r) {
   r.rejectUnknown({"start", "timeLimit", "points", "cutScene", "trailerPoint", "trailer",
-                   "checkpoints", "finish", "obstacles", "props", "traffic", "instruction"});
+                   "checkpoints", "finish", "obstacles", "props", "traffic", "hills", "instruction"});
   LevelContent l;
   l.start = readPose(r.object("start"));
   l.timeLimit = static_cast<float>(r.number("timeLimit", 1.0, 3600.0));
@@ -90,6 +115,9 @@ LevelContent readLevel(const JsonReader& r) {
     t.rejectUnknown({"speed", "path"});
     l.traffic.push_back(
         {static_cast<float>(t.number("speed", 0.0, 50.0)), readPoints(t, "path", 1)});
+  }
+  if (r.has("hills")) {  // a level without them lies flat
+    for (const JsonReader& h : r.array("hills")) l.hills.push_back(readHill(h));
   }
   l.instruction = r.string("instruction", true);
   for (const glm::vec3& p : l.checkpoints) {

@@ -44,6 +44,16 @@ struct TrafficContent {
   std::vector<glm::vec3> path;
 };
 
+// A rise of the level's ground: a smooth bell reaching `radius` metres out
+// from its top at (x, z).
+struct HillContent {
+  glm::vec2 at{0.0f};
+  float radius = 100.0f;
+  float height = 0.0f;
+};
+
+// Every height in a level (`at`'s y, cut-scene keys, paths) is measured from
+// the level's ground, which its hills shape; see level_ground.h.
 struct LevelContent {
   PoseContent start;
   float timeLimit = 120.0f;
@@ -58,6 +68,7 @@ struct LevelContent {
   std::vector<ObstacleContent> obstacles;
   std::vector<glm::vec3> props;
   std::vector<TrafficContent> traffic;
+  std::vector<HillContent> hills;
   std::string instruction;
 };
 

@@ -53,6 +53,17 @@ const ShapeCase kShapeCases[] = {
     {"trailer point on the first checkpoint",
      [](nlohmann::json& j) { level(j, 0)["checkpoints"][0]["at"] = level(j, 0)["trailerPoint"]["at"]; },
      "gameplay.levels[0].checkpoints[0]: checkpoint 1 overlaps the trailer point"},
+    {"a hill too steep to climb",
+     [](nlohmann::json& j) {
+       level(j, 7)["hills"] = nlohmann::json::array({{{"at", {0, 0}}, {"radius", 40}, {"height", 8}}});
+     },
+     "gameplay.levels[7].hills[0]: a hill 8 m high over 40 m climbs 31% at its steepest, more than a loaded truck can (10%); "
+     "give it a radius of at least 126 m"},
+    {"a hill's top given in three numbers",
+     [](nlohmann::json& j) {
+       level(j, 7)["hills"] = nlohmann::json::array({{{"at", {0, 0, 0}}, {"radius", 200}, {"height", 4}}});
+     },
+     "gameplay.levels[7].hills[0].at: a hill's top is [x, z]"},
     {"misspelt truck paint", [](nlohmann::json& j) { j["menu"]["trucks"][0]["paint"] = "Rde"; },
      "menu.trucks[0].paint: 'Rde' is not in menu.paints"},
 };

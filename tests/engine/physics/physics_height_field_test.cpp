@@ -53,6 +53,45 @@ TEST_F(PhysicsHeightFieldTest, RaysMeetTheGroundAtItsHeights) {
   EXPECT_FALSE(world.raycast({-30.0f, 100.0f, 10.0f}, {0, -1, 0}, 200.0f, miss));
 }
 
+// Rough ground, where a cell's two triangles differ most from any smooth
+// blend of its corners: rays meet the very surface sample() gives (and the
+// mesh draws), whichever diagonal a cell's lie would favour.
+TEST_F(PhysicsHeightFieldTest, RaysMeetTheSameTrianglesAsTheSampledSurfaceOnRoughGround) {
+  auto field = std::make_shared<engine::HeightField>();
+  field->columns = 9;
+  field->rows = 7;
+  field->cell = 4.0f;
+  field->origin = {3.0f, -12.0f};
+  for (int j = 0; j < field->rows; ++j) {
+    for (int i = 0; i < field->columns; ++i) field->heights.push_back(static_cast<float>((i * 5 + j * 3) % 7) * 0.8f);
+  }
+  engine::GameObject& g = engine::GameObject::create("Terrain");
+  g.addComponent<engine::HeightFieldCollider>().setField(field);
+  rt.step();
+  auto& world = engine::PhysicsWorld::of(rt);
+  float worstOtherDiagonal = 0.0f;
+  for (float u = 0.1f; u < 1.0f; u += 0.2f) {
+    for (float v = 0.1f; v < 1.0f; v += 0.2f) {
+      for (int i = 0; i + 1 < field->columns; i += 3) {
+        for (int j = 0; j + 1 < field->rows; j += 2) {
+          const float x = field->origin.x + (i + u) * field->cell, z = field->origin.y + (j + v) * field->cell;
+          engine::RaycastHit hit;
+          ASSERT_TRUE(world.raycast({x, 50.0f, z}, {0, -1, 0}, 100.0f, hit)) << x << "," << z;
+          EXPECT_NEAR(hit.point.y, field->sample(x, z), 2e-3f) << "cell " << i << "," << j << " at " << u << "," << v;
+          // The other cut of the cell, for scale: the probes would see it.
+          const float other = u + v <= 1.0f
+                                  ? field->at(i, j) + (field->at(i + 1, j) - field->at(i, j)) * u +
+                                        (field->at(i, j + 1) - field->at(i, j)) * v
+                                  : field->at(i + 1, j + 1) + (field->at(i, j + 1) - field->at(i + 1, j + 1)) * (1 - u) +
+                                        (field->at(i + 1, j) - field->at(i + 1, j + 1)) * (1 - v);
+          worstOtherDiagonal = std::max(worstOtherDiagonal, std::abs(other - field->sample(x, z)));
+        }
+      }
+    }
+  }
+  EXPECT_GT(worstOtherDiagonal, 0.5f);
+}
+
 TEST_F(PhysicsHeightFieldTest, ABoxDroppedOnTheShelfComesToRestOnIt) {
   engine::GameObject& g = engine::GameObject::create("Terrain");
   g.addComponent<engine::HeightFieldCollider>().setField(ramp());

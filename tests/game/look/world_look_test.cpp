@@ -9,18 +9,13 @@
 #include "engine/scene_manager.h"
 #include "scenes/assets/look_library.h"
 #include "scenes/content/content.h"
+#include "shipped_content.h"
+#include "scenes/content/level_ground.h"
 #include "scenes/world_look.h"
 
 namespace {
 
-const scenes::GameContent& shipped() {
-  static const scenes::GameContent content = [] {
-    auto r = scenes::loadContent(scenes::defaultContentFile());
-    EXPECT_TRUE(r.content) << (r.errors.empty() ? "" : r.errors.front());
-    return r.content ? *r.content : scenes::GameContent{};
-  }();
-  return content;
-}
+using tumblo::test::shipped;
 
 TEST(WorldLookTest, EveryLevelsLandIsFlatUnderItsRoadAndPlacesAndHillyAwayFromThem) {
   const scenes::GameContent& c = shipped();
@@ -30,6 +25,15 @@ TEST(WorldLookTest, EveryLevelsLandIsFlatUnderItsRoadAndPlacesAndHillyAwayFromTh
     const scenes::FlatGround flat = scenes::levelFlatGround(level);
     const auto field = scenes::levelTerrain(level, c.look.world.terrain, flat, static_cast<int>(i) + 1);
     ASSERT_TRUE(field->valid());
+    // The level's own hills alone, on the same grid: what the land must be
+    // under the road and its places.
+    engine::HeightField bare = *field;
+    for (int j = 0; j < bare.rows; ++j) {
+      for (int k = 0; k < bare.columns; ++k) {
+        bare.heights[static_cast<std::size_t>(j) * bare.columns + k] =
+            scenes::groundHeight(level, bare.origin + glm::vec2(k, j) * bare.cell);
+      }
+    }
     const scenes::RoadLine road = scenes::roadLine(scenes::levelRoute(level), 1.0f, 0.0f);
     ASSERT_GT(road.points.size(), 10u);
     const float half = c.look.world.road.width * 0.5f + c.look.world.road.shoulder;
@@ -37,16 +41,22 @@ TEST(WorldLookTest, EveryLevelsLandIsFlatUnderItsRoadAndPlacesAndHillyAwayFromTh
       const glm::vec2 p = road.points[k];
       for (float side : {-half, 0.0f, half}) {
         const glm::vec2 q = p + glm::vec2(side, 0.0f);
-        ASSERT_NEAR(field->sample(q.x, q.y), 0.0f, 0.05f) << "level " << i << " at " << q.x << "," << q.y;
+        ASSERT_NEAR(field->sample(q.x, q.y), bare.sample(q.x, q.y), 0.05f)
+            << "level " << i << " at " << q.x << "," << q.y;
       }
     }
     for (const scenes::ObstacleContent& o : level.obstacles) {
-      EXPECT_NEAR(field->sample(o.pose.at.x, o.pose.at.z), 0.0f, 0.05f) << "level " << i;
+      EXPECT_NEAR(field->sample(o.pose.at.x, o.pose.at.z), bare.sample(o.pose.at.x, o.pose.at.z), 0.05f)
+          << "level " << i;
     }
     for (const scenes::TrafficContent& t : level.traffic) {
-      for (const glm::vec3& w : t.path) EXPECT_NEAR(field->sample(w.x, w.z), 0.0f, 0.05f) << "level " << i;
+      for (const glm::vec3& w : t.path) {
+        EXPECT_NEAR(field->sample(w.x, w.z), bare.sample(w.x, w.z), 0.05f) << "level " << i;
+      }
     }
-    EXPECT_GT(field->maxHeight(), 5.0f) << "level " << i << " has no hills";
+    float highestRoad = -1e9f;
+    for (const glm::vec2 p : road.points) highestRoad = std::max(highestRoad, scenes::groundHeight(level, p));
+    EXPECT_GT(field->maxHeight(), highestRoad + 5.0f) << "level " << i << " has no hills";
   }
 }
 
