@@ -1,11 +1,12 @@
 #include "app/level_drive.h"
 
+#include "app/road_triangles.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
 
 #include "engine/game_object.h"
-#include "engine/look/mesh_renderer.h"
 #include "engine/physics/height_field_collider.h"
 #include "engine/runtime.h"
 #include "engine/scene_manager.h"
@@ -32,19 +33,7 @@ void copyWorld(LevelDrive& out) {
   }
   engine::GameObject* road = engine::GameObject::find("Road");
   if (!road) return;
-  for (engine::MeshRenderer* r : road->getComponentsInChildren<engine::MeshRenderer>()) {
-    if (!r->mesh()) continue;
-    const glm::mat4 m = r->transform().localToWorldMatrix();
-    const engine::Mesh& mesh = *r->mesh();
-    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-      std::vector<glm::vec2> tri;
-      for (std::size_t k = 0; k < 3; ++k) {
-        const glm::vec4 p = m * glm::vec4(mesh.vertices[mesh.indices[i + k]].position, 1.0f);
-        tri.push_back({p.x, p.z});
-      }
-      out.roadTriangles.push_back(std::move(tri));
-    }
-  }
+  for (const GroundTriangle& t : groundTriangles(*road)) out.roadTriangles.push_back({t[0], t[1], t[2]});
 }
 
 }  // namespace

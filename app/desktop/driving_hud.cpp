@@ -13,9 +13,8 @@
 #include "app/desktop/ui_painter.h"
 #include "app/desktop/ui_skin.h"
 #include "app/desktop/window.h"
+#include "app/road_triangles.h"
 #include "engine/game_object.h"
-#include "engine/look/mesh_renderer.h"
-#include "engine/physics/collider.h"
 #include "engine/runtime.h"
 #include "engine/scene_manager.h"
 #include "engine/ui/image.h"
@@ -257,21 +256,39 @@ void DrivingHud::drawSpeedometer(const glm::vec4& r, const UiSkin& skin) {
   ImGui::End();
 }
 
+void DrivingHud::gatherRoads(engine::Runtime& runtime) {
+  const std::uint64_t load = runtime.scenes().loadCount();
+  if (load == roadsLoad_) return;
+  roadsLoad_ = load;
+  roads_.clear();
+  trafficRoads_.clear();
+  // The road of the route, and the loops the traffic drives (their meshes
+  // lie at the world's origin; their triangles are where the road is).
+  runtime.scenes().forEachObject([&](engine::GameObject& obj) {
+    const std::string& name = obj.name();
+    const bool route = name == "Road";
+    const bool traffic = name.rfind("TrafficRoad_", 0) == 0 && name.find('_', 12) == std::string::npos;
+    if (!route && !traffic) return;
+    auto& into = route ? roads_ : trafficRoads_;
+    for (const app::GroundTriangle& t : app::groundTriangles(obj)) into.push_back(t);
+  });
+}
+
 void DrivingHud::drawMinimap(engine::Runtime& runtime, const glm::vec4& r, const UiSkin& skin, UiArt& art) {
-  struct Ground {
-    glm::vec2 at, right, forward;  // centre and half axes on the ground
-  };
   struct Point {
     std::string name;
     glm::vec2 at;
   };
-  std::vector<Ground> ground;
   std::vector<Point> checkpoints, goals;
   glm::vec2 lo(1e9f), hi(-1e9f);
   auto grow = [&](glm::vec2 p) {
     lo = glm::min(lo, p);
     hi = glm::max(hi, p);
   };
+  gatherRoads(runtime);
+  for (const app::GroundTriangle& t : roads_) {
+    for (const glm::vec2& p : t) grow(p);
+  }
   const vehicle::VehicleController* truck = vehicle::VehicleController::currentPlayerVehicle();
   runtime.scenes().forEachObject([&](engine::GameObject& obj) {
     if (!obj.activeInHierarchy()) return;
@@ -288,17 +305,7 @@ void DrivingHud::drawMinimap(engine::Runtime& runtime, const glm::vec4& r, const
     if (name == "FinishTrigger" || name == "TrailerPoint") {
       goals.push_back({name, at});
       grow(at);
-      return;
     }
-    bool trigger = false;
-    for (auto* c : obj.getComponents<engine::Collider>()) trigger = trigger || c->isTrigger();
-    if (trigger || !obj.getComponent<engine::MeshRenderer>() || p.y > 0.5f) return;  // the route lies on the ground
-    const glm::vec3 s = obj.transform().lossyScale();
-    if (std::abs(s.x) > 400.0f || std::abs(s.z) > 400.0f) return;  // the open ground itself
-    const glm::vec3 rx = obj.transform().right() * (std::abs(s.x) * 0.5f);
-    const glm::vec3 fz = obj.transform().forward() * (std::abs(s.z) * 0.5f);
-    ground.push_back({at, {rx.x, rx.z}, {fz.x, fz.z}});
-    grow(at);
   });
   if (!truck) return;
   const glm::vec3 tp = truck->transform().position();
@@ -322,10 +329,15 @@ void DrivingHud::drawMinimap(engine::Runtime& runtime, const glm::vec4& r, const
     return ImVec2(origin.x + side * 0.5f + (w.x - mid.x) * k, origin.y + side * 0.5f - (w.y - mid.y) * k);
   };
   d->PushClipRect(ImVec2(origin.x + 3, origin.y + 3), ImVec2(origin.x + side - 3, origin.y + side - 3), true);
-  for (const Ground& g : ground) {
-    d->AddQuadFilled(map(g.at - g.right - g.forward), map(g.at + g.right - g.forward), map(g.at + g.right + g.forward),
-                     map(g.at - g.right + g.forward), IM_COL32(120, 125, 140, 200));
+  // Neighbouring triangles share edges: without the soft edge of each, no
+  // seams show between them.
+  const ImDrawListFlags flags = d->Flags;
+  d->Flags &= ~ImDrawListFlags_AntiAliasedFill;
+  for (const auto* list : {&trafficRoads_, &roads_}) {
+    const ImU32 fill = list == &roads_ ? IM_COL32(150, 156, 172, 235) : IM_COL32(105, 110, 124, 200);
+    for (const app::GroundTriangle& t : *list) d->AddTriangleFilled(map(t[0]), map(t[1]), map(t[2]), fill);
   }
+  d->Flags = flags;
   std::sort(checkpoints.begin(), checkpoints.end(), [](const Point& a, const Point& b) {
     return std::strtoul(a.name.c_str() + 11, nullptr, 10) < std::strtoul(b.name.c_str() + 11, nullptr, 10);
   });

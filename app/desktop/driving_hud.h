@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
+
+#include "app/road_triangles.h"
 
 namespace engine {
 class Runtime;
@@ -47,8 +50,12 @@ class DrivingHud {
                     UiArt& art, const HeldKeys& keys);
   void drawSpeedometer(const glm::vec4& r, const UiSkin& skin);
   void drawMinimap(engine::Runtime& runtime, const glm::vec4& r, const UiSkin& skin, UiArt& art);
+  // The roads' triangles seen from above, gathered once per scene load.
+  void gatherRoads(engine::Runtime& runtime);
 
   float wheelAngle_ = 0.0f;  // steering wheel, -1..1
+  std::vector<app::GroundTriangle> roads_, trafficRoads_;
+  std::uint64_t roadsLoad_ = ~std::uint64_t{0};
 };
 
 }  // namespace desktop
