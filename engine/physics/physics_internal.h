@@ -32,6 +32,7 @@ struct btVehicleRaycaster;
 namespace engine {
 
 class Collider;
+struct HeightField;
 class HeightFieldCollider;
 class Joint;
 class Rigidbody;
@@ -54,9 +55,25 @@ std::uint64_t chainVersion(const Transform& t);
 std::unique_ptr<btCollisionShape> makeShape(const Collider& c, const glm::vec3& scale);
 // A height field's shape, or null without a field (height_field_collider.cpp).
 std::unique_ptr<btCollisionShape> makeHeightFieldShape(const HeightFieldCollider& c, const glm::vec3& scale);
-// Wheel rays that skip the chassis and triggers (physics_world.cpp).
+// The heights a height field shape of ours was made from, with the height
+// halfway between its lowest and highest point; null for any other shape.
+const HeightField* heightFieldOf(const btCollisionShape& shape, float& middle);
+// Wheel rays that skip the chassis and triggers (world_rays.cpp).
 std::unique_ptr<btVehicleRaycaster> makeVehicleRaycaster(btDynamicsWorld& world,
                                                          const btCollisionObject& chassis);
+// Wheel rays answer boxes and height fields themselves and leave only other
+// shapes to Bullet. Switched on, they go through Bullet's world ray test for
+// everything, as they used to: the baseline benchmarks compare against and
+// tests hold the shortcut to. Process-wide.
+void setWheelRaysThroughBullet(bool on);
+bool wheelRaysThroughBullet();
+
+struct WheelRayHit {
+  glm::vec3 point{0.0f};
+  glm::vec3 normal{0.0f};
+  float fraction = 1.0f;
+  const Collider* collider = nullptr;
+};
 
 // Broadphase groups; bit 0 is Bullet's default group, which ray queries use.
 enum Group : int {
@@ -176,6 +193,8 @@ struct WorldImpl {
   void driveVehicles(float dt);
   void applyAntiRoll(Entry& e);
   void readWheels(float dt);
+  // One ray as a wheel of `chassis` casts it (null: a ray that skips no body).
+  bool castWheelRay(const glm::vec3& from, const glm::vec3& to, const Rigidbody* chassis, WheelRayHit& hit);
 
   Runtime& runtime;
   std::unique_ptr<btDefaultCollisionConfiguration> config;

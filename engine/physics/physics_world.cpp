@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/log.h"
+#include "engine/physics/closest_hit_internal.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/physics_internal.h"
@@ -96,57 +97,6 @@ void WorldImpl::step(float dt) {
   readWheels(dt);
   collectContacts();
   dispatchContacts();
-}
-
-namespace {
-
-// Closest hit that skips one object (a vehicle's own chassis) and, unless
-// asked, the triggers; remembers the compound child that was hit.
-struct ClosestHit : btCollisionWorld::ClosestRayResultCallback {
-  ClosestHit(const btVector3& from, const btVector3& to, const btCollisionObject* skipObject,
-             bool triggers)
-      : ClosestRayResultCallback(from, to), skip(skipObject), hitTriggers(triggers) {}
-
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
-    const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    return obj != skip && (hitTriggers || obj->hasContactResponse());
-  }
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-    childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
-  }
-
-  const btCollisionObject* skip;
-  bool hitTriggers;
-  int childIndex = -1;
-};
-
-}  // namespace
-
-// Wheel rays use the same filtering as the game's ray queries.
-struct VehicleRaycaster : btVehicleRaycaster {
-  VehicleRaycaster(btDynamicsWorld& w, const btCollisionObject& chassis)
-      : world(w), self(chassis) {}
-  void* castRay(const btVector3& from, const btVector3& to,
-                btVehicleRaycasterResult& result) override {
-    ClosestHit hit(from, to, &self, false);
-    world.rayTest(from, to, hit);
-    if (!hit.hasHit()) return nullptr;
-    const btRigidBody* body = btRigidBody::upcast(hit.m_collisionObject);
-    if (!body) return nullptr;
-    result.m_hitPointInWorld = hit.m_hitPointWorld;
-    result.m_hitNormalInWorld = hit.m_hitNormalWorld.normalized();
-    result.m_distFraction = hit.m_closestHitFraction;
-    return const_cast<btRigidBody*>(body);
-  }
-  btDynamicsWorld& world;
-  const btCollisionObject& self;
-};
-
-std::unique_ptr<btVehicleRaycaster> makeVehicleRaycaster(btDynamicsWorld& world,
-                                                         const btCollisionObject& chassis) {
-  return std::make_unique<VehicleRaycaster>(world, chassis);
 }
 
 }  // namespace physics_detail

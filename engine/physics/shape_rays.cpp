@@ -1,0 +1,142 @@
+#include "engine/physics/shape_rays_internal.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+
+namespace engine::physics_detail {
+
+namespace {
+
+// One triangle, tested with the same sums in the same order as Bullet's
+// triangle ray callback, so a hit lands where Bullet's would. Either face
+// counts; the normal faces the ray's start.
+bool triangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, ShapeRay& ray) {
+  const glm::vec3 n = glm::cross(b - a, c - a);
+  const float plane = glm::dot(a, n);
+  const float above = glm::dot(n, ray.from) - plane;
+  const float below = glm::dot(n, ray.to) - plane;
+  if (above * below >= 0.0f) return false;
+  const float t = above / (above - below);
+  if (!(t < ray.fraction)) return false;
+  // A hair outside the edges still counts, so no ray slips between two triangles.
+  const float tolerance = glm::dot(n, n) * -0.0001f;
+  const glm::vec3 p = ray.from * (1.0f - t) + ray.to * t;
+  const glm::vec3 pa = a - p, pb = b - p, pc = c - p;
+  if (glm::dot(glm::cross(pa, pb), n) < tolerance) return false;
+  if (glm::dot(glm::cross(pb, pc), n) < tolerance) return false;
+  if (glm::dot(glm::cross(pc, pa), n) < tolerance) return false;
+  const glm::vec3 unit = n / std::sqrt(glm::dot(n, n));
+  ray.fraction = t;
+  ray.normal = above <= 0.0f ? -unit : unit;
+  return true;
+}
+
+bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+}  // namespace
+
+bool rayHeightField(const HeightField& f, float middle, const glm::vec3& scaling, ShapeRay& ray) {
+  if (!f.valid() || scaling.x == 0.0f || scaling.y == 0.0f || scaling.z == 0.0f) return false;
+  const int width = f.columns - 1, length = f.rows - 1;
+  const float halfWidth = static_cast<float>(width) / 2.0f, halfLength = static_cast<float>(length) / 2.0f;
+  auto corner = [&](int i, int j) {
+    return glm::vec3(-halfWidth + static_cast<float>(i), f.heights[static_cast<std::size_t>(j) * f.columns + i] - middle,
+                     -halfLength + static_cast<float>(j)) *
+           scaling;
+  };
+  bool hit = false;
+  auto cell = [&](int i, int j) {
+    if (i < 0 || j < 0 || i >= width || j >= length) return;
+    const glm::vec3 a = corner(i, j), b = corner(i + 1, j), c = corner(i, j + 1), d = corner(i + 1, j + 1);
+    hit |= triangle(a, b, d, ray);
+    hit |= triangle(a, d, c, ray);
+  };
+  // Grid units: a cell is 1 by 1, the grid's first point at 0.
+  const glm::vec3 origin(0.5f * static_cast<float>(width), middle, 0.5f * static_cast<float>(length));
+  const glm::vec3 begin = ray.from / scaling + origin, end = ray.to / scaling + origin;
+  if (!finite(begin) || !finite(end)) return false;
+  int i = static_cast<int>(std::floor(begin.x)), j = static_cast<int>(std::floor(begin.z));
+  if (i == static_cast<int>(std::floor(end.x)) && j == static_cast<int>(std::floor(end.z))) {
+    cell(i, j);  // the common case: a steep ray within one cell
+    return hit;
+  }
+  if (glm::distance(begin, end) < 0.0001f) return false;
+  glm::vec2 flat(end.x - begin.x, end.z - begin.z);
+  const float run = glm::length(flat);
+  if (run < 0.0001f) {
+    cell(i, j);
+    return hit;
+  }
+  flat /= run;
+  // Walk the cells under the ray in order: `cross` is the run at which the
+  // ray next crosses a grid line along that axis.
+  const int stepI = flat.x > 0.0f ? 1 : (flat.x < 0.0f ? -1 : 0);
+  const int stepJ = flat.y > 0.0f ? 1 : (flat.y < 0.0f ? -1 : 0);
+  constexpr float kNever = FLT_MAX;
+  const float deltaI = stepI != 0 ? 1.0f / std::abs(flat.x) : kNever;
+  const float deltaJ = stepJ != 0 ? 1.0f / std::abs(flat.y) : kNever;
+  float crossI = stepI > 0 ? (std::ceil(begin.x) - begin.x) * deltaI
+                           : (stepI < 0 ? (begin.x - std::floor(begin.x)) * deltaI : kNever);
+  float crossJ = stepJ > 0 ? (std::ceil(begin.z) - begin.z) * deltaJ
+                           : (stepJ < 0 ? (begin.z - std::floor(begin.z)) * deltaJ : kNever);
+  // Starting on a grid line: the first cell is the one the ray heads into.
+  if (crossI == 0.0f) {
+    crossI += deltaI;
+    if (stepI < 0) --i;
+  }
+  if (crossJ == 0.0f) {
+    crossJ += deltaJ;
+    if (stepJ < 0) --j;
+  }
+  const long cells = std::labs(static_cast<long>(std::floor(end.x)) - i) + std::labs(static_cast<long>(std::floor(end.z)) - j) + 2;
+  for (long n = 0; n <= cells; ++n) {
+    const int ci = i, cj = j;
+    float at;
+    if (crossI < crossJ) {
+      i += stepI;
+      at = crossI;
+      crossI += deltaI;
+    } else {
+      j += stepJ;
+      at = crossJ;
+      crossJ += deltaJ;
+    }
+    cell(ci, cj);
+    if (at > run) break;
+    // Past the grid and heading away: nothing more to meet.
+    if ((stepI >= 0 && ci >= width) || (stepI <= 0 && ci < 0) || (stepJ >= 0 && cj >= length) ||
+        (stepJ <= 0 && cj < 0)) {
+      break;
+    }
+  }
+  return hit;
+}
+
+bool rayBox(const glm::vec3& half, ShapeRay& ray) {
+  const glm::vec3 d = ray.to - ray.from;
+  float enter = -FLT_MAX, leave = FLT_MAX;
+  int axis = -1;
+  for (int k = 0; k < 3; ++k) {
+    if (d[k] == 0.0f) {
+      if (ray.from[k] < -half[k] || ray.from[k] > half[k]) return false;
+      continue;
+    }
+    const float a = (-half[k] - ray.from[k]) / d[k], b = (half[k] - ray.from[k]) / d[k];
+    const float nearT = std::min(a, b), farT = std::max(a, b);
+    if (nearT > enter) {
+      enter = nearT;
+      axis = k;
+    }
+    leave = std::min(leave, farT);
+  }
+  // Missed, started inside or beyond the ray's end.
+  if (axis < 0 || enter > leave || enter < 0.0f || !(enter < ray.fraction)) return false;
+  ray.fraction = enter;
+  ray.normal = glm::vec3(0.0f);
+  ray.normal[axis] = d[axis] > 0.0f ? -1.0f : 1.0f;
+  return true;
+}
+
+}  // namespace engine::physics_detail

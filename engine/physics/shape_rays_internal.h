@@ -1,0 +1,36 @@
+#pragma once
+
+// Rays against the two shapes wheels meet most, answered directly instead of
+// through Bullet's general ray test: a height field and a box. Both work in
+// the shape's own space and agree with what Bullet returns for the same
+// shape. No Bullet types here, so tests can call them.
+
+#include <glm/glm.hpp>
+
+#include "engine/physics/height_field.h"
+
+namespace engine::physics_detail {
+
+// A ray from `from` to `to`. `fraction` is the closest hit so far (1 for
+// none): a hit counts only when nearer, and then sets `fraction` and
+// `normal` (unit length, facing the ray's start) and returns true.
+struct ShapeRay {
+  glm::vec3 from{0.0f};
+  glm::vec3 to{0.0f};
+  float fraction = 1.0f;
+  glm::vec3 normal{0.0f};
+};
+
+// The field as Bullet's height field shape lays it out: centred on its
+// bounds, `middle` the height halfway between its lowest and highest point,
+// cells `scaling.x` by `scaling.z` apart, heights times `scaling.y`, each
+// cell cut into two triangles along its diagonal from (i, j) to
+// (i + 1, j + 1), as HeightField::sample cuts it. Walks only the cells
+// under the ray.
+bool rayHeightField(const HeightField& field, float middle, const glm::vec3& scaling, ShapeRay& ray);
+
+// A box of these half extents centred on the origin. A ray that starts
+// inside reports nothing, as Bullet's does.
+bool rayBox(const glm::vec3& half, ShapeRay& ray);
+
+}  // namespace engine::physics_detail

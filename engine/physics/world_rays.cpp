@@ -1,0 +1,125 @@
+// Wheel rays. Each wheel casts one ray every step, nearly always onto the
+// ground: a large box or a height field. Bullet answers a ray against a box
+// with an iterative convex cast and against a height field through its
+// general triangle callbacks; both are answered here directly, with the same
+// candidates from Bullet's broadphase and the same closest-hit rules, and
+// any other shape still goes to Bullet.
+#include <atomic>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/physics/closest_hit_internal.h"
+#include "engine/physics/physics_internal.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/shape_rays_internal.h"
+
+namespace engine::physics_detail {
+
+namespace {
+
+std::atomic<bool> throughBullet{false};
+
+// Walks the broadphase as Bullet's own world ray test does, and hands each
+// candidate to the shortcut for its shape.
+struct GroundRay : btBroadphaseRayCallback {
+  GroundRay(const btVector3& rayFrom, const btVector3& rayTo, ClosestHit& closest)
+      : from(rayFrom), to(rayTo), hit(closest) {
+    fromTrans.setIdentity();
+    fromTrans.setOrigin(from);
+    toTrans.setIdentity();
+    toTrans.setOrigin(to);
+    btVector3 dir = to - from;
+    dir.normalize();
+    for (int k = 0; k < 3; ++k) {
+      m_rayDirectionInverse[k] = dir[k] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[k];
+      m_signs[k] = m_rayDirectionInverse[k] < 0.0f;
+    }
+    m_lambda_max = dir.dot(to - from);
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (hit.m_closestHitFraction == btScalar(0)) return false;
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!hit.needsCollision(object->getBroadphaseHandle())) return true;
+    const btCollisionShape* shape = object->getCollisionShape();
+    const btTransform& pose = object->getWorldTransform();
+    float middle = 0.0f;
+    const HeightField* field = nullptr;
+    const bool box = shape->getShapeType() == BOX_SHAPE_PROXYTYPE;
+    if (!box) field = heightFieldOf(*shape, middle);
+    if (!box && !field) {
+      btCollisionWorld::rayTestSingle(fromTrans, toTrans, object, shape, pose, hit);
+      return true;
+    }
+    const btTransform toLocal = pose.inverse();
+    ShapeRay ray;
+    ray.from = toGlm(toLocal * from);
+    ray.to = toGlm(toLocal * to);
+    ray.fraction = hit.m_closestHitFraction;
+    const bool met = box ? rayBox(toGlm(static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin()), ray)
+                         : rayHeightField(*field, middle, toGlm(shape->getLocalScaling()), ray);
+    if (met) {
+      btCollisionWorld::LocalRayResult result(object, nullptr, pose.getBasis() * toBt(ray.normal), ray.fraction);
+      hit.addSingleResult(result, true);
+    }
+    return true;
+  }
+
+  btVector3 from, to;
+  btTransform fromTrans, toTrans;
+  ClosestHit& hit;
+};
+
+void cast(btCollisionWorld& world, const btVector3& from, const btVector3& to, ClosestHit& hit) {
+  if (throughBullet.load(std::memory_order_relaxed)) {
+    world.rayTest(from, to, hit);
+    return;
+  }
+  GroundRay ray(from, to, hit);
+  world.getBroadphase()->rayTest(from, to, ray);
+}
+
+// Wheel rays use the same filtering as the game's ray queries.
+struct VehicleRaycaster : btVehicleRaycaster {
+  VehicleRaycaster(btDynamicsWorld& w, const btCollisionObject& chassis) : world(w), self(chassis) {}
+  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+    ClosestHit hit(from, to, &self, false);
+    cast(world, from, to, hit);
+    if (!hit.hasHit()) return nullptr;
+    const btRigidBody* body = btRigidBody::upcast(hit.m_collisionObject);
+    if (!body) return nullptr;
+    result.m_hitPointInWorld = hit.m_hitPointWorld;
+    result.m_hitNormalInWorld = hit.m_hitNormalWorld.normalized();
+    result.m_distFraction = hit.m_closestHitFraction;
+    return const_cast<btRigidBody*>(body);
+  }
+  btDynamicsWorld& world;
+  const btCollisionObject& self;
+};
+
+}  // namespace
+
+void setWheelRaysThroughBullet(bool on) { throughBullet.store(on, std::memory_order_relaxed); }
+bool wheelRaysThroughBullet() { return throughBullet.load(std::memory_order_relaxed); }
+
+std::unique_ptr<btVehicleRaycaster> makeVehicleRaycaster(btDynamicsWorld& world, const btCollisionObject& chassis) {
+  return std::make_unique<VehicleRaycaster>(world, chassis);
+}
+
+bool WorldImpl::castWheelRay(const glm::vec3& from, const glm::vec3& to, const Rigidbody* chassis,
+                             WheelRayHit& out) {
+  refresh();
+  const btCollisionObject* skip =
+      chassis && chassis->entry_ && chassis->entry_->object ? chassis->entry_->object.get() : nullptr;
+  ClosestHit hit(toBt(from), toBt(to), skip, false);
+  cast(*world, toBt(from), toBt(to), hit);
+  if (!hit.hasHit()) return false;
+  const auto* e = static_cast<const Entry*>(hit.m_collisionObject->getUserPointer());
+  out.point = toGlm(hit.m_hitPointWorld);
+  out.normal = toGlm(hit.m_hitNormalWorld.normalized());
+  out.fraction = hit.m_closestHitFraction;
+  out.collider = e && !e->isBody() ? e->collider : nullptr;
+  return true;
+}
+
+}  // namespace engine::physics_detail

@@ -1,0 +1,251 @@
+// Wheel rays answer boxes and height fields themselves; what they return must
+// be what Bullet's own ray test returns for the same world: the same object,
+// point, distance and normal, or a miss for both.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/physics/height_field_collider.h"
+#include "engine/physics/physics_internal.h"
+#include "engine/physics/physics_world.h"
+#include "physics_fixture.h"
+
+namespace t = tumblo::test;
+using engine::physics_detail::WheelRayHit;
+
+namespace {
+
+// Rough land: cliffs of up to 6 m between neighbouring points, so rays meet
+// steep triangles from both sides.
+std::shared_ptr<engine::HeightField> roughField() {
+  auto f = std::make_shared<engine::HeightField>();
+  f->columns = 13;
+  f->rows = 9;
+  f->cell = 2.5f;
+  f->origin = {-14.0f, -9.0f};
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> height(-2.0f, 4.0f);
+  for (int k = 0; k < f->columns * f->rows; ++k) f->heights.push_back(height(random));
+  return f;
+}
+
+std::string text(const glm::vec3& v) {
+  std::ostringstream s;
+  s << "(" << v.x << ", " << v.y << ", " << v.z << ")";
+  return s.str();
+}
+
+// Casts one ray both ways; collects a line for each disagreement `judge` finds.
+class Rays {
+ public:
+  explicit Rays(engine::physics_detail::WorldImpl& world) : world_(world) {}
+
+  template <typename Judge>
+  void check(const glm::vec3& from, const glm::vec3& to, Judge judge) {
+    WheelRayHit ours, bullet;
+    engine::physics_detail::setWheelRaysThroughBullet(false);
+    const bool a = world_.castWheelRay(from, to, nullptr, ours);
+    engine::physics_detail::setWheelRaysThroughBullet(true);
+    const bool b = world_.castWheelRay(from, to, nullptr, bullet);
+    engine::physics_detail::setWheelRaysThroughBullet(false);
+    ++rays;
+    std::string why;
+    if (a != b) {
+      why = a ? "only the shortcut hits" : "only Bullet hits";
+    } else if (a && ours.collider != bullet.collider) {
+      why = "different objects";
+    } else if (a) {
+      ++hits;
+      why = judge(ours, bullet, glm::distance(from, to));
+    }
+    if (!why.empty() && failures.size() < 10) failures.push_back("ray " + text(from) + " to " + text(to) + ": " + why);
+  }
+
+  int rays = 0, hits = 0;
+  std::vector<std::string> failures;
+
+ private:
+  engine::physics_detail::WorldImpl& world_;
+};
+
+struct Placement {
+  const char* name;
+  glm::vec3 at;
+  glm::vec3 euler;  // degrees
+  glm::vec3 scale;
+};
+
+class WheelRayFieldTest : public ::testing::TestWithParam<Placement> {
+ protected:
+  engine::Runtime rt{t::oneStepPerFrame()};
+};
+
+TEST_P(WheelRayFieldTest, HeightFieldHitsAreBulletsToTheLastMillimetre) {
+  const Placement& place = GetParam();
+  const auto field = roughField();
+  engine::GameObject& land = engine::GameObject::create("Land");
+  land.transform().setPosition(place.at);
+  land.transform().setRotation(engine::quatFromEuler(place.euler));
+  land.transform().setLocalScale(place.scale);
+  auto& ground = land.addComponent<engine::HeightFieldCollider>();
+  ground.setField(field);
+  // A crate on a body (a shape both leave to Bullet) and a trigger no wheel meets.
+  t::body(t::box("Crate", {-6.0f, 6.0f, 3.0f}, {2.0f, 2.0f, 2.0f}), 10.0f, false);
+  t::box("Gate", {0.0f, 2.0f, 6.0f}, {6.0f, 4.0f, 1.0f}, true);
+  rt.step();
+  Rays rays(engine::PhysicsWorld::of(rt).impl());
+  int onField = 0, onCrate = 0;
+  auto judge = [&](const WheelRayHit& ours, const WheelRayHit& bullet, float length) -> std::string {
+    ++(ours.collider == &ground ? onField : onCrate);
+    std::string off;
+    if (std::abs(ours.fraction - bullet.fraction) * length > 1e-3f) {
+      off += "distance " + std::to_string(ours.fraction * length) + " against " +
+             std::to_string(bullet.fraction * length) + "; ";
+    }
+    if (glm::dot(ours.normal, bullet.normal) < 0.9999f) off += "normal " + text(ours.normal) + " against " + text(bullet.normal);
+    return off;
+  };
+
+  std::mt19937 random(2024);
+  std::uniform_real_distribution<float> across(-30.0f, 30.0f), up(-6.0f, 12.0f), tilt(-0.4f, 0.4f), reach(0.3f, 3.0f);
+  for (int k = 0; k < 3000; ++k) {
+    // Wheel-like: short, nearly straight down, over the land, its edges and beyond.
+    const glm::vec3 from(across(random), up(random), across(random));
+    rays.check(from, from + glm::vec3(tilt(random), -1.0f, tilt(random)) * reach(random), judge);
+    // Any direction, any length, from anywhere.
+    rays.check(glm::vec3(across(random), up(random), across(random)),
+               glm::vec3(across(random), up(random), across(random)), judge);
+  }
+  // Straight down along the grid's lines, its outer edges and just beyond them.
+  const engine::HeightField& f = *field;
+  for (int i = -1; i <= f.columns; ++i) {
+    for (int j = -1; j <= f.rows; ++j) {
+      const glm::vec2 p = f.origin + glm::vec2(i, j) * f.cell;
+      const glm::vec3 top = land.transform().transformPoint({p.x, 10.0f, p.y});
+      rays.check(top, top - glm::vec3(0.0f, 20.0f, 0.0f), judge);
+    }
+  }
+  for (const std::string& why : rays.failures) ADD_FAILURE() << place.name << ": " << why;
+  // The comparison means something only if both kinds of object were met often.
+  EXPECT_GT(onField, 800) << place.name;
+  EXPECT_GT(onCrate, 20) << place.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, WheelRayFieldTest,
+                         ::testing::Values(Placement{"AtTheOrigin", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
+                                           Placement{"MovedAndTurned", {3.0f, 1.5f, -2.0f}, {0, 33, 0}, {1, 1, 1}},
+                                           Placement{"TiltedAndStretched", {-1.0f, 0.5f, 1.0f}, {8, -50, 5},
+                                                     {1.6f, 0.7f, 1.2f}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// How far a point lies outside a box collider (negative inside).
+float outside(const engine::BoxCollider& box, const glm::vec3& world) {
+  const glm::vec3 q = glm::abs(box.transform().inverseTransformPoint(world)) - box.size() * 0.5f;
+  return glm::length(glm::max(q, glm::vec3(0.0f))) + std::min(std::max(q.x, std::max(q.y, q.z)), 0.0f);
+}
+
+struct Floor {
+  const char* name;
+  float size;
+  bool againstBullet;
+};
+
+class WheelRayBoxTest : public ::testing::TestWithParam<Floor> {};
+
+TEST_P(WheelRayBoxTest, BoxHitsAreExactAndWhereBulletRoughlyFindsThem) {
+  const Floor& floor = GetParam();
+  engine::Runtime rt{t::oneStepPerFrame()};
+  std::vector<engine::BoxCollider*> boxes;
+  auto add = [&](engine::GameObject& o) { boxes.push_back(o.getComponent<engine::BoxCollider>()); };
+  add(t::box("Floor", {0.0f, -3.0f, 0.0f}, {floor.size, 1.0f, floor.size}));
+  engine::GameObject& block = t::box("Block", {4.0f, 1.0f, -2.0f}, {3.0f, 2.0f, 5.0f});
+  block.transform().setRotation(engine::quatFromEuler({20.0f, 37.0f, -10.0f}));
+  add(block);
+  add(t::box("Post", {-8.0f, 2.0f, 5.0f}, {0.4f, 6.0f, 0.4f}));
+  rt.step();
+  auto& world = engine::PhysicsWorld::of(rt).impl();
+
+  // Exact: the hit lies on a face of the box it names, the normal is that
+  // face's, and no box stands between the ray's start and the hit (but the
+  // one it starts in, which a ray does not meet).
+  std::vector<std::string> failures;
+  int hits = 0;
+  auto exact = [&](const glm::vec3& from, const glm::vec3& to) {
+    WheelRayHit hit;
+    if (!world.castWheelRay(from, to, nullptr, hit)) return;
+    ++hits;
+    const auto* box = static_cast<const engine::BoxCollider*>(hit.collider);
+    std::string off;
+    if (std::abs(outside(*box, hit.point)) > 1e-4f) off += "the hit is " + std::to_string(outside(*box, hit.point)) + " off " + box->gameObject().name() + " at " + text(hit.point) + " n " + text(hit.normal) + "; ";
+    if (outside(*box, hit.point + hit.normal * 0.01f) < 0.0099f) off += "the normal is not the face's; ";
+    const float length = glm::distance(from, to);
+    for (const auto* b : boxes) {
+      if (outside(*b, from) < 0.0f) continue;
+      for (float d = 0.0f; d < length * hit.fraction - 0.005f; d += 0.02f) {
+        if (outside(*b, from + (to - from) * (d / length)) < -1e-4f) {
+          off += b->gameObject().name() + " stands before the hit; ";
+          break;
+        }
+      }
+    }
+    if (!off.empty() && failures.size() < 10) failures.push_back("ray " + text(from) + " to " + text(to) + ": " + off);
+  };
+  // Bullet casts a ray at a box iteratively and stops once near enough: up
+  // to 3.5 cm before the face for a wheel's ray onto a 200 m floor. On a
+  // 1.6 km floor it stops up to 10 cm early and misses rays that start
+  // within about 20 cm: that floor is held to the exact answer only.
+  constexpr float kBulletTolerance = 0.04f;
+  auto judge = [&](const WheelRayHit& ours, const WheelRayHit& bullet, float) -> std::string {
+    const float ahead = glm::dot(bullet.point - ours.point, ours.normal);
+    std::string off;
+    if (ahead < -1e-4f || ahead > kBulletTolerance) off += "Bullet stops " + std::to_string(ahead) + " m before the face; ";
+    if (glm::dot(ours.normal, bullet.normal) < 0.999f) off += "normal " + text(ours.normal) + " against " + text(bullet.normal);
+    return off;
+  };
+  // A ray that starts or ends a few centimetres from a face may touch it
+  // for Bullet and not for the shortcut.
+  auto clear = [&](const glm::vec3& p) {
+    for (const auto* b : boxes) {
+      if (std::abs(outside(*b, p)) < 0.1f) return false;
+    }
+    return true;
+  };
+  Rays rays(world);
+  std::mt19937 random(99);
+  std::uniform_real_distribution<float> across(-30.0f, 30.0f), up(-6.0f, 8.0f), tilt(-0.4f, 0.4f), reach(0.3f, 3.0f);
+  int skipped = 0;
+  for (int k = 0; k < 4000; ++k) {
+    // Any direction and length, from anywhere, inside a box too. Bullet's
+    // convex cast drifts along grazing rays (normals off by tens of
+    // degrees), so these are held to the exact answer only.
+    exact(glm::vec3(across(random), up(random), across(random)), glm::vec3(across(random), up(random), across(random)));
+    // Wheel-like: short and nearly straight down; compared with Bullet too.
+    const glm::vec3 from(across(random), up(random), across(random));
+    const glm::vec3 down = from + glm::vec3(tilt(random), -1.0f, tilt(random)) * reach(random);
+    exact(from, down);
+    if (!floor.againstBullet) continue;
+    if (clear(from) && clear(down)) {
+      rays.check(from, down, judge);
+    } else {
+      ++skipped;
+    }
+  }
+  for (const std::string& why : failures) ADD_FAILURE() << why;
+  for (const std::string& why : rays.failures) ADD_FAILURE() << why;
+  if (floor.againstBullet) {
+    EXPECT_LT(skipped, 400);
+    EXPECT_GT(rays.hits, 300);
+  }
+  EXPECT_GT(hits, 1500);
+}
+
+INSTANTIATE_TEST_SUITE_P(Floors, WheelRayBoxTest,
+                         ::testing::Values(Floor{"Small", 200.0f, true}, Floor{"LevelSized", 1600.0f, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
