@@ -1,45 +1,114 @@
 // How fast headless autoplay simulates the game: game seconds per wall
-// second for level 0 from a fresh install, and the process's peak memory.
+// second for level 0 from a fresh install, and the peak memory of the
+// process that plays it.
+//
+// Every run is a child process (tumblo_autoplay_child), so its peak
+// resident size is its own, read from wait4() when it ends; the benchmark's
+// own allocations never count. Each iteration runs the game twice, once
+// with the wheel-ray shortcut and once with wheel rays cast through
+// Bullet's world ray test as before (the baseline), alternating which goes
+// first, so both meet the same machine. Pin the benchmark to one core
+// (taskset -c 0); the children inherit it.
 #include <benchmark/benchmark.h>
 
+#include <spawn.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
-#include "app/autoplay.h"
-#include "app/runner.h"
+extern char** environ;
 
 namespace {
 
-void BM_AutoplayLevelZero(benchmark::State& state) {
+struct ChildRun {
+  bool ok = false;
   double gameSeconds = 0.0;
-  double wallSeconds = 0.0;
-  for (auto _ : state) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tumblo-bench-XXXXXX").string();
-    const std::filesystem::path dir = ::mkdtemp(pattern.data());
-    app::RunOptions options;
-    options.headless = true;
-    options.quiet = true;
-    options.dataDir = dir.string();
-    const auto begun = std::chrono::steady_clock::now();
-    {
-      app::Runner runner(options);
-      int code = 0;
-      if (!runner.launch(code)) state.SkipWithError("the game did not launch");
-      if (app::Autoplay(runner, 1, 1).run() != app::kExitOk) state.SkipWithError("level 0 failed");
-      gameSeconds += runner.gameTime();
+  double wallSeconds = 0.0;     // the run inside the child
+  double processSeconds = 0.0;  // spawn to exit: loading and tearing down the process too
+  double peakMB = 0.0;
+};
+
+ChildRun runChild(bool bulletRays) {
+  ChildRun r;
+  std::string pattern = (std::filesystem::temp_directory_path() / "tumblo-bench-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) return r;
+  const std::filesystem::path dir = pattern;
+  int out[2];
+  if (::pipe(out) != 0) return r;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  std::string program = TUMBLO_AUTOPLAY_CHILD, data = dir.string(), mode = bulletRays ? "bullet-rays" : "shortcut";
+  char* argv[] = {program.data(), data.data(), mode.data(), nullptr};
+  const auto begun = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  std::string text;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+  ::close(out[0]);
+  if (spawned == 0) {
+    int status = 0;
+    rusage usage{};
+    if (::wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+      r.processSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+      r.peakMB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+      double cpu = 0.0;
+      r.ok = std::sscanf(text.c_str(), "%lf %lf %lf", &r.gameSeconds, &r.wallSeconds, &cpu) == 3;
     }
-    wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
-    std::filesystem::remove_all(dir);
   }
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  state.counters["game_s_per_wall_s"] = gameSeconds / wallSeconds;
-  state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+  return r;
 }
-BENCHMARK(BM_AutoplayLevelZero)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_AutoplayLevelZero(benchmark::State& state) {
+  double game = 0.0, wall = 0.0, process = 0.0, peak = 0.0;
+  double baseGame = 0.0, baseWall = 0.0, basePeak = 0.0;
+  bool shortcutFirst = true;
+  for (auto _ : state) {
+    ChildRun shortcut, bullet;
+    if (shortcutFirst) {
+      shortcut = runChild(false);
+      bullet = runChild(true);
+    } else {
+      bullet = runChild(true);
+      shortcut = runChild(false);
+    }
+    shortcutFirst = !shortcutFirst;
+    if (!shortcut.ok || !bullet.ok) {
+      state.SkipWithError("an autoplay run failed");
+      break;
+    }
+    state.SetIterationTime(shortcut.wallSeconds);
+    game += shortcut.gameSeconds;
+    wall += shortcut.wallSeconds;
+    process += shortcut.processSeconds;
+    peak = std::max(peak, shortcut.peakMB);
+    baseGame += bullet.gameSeconds;
+    baseWall += bullet.wallSeconds;
+    basePeak = std::max(basePeak, bullet.peakMB);
+  }
+  if (wall <= 0.0 || baseWall <= 0.0) return;
+  state.counters["x_real_time"] = game / wall;
+  state.counters["x_real_time_process"] = game / process;
+  state.counters["peak_MB"] = peak;
+  state.counters["bullet_rays_x_real_time"] = baseGame / baseWall;
+  state.counters["bullet_rays_peak_MB"] = basePeak;
+  // Time per game second, shortcut over baseline: below 1 is faster.
+  state.counters["ratio"] = (wall / game) / (baseWall / baseGame);
+}
+BENCHMARK(BM_AutoplayLevelZero)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 }  // namespace

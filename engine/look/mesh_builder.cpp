@@ -73,9 +73,15 @@ glm::vec3 Mesh::boundsMax() const {
   return m;
 }
 
+void MeshBuilder::setTransform(const glm::mat4& local) {
+  transform_ = local;
+  normalMatrix_ = glm::transpose(glm::inverse(glm::mat3(local)));
+  mirrored_ = glm::determinant(glm::mat3(local)) < 0.0f;
+}
+
 std::uint32_t MeshBuilder::vertex(const glm::vec3& p, const glm::vec3& n, const glm::vec2& uv) {
   const glm::vec3 world = glm::vec3(transform_ * glm::vec4(p, 1.0f));
-  glm::vec3 normal = glm::transpose(glm::inverse(glm::mat3(transform_))) * n;
+  glm::vec3 normal = normalMatrix_ * n;
   const float len = glm::length(normal);
   normal = len > 1e-8f ? normal / len : glm::vec3(0, 1, 0);
   mesh_.vertices.push_back({world, normal, uv});
@@ -84,7 +90,7 @@ std::uint32_t MeshBuilder::vertex(const glm::vec3& p, const glm::vec3& n, const 
 
 void MeshBuilder::triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
   // A mirroring transform turns the winding over; turn it back.
-  if (glm::determinant(glm::mat3(transform_)) < 0.0f) std::swap(b, c);
+  if (mirrored_) std::swap(b, c);
   mesh_.indices.insert(mesh_.indices.end(), {a, b, c});
 }
 
@@ -283,8 +289,20 @@ void MeshBuilder::extrude(const std::vector<glm::vec2>& outline, float depth) {
   }
 }
 
+namespace {
+
+// Room for `more` items, growing geometrically so many small appends stay linear.
+template <class T>
+void makeRoom(std::vector<T>& v, std::size_t more) {
+  if (v.size() + more > v.capacity()) v.reserve(std::max(v.size() + more, v.capacity() * 2));
+}
+
+}  // namespace
+
 void MeshBuilder::append(const Mesh& mesh) {
   const auto first = static_cast<std::uint32_t>(mesh_.vertices.size());
+  makeRoom(mesh_.vertices, mesh.vertices.size());
+  makeRoom(mesh_.indices, mesh.indices.size());
   for (const MeshVertex& v : mesh.vertices) vertex(v.position, v.normal, v.uv);
   for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
     triangle(first + mesh.indices[i], first + mesh.indices[i + 1], first + mesh.indices[i + 2]);
@@ -311,6 +329,9 @@ void MeshBuilder::smoothGrid(std::uint32_t first, glm::ivec2 points) {
 Mesh MeshBuilder::take() {
   Mesh out = std::move(mesh_);
   mesh_ = {};
+  // Meshes live as long as their scene: keep no room left over from growing.
+  out.vertices.shrink_to_fit();
+  out.indices.shrink_to_fit();
   return out;
 }
 

@@ -14,7 +14,7 @@ class MeshBuilder {
  public:
   static constexpr int kDefaultSegments = 16;
 
-  void setTransform(const glm::mat4& local) { transform_ = local; }
+  void setTransform(const glm::mat4& local);
   const glm::mat4& transform() const { return transform_; }
 
   // A box of the given full size; UVs run 0..1 across each face.
@@ -51,6 +51,10 @@ class MeshBuilder {
   void smoothGrid(std::uint32_t first, glm::ivec2 points);
 
   glm::mat4 transform_{1.0f};
+  // Kept with the transform: normals go through its inverse transpose, and
+  // a mirroring one turns the winding over.
+  glm::mat3 normalMatrix_{1.0f};
+  bool mirrored_ = false;
   Mesh mesh_;
 };
 
@@ -58,6 +62,8 @@ template <class HeightAt>
 void MeshBuilder::grid(const glm::vec2& size, glm::ivec2 cells, glm::vec2 uvScale, HeightAt height) {
   cells = glm::max(cells, glm::ivec2(1));
   const auto first = static_cast<std::uint32_t>(mesh_.vertices.size());
+  mesh_.vertices.reserve(first + static_cast<std::size_t>(cells.x + 1) * (cells.y + 1));
+  mesh_.indices.reserve(mesh_.indices.size() + static_cast<std::size_t>(cells.x) * cells.y * 6);
   for (int j = 0; j <= cells.y; ++j) {
     for (int i = 0; i <= cells.x; ++i) {
       const glm::vec2 f{static_cast<float>(i) / cells.x, static_cast<float>(j) / cells.y};

@@ -38,11 +38,14 @@ std::shared_ptr<engine::AudioClip> engineLoop(float rpm, int rate) {
   std::vector<float> s(count);
   Noise noise;
   float smooth = 0.0f;
+  // Each harmonic's weight, worked out once rather than per sample.
+  double weight[11];
+  for (int k = 1; k <= 10; ++k) weight[k] = std::pow(k, 0.9);
   for (std::size_t i = 0; i < count; ++i) {
     // Phase in whole cycles over the loop, so the last sample meets the first.
     const double phase = cycles * static_cast<double>(i) / static_cast<double>(count);
     double v = 0.0;
-    for (int k = 1; k <= 10; ++k) v += std::sin(kTwoPi * k * phase + 0.7 * k) / std::pow(k, 0.9);
+    for (int k = 1; k <= 10; ++k) v += std::sin(kTwoPi * k * phase + 0.7 * k) / weight[k];
     const double pulse = std::pow(0.5 + 0.5 * std::cos(kTwoPi * phase), 4.0);
     const double rock = 1.0 + 0.15 * std::sin(kTwoPi * phase / kFiringsPerRev);
     smooth += 0.25f * (noise.next() - smooth);
