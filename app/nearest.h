@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "scenes/content/nearest_names.h"
+
 namespace app {
 
-// The candidates closest to `name` by edit distance (case ignored), nearest
-// first, at most `count` of them; for "did you mean" lines.
-std::vector<std::string> nearestNames(const std::string& name, const std::vector<std::string>& candidates,
-                                      std::size_t count = 3);
+// The content's nearest-name finder serves the runner's lines too.
+using scenes::nearestNames;
 
 // "'a', 'b', 'c'" for a message.
 std::string quotedList(const std::vector<std::string>& names);

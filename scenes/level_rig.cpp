@@ -77,7 +77,7 @@ void trailers(const GameplayContent& content, const ClipPtr& clunk, LookLibrary&
     t.setActive(false);
     t.transform().setPosition(onLevelGround(level, coupledTrailerPosition(level.trailerPoint, length)));
     t.transform().setRotation(headingRotation(level.trailerPoint.heading));
-    vehicle::TrailerSpec spec = trailerSpec(length, level.trailerMass);
+    vehicle::TrailerSpec spec = trailerSpec(content.trailerOf(level), length, level.trailerMass);
     spec.paint = colourPaint("trailer_" + std::to_string(i), level.trailerPaint, look);
     spec.tyre = paint("tyre", {0.08f, 0.08f, 0.08f});
     vehicle::buildTrailer(t, spec).couplingClunk = clunk;
@@ -155,10 +155,14 @@ GameObject& prop(const std::string& name, Transform* parent, engine::PrimitiveSh
   return o;
 }
 
-vehicle::TrailerSpec trailerSpec(float length, float mass) {
+vehicle::TrailerSpec trailerSpec(const TrailerKindContent& kind, float length, float mass) {
   vehicle::TrailerSpec spec;
   spec.length = length;
   spec.mass = mass;
+  spec.centreOfMassHeight = kind.centreOfMassHeight;
+  spec.brakeTorque = kind.brakeTorque;
+  spec.resistance = {kind.rollingCoefficient, kind.dragArea};
+  spec.suspension = suspensionSpec(kind.suspension);
   spec.kingpin = trailerKingpin(length);
   return spec;
 }

@@ -122,10 +122,7 @@ vehicle::TruckSpec truckSpec(const LevelTruckContent& data) {
   spec.gearbox.finalDrive = d.gearbox.finalDrive;
   spec.gearbox.shiftUpRpm = d.gearbox.shiftUpRpm;
   spec.gearbox.shiftDownRpm = d.gearbox.shiftDownRpm;
-  spec.suspension.spring = d.suspension.spring;
-  spec.suspension.damper = d.suspension.damper;
-  spec.suspension.travel = d.suspension.travel;
-  spec.suspension.antiRoll = d.suspension.antiRoll;
+  spec.suspension = suspensionSpec(d.suspension);
   return spec;
 }
 

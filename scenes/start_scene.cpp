@@ -22,11 +22,6 @@ namespace scenes {
 
 namespace {
 
-bool policy(const ContentFlags& flags, const char* name, bool fallback) {
-  const auto it = flags.adPolicies.find(name);
-  return it == flags.adPolicies.end() ? fallback : it->second;
-}
-
 adsdk::AdPosition bannerPosition(const std::string& name) {
   const auto at = std::find(kBannerPositions.begin(), kBannerPositions.end(), name);
   return static_cast<adsdk::AdPosition>(at == kBannerPositions.end() ? 1 : at - kBannerPositions.begin());
@@ -68,13 +63,14 @@ void buildAds(engine::Scene& scene, const GameContent& content) {
   auto& manager = scene.createObject("AdmobManager", &root.transform()).addComponent<game::AdmobManager>();
   auto& consent = scene.createObject("ConsentController", &root.transform()).addComponent<adsdk::ConsentController>();
   manager._consentController = consent;
-  manager._UseRemoteConfig = policy(flags, "UseRemoteConfig", false);
-  manager.StopShowingAdsOnLowEndDevices = policy(flags, "StopShowingAdsOnLowEndDevices", false);
+  const AdPolicies& policy = flags.adPolicies;
+  manager._UseRemoteConfig = policy.useRemoteConfig;
+  manager.StopShowingAdsOnLowEndDevices = policy.stopShowingAdsOnLowEndDevices;
   manager.minRamSize_GB = ads.minRamSizeGB;
-  manager.HideBannerWhenShowingFullScreenAd = policy(flags, "HideBannerWhenShowingFullScreenAd", false);
-  manager.HideTopBannersWhenShowingAppOpen = policy(flags, "HideTopBannersWhenShowingAppOpen", false);
-  manager.CanShowAppOpen = policy(flags, "CanShowAppOpen", true);
-  manager.CanShowAppOpenAtStartup = policy(flags, "CanShowAppOpenAtStartup", true);
+  manager.HideBannerWhenShowingFullScreenAd = policy.hideBannerWhenShowingFullScreenAd;
+  manager.HideTopBannersWhenShowingAppOpen = policy.hideTopBannersWhenShowingAppOpen;
+  manager.CanShowAppOpen = policy.canShowAppOpen;
+  manager.CanShowAppOpenAtStartup = policy.canShowAppOpenAtStartup;
   for (const BannerUnitContent& b : ads.banners) {
     game::_bannerAd unit;
     unit.ANDROID = b.android;

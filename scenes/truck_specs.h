@@ -10,10 +10,20 @@ namespace scenes {
 // How the level's trucks and trailers are built from the content, shared by
 // the level scene and the driving bench.
 
+// Springs as the vehicle package takes them.
+inline vehicle::SuspensionSpec suspensionSpec(const SuspensionContent& s) {
+  vehicle::SuspensionSpec spec;
+  spec.spring = s.spring;
+  spec.damper = s.damper;
+  spec.travel = s.travel;
+  spec.antiRoll = s.antiRoll;
+  return spec;
+}
+
 // The truck a level's data describes, without its paint.
 vehicle::TruckSpec truckSpec(const LevelTruckContent& data);
-// A level's trailer of this length and mass, without its paint.
-vehicle::TrailerSpec trailerSpec(float length, float mass);
+// A trailer of this kind, length and mass, without its paint.
+vehicle::TrailerSpec trailerSpec(const TrailerKindContent& kind, float length, float mass);
 
 // Where a level's trailer stands when coupled to a truck at `pose`.
 glm::vec3 coupledTrailerPosition(const PoseContent& pose, float trailerLength);

@@ -3,6 +3,7 @@
 #include <stb_image.h>
 
 #include "app/render/gl.h"
+#include "scenes/content/content.h"
 
 namespace desktop {
 
@@ -85,6 +86,6 @@ void UiArt::releaseTextures() {
   }
 }
 
-std::filesystem::path defaultArtFolder() { return std::filesystem::path(TUMBLO_CONTENT_DIR) / "ui"; }
+std::filesystem::path defaultArtFolder() { return scenes::pictureFolder(); }
 
 }  // namespace desktop

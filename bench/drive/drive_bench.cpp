@@ -29,6 +29,9 @@ struct Pedals : vehicle::InputSource {
 
 constexpr float kStep = 1.0f / 60.0f;
 constexpr float kTile = 400.0f;
+// The trailer towed in every loaded run: the content's running gear of the
+// first level's trailer, at a fixed length and load.
+vehicle::TrailerSpec gTrailer;
 
 class Rig {
  public:
@@ -49,7 +52,7 @@ class Rig {
     if (loaded) {
       engine::GameObject& t = engine::GameObject::create("Trailer");
       t.setActive(false);
-      const vehicle::TrailerSpec ts = scenes::trailerSpec(9.0f, 12000.0f);
+      const vehicle::TrailerSpec& ts = gTrailer;
       scenes::PoseContent pose;
       pose.at = root.transform().position();
       t.transform().setPosition(scenes::coupledTrailerPosition(pose, ts.length));
@@ -230,9 +233,11 @@ int main(int argc, char** argv) {
     for (const auto& e : loaded.errors) std::fprintf(stderr, "%s\n", e.c_str());
     return 2;
   }
-  for (const scenes::LevelTruckContent& t : loaded.content->gameplay.trucks) {
+  const scenes::GameplayContent& gameplay = loaded.content->gameplay;
+  gTrailer = scenes::trailerSpec(gameplay.trailerOf(gameplay.levels.front()), 9.0f, 12000.0f);
+  for (const scenes::LevelTruckContent& t : gameplay.trucks) {
     const vehicle::TruckSpec spec = scenes::truckSpec(t);
-    std::printf("%s (%.0f kg, trailer %.0f kg)\n", t.object.c_str(), spec.mass, vehicle::TrailerSpec{}.mass);
+    std::printf("%s (%.0f kg, trailer %.0f kg)\n", t.object.c_str(), spec.mass, gTrailer.mass);
     acceleration(spec, false);
     acceleration(spec, true);
     for (float from : {30.0f, 60.0f}) {

@@ -70,6 +70,8 @@ Trailer& buildTrailer(engine::GameObject& root, const TrailerSpec& spec) {
   auto& trailer = root.addComponent<Trailer>();
   trailer.kingpin = spec.kingpin;
   trailer.maxBrakeTorque = spec.brakeTorque;
+  trailer.rollingCoefficient = spec.resistance.rollingCoefficient;
+  trailer.dragArea = spec.resistance.dragArea;
   const float rear = -(spec.length * 0.5f - kTrailerRearOverhang);
   int index = 0;
   for (float z : {rear + spec.tandemSpread, rear}) {

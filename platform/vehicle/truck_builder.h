@@ -56,6 +56,8 @@ struct TrailerSpec {
   float wheelRadius = 0.5f;
   SuspensionSpec suspension{160000.0f, 16000.0f, 0.3f, 90000.0f, 1.0f};
   float brakeTorque = 30000.0f;  // newton-metres over all wheels
+  // Rolling resistance, and the drag of the box in the truck's wake.
+  Resistance resistance{0.008f, 2.0f};
   // Local to the trailer: where it hangs on the truck.
   glm::vec3 kingpin{0.0f, 0.0f, 5.5f};
   std::shared_ptr<engine::Material> paint;

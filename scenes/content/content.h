@@ -16,14 +16,24 @@
 
 namespace scenes {
 
+// How the ads behave, as the ad manager's switches; a policy the file leaves
+// out keeps the default here.
+struct AdPolicies {
+  bool useRemoteConfig = false;
+  bool stopShowingAdsOnLowEndDevices = false;
+  bool hideBannerWhenShowingFullScreenAd = false;
+  bool hideTopBannersWhenShowingAppOpen = false;
+  bool canShowAppOpen = true;
+  bool canShowAppOpenAtStartup = true;
+};
+
 // Designer switches of the whole game.
 struct ContentFlags {
   bool testMode = true;   // ad units use the ad service's test identifiers
   bool debugMode = false; // ad and analytics diagnostics in the log
   bool levelLock = true;
   bool vehicleLock = true;
-  // Named ad policies (banner hiding, removal, ...), read by the ad screens.
-  std::map<std::string, bool> adPolicies;
+  AdPolicies adPolicies;
   // Simulated device memory; 0 keeps the device's own.
   int deviceMemoryMb = 0;
 };
@@ -72,5 +82,8 @@ ContentLoadResult parseContent(const std::string& text);
 
 // The content file shipped with the game.
 std::filesystem::path defaultContentFile();
+// The UI's pictures, one PNG each, named by file name without ".png"; the
+// content names them whichever content file is read.
+std::filesystem::path pictureFolder();
 
 }  // namespace scenes

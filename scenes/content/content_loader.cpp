@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "scenes/content/content.h"
+#include "scenes/content/content_names.h"
 #include "scenes/content/json_reader.h"
 
 namespace scenes {
@@ -91,12 +92,17 @@ ContentFlags readFlags(const JsonReader& f) {
   out.vehicleLock = f.boolean("vehicleLock");
   out.deviceMemoryMb = f.integer("deviceMemoryMb", 0, 1 << 20, 0);
   if (f.has("adPolicies")) {
-    const JsonReader policies = f.object("adPolicies");
-    if (policies.node().is_object()) {
-      for (auto it = policies.node().begin(); it != policies.node().end(); ++it) {
-        out.adPolicies[it.key()] = policies.boolean(it.key().c_str());
-      }
-    }
+    const JsonReader p = f.object("adPolicies");
+    AdPolicies& a = out.adPolicies;
+    p.rejectUnknown({"UseRemoteConfig", "StopShowingAdsOnLowEndDevices", "HideBannerWhenShowingFullScreenAd",
+                     "HideTopBannersWhenShowingAppOpen", "CanShowAppOpen", "CanShowAppOpenAtStartup"});
+    a.useRemoteConfig = p.boolean("UseRemoteConfig", a.useRemoteConfig);
+    a.stopShowingAdsOnLowEndDevices = p.boolean("StopShowingAdsOnLowEndDevices", a.stopShowingAdsOnLowEndDevices);
+    a.hideBannerWhenShowingFullScreenAd =
+        p.boolean("HideBannerWhenShowingFullScreenAd", a.hideBannerWhenShowingFullScreenAd);
+    a.hideTopBannersWhenShowingAppOpen = p.boolean("HideTopBannersWhenShowingAppOpen", a.hideTopBannersWhenShowingAppOpen);
+    a.canShowAppOpen = p.boolean("CanShowAppOpen", a.canShowAppOpen);
+    a.canShowAppOpenAtStartup = p.boolean("CanShowAppOpenAtStartup", a.canShowAppOpenAtStartup);
   }
   return out;
 }
@@ -147,6 +153,8 @@ ContentLoadResult parseContent(const std::string& text) {
   if (const auto ui = doc.find("ui"); ui != doc.end()) {
     content.ui = std::make_shared<const nlohmann::json>(*ui);
   }
+  // Names across sections are judged once each section read cleanly.
+  if (result.errors.empty()) checkContentNames(top, content);
   if (result.errors.empty()) result.content = std::move(content);
   return result;
 }

@@ -6,6 +6,7 @@
 #include "scenes/content/json_reader.h"
 #include "scenes/content/level_ground.h"
 #include "scenes/content/level_shape.h"
+#include "scenes/content/nearest_names.h"
 
 namespace scenes {
 
@@ -100,7 +101,8 @@ LevelContent readLevel(const JsonReader& r) {
   }
   l.trailerPoint = readPose(r.object("trailerPoint"));
   const JsonReader trailer = r.object("trailer");
-  trailer.rejectUnknown({"length", "paint", "mass"});
+  trailer.rejectUnknown({"kind", "length", "paint", "mass"});
+  l.trailerKind = trailer.string("kind", l.trailerKind);
   l.trailerLength = static_cast<float>(trailer.number("length", 4.0, 20.0));
   l.trailerPaint = trailer.vec3("paint");
   l.trailerMass = static_cast<float>(trailer.number("mass", 1000.0, 40000.0, l.trailerMass));
@@ -126,6 +128,26 @@ LevelContent readLevel(const JsonReader& r) {
   return l;
 }
 
+TrailerKindContent readTrailerKind(const JsonReader& r) {
+  r.rejectUnknown({"centreOfMassHeight", "brakeTorque", "rollingCoefficient", "dragArea", "suspension"});
+  TrailerKindContent t;
+  t.centreOfMassHeight = static_cast<float>(r.number("centreOfMassHeight", 0.0, 3.0));
+  t.brakeTorque = readBrakeTorque(r);
+  t.rollingCoefficient = static_cast<float>(r.number("rollingCoefficient", 0.0, 0.1));
+  t.dragArea = static_cast<float>(r.number("dragArea", 0.0, 20.0));
+  t.suspension = readSuspension(r.object("suspension"));
+  return t;
+}
+
+std::map<std::string, TrailerKindContent> readTrailerKinds(const JsonReader& g) {
+  std::map<std::string, TrailerKindContent> out;
+  const JsonReader kinds = g.object("trailers");
+  if (!kinds.node().is_object()) return out;
+  if (kinds.node().empty()) kinds.fail("expected at least one kind of trailer");
+  for (const auto& item : kinds.node().items()) out[item.key()] = readTrailerKind(kinds.object(item.key().c_str()));
+  return out;
+}
+
 TriggerSizesContent readTriggers(const JsonReader& r) {
   r.rejectUnknown({"trailerPoint", "checkpoint", "finish"});
   TriggerSizesContent t;
@@ -139,9 +161,10 @@ TriggerSizesContent readTriggers(const JsonReader& r) {
 
 GameplayContent readGameplay(const JsonReader& g) {
   g.rejectUnknown({"designerLevel", "designerVehicle", "isFromMainMenu", "seasonInterval",
-                   "fadeSeconds", "triggers", "trucks", "levels"});
+                   "fadeSeconds", "triggers", "trucks", "trailers", "levels"});
   GameplayContent out;
   for (const JsonReader& t : g.array("trucks")) out.trucks.push_back(readTruck(t));
+  out.trailers = readTrailerKinds(g);
   const std::size_t before = g.errorCount();
   const std::vector<JsonReader> levelReaders = g.array("levels", 1);
   for (const JsonReader& l : levelReaders) out.levels.push_back(readLevel(l));
@@ -156,6 +179,15 @@ GameplayContent readGameplay(const JsonReader& g) {
   if (g.errorCount() == before) {
     for (std::size_t i = 0; i < out.levels.size(); ++i) checkLevelShape(levelReaders[i], out.levels[i], out.triggers);
   }
+  if (!out.trailers.empty()) {
+    for (std::size_t i = 0; i < out.levels.size() && i < levelReaders.size(); ++i) {
+      const std::string& kind = out.levels[i].trailerKind;
+      if (out.trailers.count(kind)) continue;
+      const JsonReader trailer = levelReaders[i].child("trailer");
+      const std::string message = unknownName("trailer", kind, "gameplay.trailers", namesOf(out.trailers));
+      trailer.has("kind") ? trailer.failAt("kind", message) : trailer.fail("names no kind, and " + message);
+    }
+  }
   std::set<std::string> names;
   for (std::size_t i = 0; i < out.trucks.size(); ++i) {
     if (!names.insert(out.trucks[i].object).second) {
@@ -164,6 +196,12 @@ GameplayContent readGameplay(const JsonReader& g) {
     }
   }
   return out;
+}
+
+const TrailerKindContent& GameplayContent::trailerOf(const LevelContent& level) const {
+  static const TrailerKindContent kDefault;
+  const auto it = trailers.find(level.trailerKind);
+  return it == trailers.end() ? kDefault : it->second;
 }
 
 }  // namespace scenes

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,19 @@ struct LevelTruckContent {
   float mass = 8000.0f;
   DriveContent drive;
 };
+
+// The running gear of a kind of trailer, which a level's trailer names; its
+// length, paint and load are the level's own.
+struct TrailerKindContent {
+  float centreOfMassHeight = 0.4f;  // metres above the axles
+  float brakeTorque = 30000.0f;     // newton-metres over all wheels
+  float rollingCoefficient = 0.008f;
+  float dragArea = 2.0f;            // m²: the box in the truck's wake
+  SuspensionContent suspension{160000.0f, 16000.0f, 0.3f, 90000.0f};
+};
+
+// The kind a level's trailer is when it names none.
+inline constexpr const char* kStandardTrailer = "standard";
 
 struct CutKeyContent {
   float time = 0.0f;
@@ -60,6 +74,7 @@ struct LevelContent {
   int points = 100;
   std::vector<CutKeyContent> cutScene;
   PoseContent trailerPoint;
+  std::string trailerKind = kStandardTrailer;  // one of gameplay.trailers
   float trailerLength = 9.0f;
   glm::vec3 trailerPaint{0.8f};
   float trailerMass = 12000.0f;  // kilograms, loaded
@@ -89,7 +104,11 @@ struct GameplayContent {
   float fadeSeconds = 1.0f;
   TriggerSizesContent triggers;
   std::vector<LevelTruckContent> trucks;
+  std::map<std::string, TrailerKindContent> trailers;
   std::vector<LevelContent> levels;
+
+  // The running gear of a level's trailer (checked to exist on loading).
+  const TrailerKindContent& trailerOf(const LevelContent& level) const;
 };
 
 // Reads the section, one error line per problem with its JSON path.

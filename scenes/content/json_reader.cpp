@@ -127,6 +127,17 @@ const nlohmann::json* JsonReader::member(const char* key, bool required) const {
   return &*it;
 }
 
+JsonReader JsonReader::child(const std::string& key) const {
+  const auto it = node_->is_object() ? node_->find(key) : node_->end();
+  const bool found = node_->is_object() && it != node_->end();
+  return JsonReader(found ? *it : kNull, pathOf(key.c_str()), *errors_);
+}
+
+JsonReader JsonReader::at(std::size_t index) const {
+  const bool found = node_->is_array() && index < node_->size();
+  return JsonReader(found ? (*node_)[index] : kNull, path_ + "[" + std::to_string(index) + "]", *errors_);
+}
+
 JsonReader JsonReader::object(const char* key) const {
   const nlohmann::json* m = member(key, true);
   if (m && !m->is_object()) {

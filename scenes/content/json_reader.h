@@ -38,6 +38,11 @@ class JsonReader {
   std::vector<std::string> strings(const char* key, std::size_t minSize = 0) const;
   std::vector<double> numbers(const char* key, double min, double max, std::size_t minSize = 0) const;
 
+  // A member or a list entry as it stands, checked for nothing (null when
+  // absent): for checks that walk data already read.
+  JsonReader child(const std::string& key) const;
+  JsonReader at(std::size_t index) const;
+
   // Optional members: the fallback when absent, an error when present but wrong.
   int integer(const char* key, int min, int max, int fallback) const;
   double number(const char* key, double min, double max, double fallback) const;

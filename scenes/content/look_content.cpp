@@ -1,8 +1,11 @@
 #include "scenes/content/look_content.h"
 
+#include "scenes/content/content.h"
 #include "scenes/content/json_reader.h"
+#include "scenes/content/nearest_names.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 
 namespace scenes {
@@ -20,6 +23,15 @@ glm::vec2 vec2Of(const JsonReader& r, const char* key, glm::vec2 fallback) {
 
 glm::vec3 vec3Or(const JsonReader& r, const char* key, glm::vec3 fallback) {
   return r.has(key) ? r.vec3(key) : fallback;
+}
+
+// A model's file is read from beside the content when the scene is built;
+// one that is not there is reported now rather than drawn as its parts.
+void checkModelFile(const JsonReader& model, const std::string& file) {
+  std::filesystem::path path(file);
+  if (path.is_relative()) path = defaultContentFile().parent_path() / path;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) model.failAt("file", "no file '" + file + "' beside the content");
 }
 
 float num(const JsonReader& r, const char* key, double lo, double hi, float fallback) {
@@ -57,7 +69,7 @@ ModelPartContent readPart(const JsonReader& r, const std::map<std::string, Mater
   }
   p.material = r.string("material");
   if (p.material != "paint" && !materials.count(p.material)) {
-    r.failAt("material", "no material '" + p.material + "' in look.materials");
+    r.failAt("material", unknownName("material", p.material, "look.materials", namesOf(materials)));
   }
   p.at = vec3Or(r, "at", glm::vec3(0.0f));
   p.rotate = vec3Or(r, "rotate", glm::vec3(0.0f));
@@ -151,6 +163,7 @@ LookContent readLook(const JsonReader& r) {
       m.rejectUnknown({"parts", "file"});
       ModelContent d;
       d.file = m.string("file", std::string());
+      if (!d.file.empty()) checkModelFile(m, d.file);
       if (m.has("parts")) {
         for (const JsonReader& p : m.array("parts")) d.parts.push_back(readPart(p, look.materials));
       }
@@ -163,12 +176,23 @@ LookContent readLook(const JsonReader& r) {
     // Names checked once every model is known.
     const JsonReader world = r.object("world");
     const auto check = [&](const JsonReader& at, const char* key, const std::string& name) {
-      if (!look.models.count(name)) at.failAt(key, "no model '" + name + "'");
+      if (!look.models.count(name)) at.failAt(key, unknownName("model", name, "look.models", namesOf(look.models)));
     };
-    for (const std::string& name : look.world.trailerModels) check(world, "trailerModels", name);
-    for (const std::string& name : look.world.trafficModels) check(world, "trafficModels", name);
+    for (const char* list : {"trailerModels", "trafficModels"}) {
+      const JsonReader names = world.child(list);
+      for (std::size_t i = 0; names.node().is_array() && i < names.node().size(); ++i) {
+        const JsonReader name = names.at(i);
+        if (name.node().is_string() && !look.models.count(name.node().get<std::string>())) {
+          name.fail(unknownName("model", name.node().get<std::string>(), "look.models", namesOf(look.models)));
+        }
+      }
+    }
     if (world.has("obstacleModel")) check(world, "obstacleModel", look.world.obstacleModel);
     if (world.has("propModel")) check(world, "propModel", look.world.propModel);
+    if (world.has("terrain") && !look.materials.count(look.world.terrain.material)) {
+      world.object("terrain").failAt("material", unknownName("material", look.world.terrain.material,
+                                                             "look.materials", namesOf(look.materials)));
+    }
     if (world.has("scenery")) {
       const std::vector<JsonReader> entries = world.array("scenery");
       for (std::size_t i = 0; i < entries.size() && i < look.world.scenery.size(); ++i) {

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "scenes/content/json_reader.h"
+#include "scenes/content/nearest_names.h"
 
 namespace scenes {
 
@@ -19,9 +20,8 @@ std::map<std::string, glm::vec3> readPaints(const JsonReader& menu) {
 }
 
 // A paint name must be one of the menu's paints; an empty one keeps the grey.
-void checkPaint(const JsonReader& r, const char* key, const std::string& name,
-                const std::map<std::string, glm::vec3>& paints) {
-  if (!name.empty() && !paints.count(name)) r.failAt(key, "'" + name + "' is not in menu.paints");
+void checkPaint(const JsonReader& at, const std::string& name, const std::map<std::string, glm::vec3>& paints) {
+  if (!name.empty() && !paints.count(name)) at.fail(unknownName("paint", name, "menu.paints", namesOf(paints)));
 }
 
 GarageTruckContent readTruck(const JsonReader& t, const MenuContent& menu) {
@@ -31,7 +31,7 @@ GarageTruckContent readTruck(const JsonReader& t, const MenuContent& menu) {
   out.price = t.integer("price", 0, kMaxPrice);
   out.spec = t.string("spec");
   out.paint = t.string("paint", out.paint);
-  checkPaint(t, "paint", out.paint, menu.paints);
+  checkPaint(t.child("paint"), out.paint, menu.paints);
   out.paintColour = paintColour(menu, out.paint);
   return out;
 }
@@ -91,8 +91,10 @@ MenuContent readMenuContent(const JsonReader& menu) {
   out.links = readLinks(menu);
   out.timeToLoadScene = menu.number("timeToLoadScene", 1.0, 3600.0, out.timeToLoadScene);
   out.paintTextures = menu.strings("paintTextures", 1);
-  for (const std::string& name : out.paintTextures) {
-    checkPaint(menu, "paintTextures", name, out.paints);
+  const JsonReader textures = menu.child("paintTextures");
+  for (std::size_t i = 0; textures.node().is_array() && i < textures.node().size(); ++i) {
+    const JsonReader name = textures.at(i);
+    if (name.node().is_string()) checkPaint(name, name.node().get<std::string>(), out.paints);
   }
   out.orbitRotationSpeed = menu.number("orbitRotationSpeed", -10.0, 10.0, out.orbitRotationSpeed);
   return out;

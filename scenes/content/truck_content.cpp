@@ -67,6 +67,10 @@ GearboxContent readGearbox(const JsonReader& r, const EngineContent* engine, boo
   return g;
 }
 
+}  // namespace
+
+float readBrakeTorque(const JsonReader& r) { return num(r, "brakeTorque", 1000.0, 200000.0); }
+
 SuspensionContent readSuspension(const JsonReader& r) {
   r.rejectUnknown({"spring", "damper", "travel", "antiRoll"});
   SuspensionContent s;
@@ -77,8 +81,6 @@ SuspensionContent readSuspension(const JsonReader& r) {
   return s;
 }
 
-}  // namespace
-
 const std::vector<const char*>& driveKeys() {
   static const std::vector<const char*> kKeys{"wheelbase", "brakeTorque", "engine", "gearbox", "suspension"};
   return kKeys;
@@ -87,7 +89,7 @@ const std::vector<const char*>& driveKeys() {
 DriveContent readDrive(const JsonReader& r, float topSpeed) {
   DriveContent d;
   d.wheelbase = num(r, "wheelbase", 2.5, 7.0);
-  d.brakeTorque = num(r, "brakeTorque", 1000.0, 200000.0);
+  d.brakeTorque = readBrakeTorque(r);
   bool engineClean = false;
   bool gearboxClean = false;
   d.engine = readEngine(r.object("engine"), engineClean);

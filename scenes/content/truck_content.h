@@ -40,6 +40,12 @@ struct DriveContent {
   SuspensionContent suspension;
 };
 
+// The brakes' torque over all of a vehicle's wheels, newton-metres.
+float readBrakeTorque(const JsonReader& vehicle);
+
+// Reads a set of springs (a truck's or a trailer's), each member range-checked.
+SuspensionContent readSuspension(const JsonReader& suspension);
+
 // Reads the drive members of one truck entry; `topSpeed` (km/h) is what the
 // top gear must reach at the governor. One error line per problem.
 DriveContent readDrive(const JsonReader& truck, float topSpeed);

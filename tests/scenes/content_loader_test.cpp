@@ -72,6 +72,26 @@ const BadCase kBadCases[] = {
      "gameplay.trucks[0].engine: revolutions must rise"},
     {"trailer mass out of range", [](nlohmann::json& j) { j["gameplay"]["levels"][0]["trailer"]["mass"] = 0; },
      "gameplay.levels[0].trailer.mass: 0 is outside the range"},
+    {"trailer damper out of range", [](nlohmann::json& j) { j["gameplay"]["trailers"]["standard"]["suspension"]["damper"] = -1; },
+     "gameplay.trailers.standard.suspension.damper: -1 is outside the range"},
+    {"trailer without its drag", [](nlohmann::json& j) { j["gameplay"]["trailers"]["standard"].erase("dragArea"); },
+     "gameplay.trailers.standard.dragArea: missing"},
+    {"trailer rolling far too hard", [](nlohmann::json& j) { j["gameplay"]["trailers"]["standard"]["rollingCoefficient"] = 0.5; },
+     "gameplay.trailers.standard.rollingCoefficient: 0.5 is outside the range"},
+    {"trailer brakes out of range", [](nlohmann::json& j) { j["gameplay"]["trailers"]["standard"]["brakeTorque"] = 0; },
+     "gameplay.trailers.standard.brakeTorque: 0 is outside the range"},
+    {"no kinds of trailer", [](nlohmann::json& j) { j["gameplay"]["trailers"] = nlohmann::json::object(); },
+     "gameplay.trailers: expected at least one kind of trailer"},
+    {"a level's trailer of no kind and no standard one",
+     [](nlohmann::json& j) {
+       j["gameplay"]["trailers"]["box"] = j["gameplay"]["trailers"]["standard"];
+       j["gameplay"]["trailers"].erase("standard");
+       for (auto& l : j["gameplay"]["levels"]) l["trailer"]["kind"] = "box";
+       j["gameplay"]["levels"][3]["trailer"].erase("kind");
+     },
+     "gameplay.levels[3].trailer: names no kind, and no trailer 'standard' in gameplay.trailers; nearest: 'box'"},
+    {"unknown ad policy", [](nlohmann::json& j) { j["flags"]["adPolicies"]["CanShowAppOpn"] = true; },
+     "flags.adPolicies.CanShowAppOpn: unknown key"},
     {"suspension spring out of range", [](nlohmann::json& j) { j["gameplay"]["trucks"][0]["suspension"]["spring"] = 0; },
      "gameplay.trucks[0].suspension.spring: 0 is outside the range"},
     {"trigger without depth", [](nlohmann::json& j) { j["gameplay"]["triggers"]["checkpoint"] = {12, 5, 0}; },
@@ -79,9 +99,9 @@ const BadCase kBadCases[] = {
     {"triggers missing", [](nlohmann::json& j) { j["gameplay"].erase("triggers"); },
      "gameplay.triggers: missing"},
     {"truck paint not in the palette", [](nlohmann::json& j) { j["menu"]["trucks"][1]["paint"] = "paint_pink"; },
-     "menu.trucks[1].paint: 'paint_pink' is not in menu.paints"},
+     "menu.trucks[1].paint: no paint 'paint_pink' in menu.paints"},
     {"showcase paint not in the palette", [](nlohmann::json& j) { j["menu"]["paintTextures"][0] = "chrome"; },
-     "menu.paintTextures: 'chrome' is not in menu.paints"},
+     "menu.paintTextures[0]: no paint 'chrome' in menu.paints"},
     {"paint not a colour", [](nlohmann::json& j) { j["menu"]["paints"]["paint_red"] = "red"; },
      "menu.paints.paint_red: expected [x, y, z]"},
 };

@@ -65,7 +65,7 @@ const ShapeCase kShapeCases[] = {
      },
      "gameplay.levels[7].hills[0].at: a hill's top is [x, z]"},
     {"misspelt truck paint", [](nlohmann::json& j) { j["menu"]["trucks"][0]["paint"] = "Rde"; },
-     "menu.trucks[0].paint: 'Rde' is not in menu.paints"},
+     "menu.trucks[0].paint: no paint 'Rde' in menu.paints; nearest: 'paint_red'"},
 };
 
 TEST(LevelShapeTest, EachUnplayableLevelGivesOneLineNamingItsPath) {

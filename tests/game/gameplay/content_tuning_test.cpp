@@ -1,4 +1,5 @@
-// The level takes its trigger boxes and truck paints from the content.
+// The level takes its trigger boxes, truck paints and trailers' running gear
+// from the content.
 #include <gtest/gtest.h>
 
 #include "engine/game_object.h"
@@ -6,10 +7,13 @@
 #include "engine/look/mesh_renderer.h"
 #include "engine/look/texture.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/wheel_collider.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
 #include "engine/scene_manager.h"
 #include "game/menu/Main_Menu.h"
+#include "platform/vehicle/trailer.h"
 #include "scenes/content/content.h"
 #include "scenes/game_scenes.h"
 
@@ -49,6 +53,49 @@ TEST(ContentTuningTest, TriggerSizesAndTruckPaintsComeFromTheContent) {
     painted = painted || (texture && glm::vec3(texture->color) == paint);
   }
   EXPECT_TRUE(painted);
+}
+
+TEST(ContentTuningTest, EachTrailerRunsOnTheGearOfItsKind) {
+  auto loaded = scenes::loadContent(scenes::defaultContentFile());
+  ASSERT_TRUE(loaded.content);
+  scenes::GameContent content = std::move(*loaded.content);
+  scenes::TrailerKindContent heavy;
+  heavy.centreOfMassHeight = 0.9f;
+  heavy.brakeTorque = 41000.0f;
+  heavy.rollingCoefficient = 0.02f;
+  heavy.dragArea = 3.5f;
+  heavy.suspension = {210000.0f, 21000.0f, 0.25f, 70000.0f};
+  content.gameplay.trailers["heavy"] = heavy;
+  content.gameplay.levels[1].trailerKind = "heavy";
+  game::Main_Menu::levelNum = 0;
+
+  engine::Runtime rt;
+  scenes::registerGameScenes(rt, scenes::makeAssets(content));
+  rt.scenes().loadNow(scenes::kLevelScene);
+  rt.step();
+  engine::Scene& level = rt.scenes().activeScene();
+  // Level 1 tows the heavy kind; level 0 keeps the shipped one.
+  const std::pair<const char*, scenes::TrailerKindContent> kCases[] = {
+      {"Trailer_1", heavy}, {"Trailer_0", content.gameplay.trailers.at(scenes::kStandardTrailer)}};
+  for (const auto& [name, kind] : kCases) {
+    engine::GameObject* t = level.find(name);
+    ASSERT_TRUE(t) << name;
+    const auto* trailer = t->getComponent<vehicle::Trailer>();
+    const auto* body = t->getComponent<engine::Rigidbody>();
+    ASSERT_TRUE(trailer && body) << name;
+    EXPECT_FLOAT_EQ(trailer->dragArea, kind.dragArea) << name;
+    EXPECT_FLOAT_EQ(trailer->rollingCoefficient, kind.rollingCoefficient) << name;
+    EXPECT_FLOAT_EQ(trailer->maxBrakeTorque, kind.brakeTorque) << name;
+    EXPECT_FLOAT_EQ(body->centerOfMass().y, kind.centreOfMassHeight) << name;
+    const auto wheels = t->getComponentsInChildren<engine::WheelCollider>(true);
+    ASSERT_EQ(wheels.size(), 4u) << name;
+    for (const engine::WheelCollider* w : wheels) {
+      EXPECT_FLOAT_EQ(w->suspensionSpring, kind.suspension.spring) << name;
+      EXPECT_FLOAT_EQ(w->suspensionDamper, kind.suspension.damper) << name;
+      EXPECT_FLOAT_EQ(w->suspensionDistance, kind.suspension.travel) << name;
+    }
+    EXPECT_FLOAT_EQ(wheels.front()->antiRollStiffness, kind.suspension.antiRoll) << name;
+  }
 }
 
 }  // namespace
