@@ -13,6 +13,11 @@
 namespace scenes {
 namespace {
 
+constexpr float kFlatRouteStep = 6.0f;  // metres between samples of the road kept flat
+// The road's surface is cut this finely across, so it follows the land's
+// triangles rather than bridging them.
+constexpr float kRoadCutAcross = 2.5f;
+
 float hash2(int x, int y, int seed) {
   std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
                     static_cast<std::uint32_t>(seed) * 2246822519u;
@@ -58,21 +63,27 @@ void strip(engine::MeshBuilder& b, const RoadLine& line, const engine::HeightFie
   last = std::min(last, line.points.size() - 1);
   if (line.points.size() < 2 || first >= last) return;
   engine::Mesh m;
+  const int across = std::max(1, static_cast<int>(std::ceil(std::abs(to - from) / kRoadCutAcross)));
+  const auto row = static_cast<std::uint32_t>(across + 1);
   for (std::size_t i = first; i <= last; ++i) {
     const glm::vec2 s = sideOf(line, i);
-    const glm::vec2 l = line.points[i] + s * from, r = line.points[i] + s * to;
     const float v = line.along[i] / uvLength;
-    m.vertices.push_back({{l.x, land.sample(l.x, l.y) + lift, l.y}, {0, 1, 0}, {0, v}});
-    m.vertices.push_back({{r.x, land.sample(r.x, r.y) + lift, r.y}, {0, 1, 0}, {1, v}});
+    for (int k = 0; k <= across; ++k) {
+      const float f = static_cast<float>(k) / across;
+      const glm::vec2 p = line.points[i] + s * glm::mix(from, to, f);
+      m.vertices.push_back({{p.x, land.sample(p.x, p.y) + lift, p.y}, {0, 1, 0}, {f, v}});
+    }
   }
   for (std::uint32_t k = 0; k + 1 < last - first + 1; ++k) {
-    const std::uint32_t a = 2 * k;
-    const glm::vec3 pa = m.vertices[a].position, pb = m.vertices[a + 1].position, pc = m.vertices[a + 2].position;
-    // Outward (up) by the right-hand rule, whichever side `from` is on.
-    if (glm::cross(pb - pa, pc - pa).y > 0.0f) {
-      m.indices.insert(m.indices.end(), {a, a + 1, a + 3, a, a + 3, a + 2});
-    } else {
-      m.indices.insert(m.indices.end(), {a, a + 2, a + 3, a, a + 3, a + 1});
+    for (std::uint32_t c = 0; c < row - 1; ++c) {
+      const std::uint32_t a = k * row + c, b2 = a + 1, d = a + row, e = d + 1;
+      const glm::vec3 pa = m.vertices[a].position, pb = m.vertices[b2].position, pd = m.vertices[d].position;
+      // Outward (up) by the right-hand rule, whichever side `from` is on.
+      if (glm::cross(pb - pa, pd - pa).y > 0.0f) {
+        m.indices.insert(m.indices.end(), {a, b2, e, a, e, d});
+      } else {
+        m.indices.insert(m.indices.end(), {a, d, e, a, e, b2});
+      }
     }
   }
   b.append(m);
@@ -190,7 +201,9 @@ float FlatGround::distance(glm::vec2 p) const {
 
 FlatGround levelFlatGround(const LevelContent& level) {
   FlatGround flat;
-  flat.lines.push_back(levelRoute(level));
+  // Along the road as drawn, which swings wide of the straight legs in the
+  // sharp bends; samples a few metres apart follow its curves closely.
+  flat.lines.push_back(roadLine(levelRoute(level), kFlatRouteStep, 0.0f).points);
   for (const TrafficContent& t : level.traffic) {
     std::vector<glm::vec2> loop;
     for (const glm::vec3& w : t.path) loop.push_back({w.x, w.z});

@@ -142,8 +142,9 @@ TEST_P(HillyLevelTest, TheRoadUnderEachTriggerIsTheTriggersGround) {
     const float ground = at.y - p.content.y;
     // The level's hills, as the land's grid holds them.
     EXPECT_NEAR(ground, scenes::groundHeight(level(), {at.x, at.z}), 0.08f) << p.name;
-    // Where the land is flat, the level's floor 2 cm above it carries the wheels.
-    EXPECT_NEAR(physicsGround({at.x, ground, at.z}), ground, 0.04f) << p.name;
+    // Where the land is flat, the level's floor (its top at 0, 2 cm above the
+    // land) carries the wheels.
+    EXPECT_NEAR(physicsGround({at.x, ground, at.z}), std::max(ground, 0.0f), 0.04f) << p.name;
     EXPECT_NEAR(roadSurface({at.x, at.z}) - 0.03f, ground, 0.025f) << p.name;
     lo = std::min(lo, ground);
     hi = std::max(hi, ground);
