@@ -1,6 +1,8 @@
 // The level roots of "Game_Play": start point, timer, trailer point with its
 // coupling animation, checkpoints, finish, obstacles, props, traffic, road.
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include "engine/animation/animator.h"
 #include "engine/look/camera.h"
@@ -33,6 +35,17 @@ using engine::Transform;
 using Coupling = game::SceneLayout::Coupling;
 // The truck copy reverses onto the trailer from this far ahead.
 constexpr float kCopyRunUp = 14.0f;
+
+// A level's land (terrain, roads, scenery) is most of its objects and
+// memory, and only the level being played needs it: each level builds its
+// own when it is first shown.
+class LandOnFirstShow final : public engine::Behaviour {
+ public:
+  std::function<void()> build;
+  void awake() override {
+    if (auto b = std::exchange(build, nullptr)) b();
+  }
+};
 
 // The level's land as built: things stand on the very surface the road and
 // the wheels meet, its hills included.
@@ -221,8 +234,10 @@ void buildLevelRoots(game::Game_Manager& gm, game::Checkpoint_Manager& chain,
     birds(r, level, land, finish(r, level, land, content.triggers, look).transform());
     obstaclesAndProps(r, level, land, look);
     traffic(r, level, land, look);
-    buildGround(r, level, static_cast<int>(i), look, field);
-    buildScenery(r, level, static_cast<int>(i), look, *field, flat);
+    root.addComponent<LandOnFirstShow>().build = [r, level, look = assets.look, field, flat, i] {
+      buildGround(r, level, static_cast<int>(i), *look, field);
+      buildScenery(r, level, static_cast<int>(i), *look, *field, flat);
+    };
     // A sign at the start that keeps facing the player's truck.
     GameObject& sign = GameObject::create("Signboard", r);
     const glm::vec3 signAt = level.start.at + glm::vec3(9, 0, 0);
