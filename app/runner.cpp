@@ -1,6 +1,7 @@
 #include "app/runner.h"
 
 #include "app/actions.h"
+#include "app/ui_names.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,15 +29,21 @@ std::shared_ptr<const scenes::GameAssets> Runner::loadAssets(RunOptions& options
   const auto file =
       options.content.empty() ? scenes::defaultContentFile() : std::filesystem::path(options.content);
   auto loaded = scenes::loadContent(file);
-  if (!loaded.content) {
-    for (const auto& line : loaded.errors) std::fprintf(stderr, "tumblo: %s\n", line.c_str());
+  const auto refuse = [](const std::vector<std::string>& errors) {
+    for (const auto& line : errors) std::fprintf(stderr, "tumblo: %s\n", line.c_str());
     std::fprintf(stderr, "tumblo: the content is invalid; not starting\n");
     return nullptr;
-  }
+  };
+  if (!loaded.content) return refuse(loaded.errors);
   if (loaded.content->flags.deviceMemoryMb > 0 && options.ramMb == 4096) {
     options.ramMb = loaded.content->flags.deviceMemoryMb;
   }
-  return scenes::makeAssets(std::move(*loaded.content));
+  auto assets = scenes::makeAssets(std::move(*loaded.content));
+  // The skin names the scenes' objects: judged on the scenes as built.
+  std::vector<std::string> errors = checkUiNames(*assets);
+  for (auto& line : errors) line = file.filename().string() + ": " + line;
+  if (!errors.empty()) return refuse(errors);
+  return assets;
 }
 
 bool Runner::launch(int& exitCode) {

@@ -52,7 +52,8 @@ class Runner {
   // Loads the content and launches; false (after one line) when it cannot.
   bool launch(int& exitCode);
   // The content file of these options made into the game's assets; null
-  // (after a line per fault) when it is invalid.
+  // (after a line per fault) when it is invalid. The scenes are built once,
+  // unwoken, to judge the names the UI section gives their objects.
   static std::shared_ptr<const scenes::GameAssets> loadAssets(RunOptions& options);
   // A new process life on the same data folder.
   bool relaunch();

@@ -62,6 +62,34 @@ TEST(BadInputTest, ContentThatOnceCrashedIsRefusedWithExitTwo) {
   }
 }
 
+// A misspelt name, in the content's own sections or in the skin's names of
+// the scenes' objects, stops the game with one line at its path.
+TEST(BadInputTest, AMisspeltNameIsOneLineAndExitTwo) {
+  TempDir dir("tumblo-e2e");
+  nlohmann::json avatar = nlohmann::json::parse(shippedText());
+  avatar["menu"]["avatars"][1] = "avatar_kap";
+  nlohmann::json widget = nlohmann::json::parse(shippedText());
+  widget["ui"]["widgets"]["Main_Menu_Panel/Exitt"] = widget["ui"]["widgets"]["Main_Menu_Panel/Exit"];
+  const ContentCase kCases[] = {
+      {"avatar picture", avatar.dump(),
+       "game.json: menu.avatars[1]: no picture 'avatar_kap' in the UI's pictures (content/ui); nearest: 'avatar_cap'"},
+      {"skin of no object", widget.dump(),
+       "game.json: ui.widgets.Main_Menu_Panel/Exitt: no object 'Main_Menu_Panel/Exitt' in the scenes; nearest: "
+       "'Main_Menu_Panel/Exit'"},
+  };
+  for (const ContentCase& c : kCases) {
+    const auto file = dir.path() / "game.json";
+    std::ofstream(file) << c.text;
+    const auto r = runProcess({tumbloBinary(), "--content", file.string(), "--data-dir",
+                               (dir.path() / "data").string(), "--autoplay"});
+    EXPECT_EQ(r.exitCode, 2) << c.name << ": " << r.out;
+    EXPECT_NE(r.out.find(c.expected), std::string::npos) << c.name << ": " << r.out;
+    std::size_t lines = 0;
+    for (std::size_t at = r.out.find("tumblo: "); at != std::string::npos; at = r.out.find("tumblo: ", at + 1)) ++lines;
+    EXPECT_EQ(lines, 2u) << c.name << ": the fault and 'not starting', nothing else: " << r.out;
+  }
+}
+
 }  // namespace
 
 namespace {
