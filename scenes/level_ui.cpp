@@ -180,7 +180,7 @@ void instructions(Transform* canvas, const GameAssets& assets) {
   source.setPlayOnAwake(false);
   source.setLoop(true);
   auto& typer = text.gameObject().addComponent<game::AutoTypeText>();
-  typer.letterSpeed = 0.05f;
+  typer.letterSpeed = assets.content.gameplay.instructionLetterSeconds;
   typer.IsSoundPlay = true;
   typer.Typing_Sound = assets.audio.typing;
   typer.typing = source;

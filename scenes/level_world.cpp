@@ -163,7 +163,8 @@ GameObject& finish(Transform* level, const LevelContent& content, const Land& la
   return gate;
 }
 
-void obstaclesAndProps(Transform* level, const LevelContent& content, const Land& land, LookLibrary& look) {
+void obstaclesAndProps(Transform* level, const LevelContent& content, const PropBodyContent& prop, const Land& land,
+                       LookLibrary& look) {
   const WorldContent& world = look.content().world;
   for (std::size_t i = 0; i < content.obstacles.size(); ++i) {
     const ObstacleContent& o = content.obstacles[i];
@@ -176,8 +177,8 @@ void obstaclesAndProps(Transform* level, const LevelContent& content, const Land
   }
   for (std::size_t i = 0; i < content.props.size(); ++i) {
     GameObject& box = placed("Prop_" + std::to_string(i), level, land, {content.props[i], 0.0f});
-    box.addComponent<engine::BoxCollider>().setSize({1.2f, 1.2f, 1.2f});
-    box.addComponent<engine::Rigidbody>().setMass(300.0f);
+    box.addComponent<engine::BoxCollider>().setSize(prop.size);
+    box.addComponent<engine::Rigidbody>().setMass(prop.mass);
     box.addComponent<game::AddForce>();
     look.place(world.propModel, &box.transform(), glm::vec3(0.0f));
     // The sun's shadow map draws the crate's shadow; this keeps its place.
@@ -185,7 +186,7 @@ void obstaclesAndProps(Transform* level, const LevelContent& content, const Land
     shadow.transform().setPosition(box.transform().position());
     auto& s = shadow.addComponent<game::Shadow>();
     s.target = box.transform();
-    s.offset = -0.55f;
+    s.offset = 0.05f - prop.size.y * 0.5f;  // just above the ground under the crate
   }
 }
 
@@ -232,7 +233,7 @@ void buildLevelRoots(game::Game_Manager& gm, game::Checkpoint_Manager& chain,
     trailerPoint(r, level, land, content.triggers, static_cast<int>(i), assets);
     checkpoints(r, level, land, content.triggers, chain, look);
     birds(r, level, land, finish(r, level, land, content.triggers, look).transform());
-    obstaclesAndProps(r, level, land, look);
+    obstaclesAndProps(r, level, content.prop, land, look);
     traffic(r, level, land, look);
     root.addComponent<LandOnFirstShow>().build = [r, level, look = assets.look, field, flat, i] {
       buildGround(r, level, static_cast<int>(i), *look, field);

@@ -161,7 +161,8 @@ TriggerSizesContent readTriggers(const JsonReader& r) {
 
 GameplayContent readGameplay(const JsonReader& g) {
   g.rejectUnknown({"designerLevel", "designerVehicle", "isFromMainMenu", "seasonInterval",
-                   "fadeSeconds", "triggers", "trucks", "trailers", "levels"});
+                   "fadeSeconds", "instructionLetterSeconds", "triggers", "prop", "trucks", "trailers",
+                   "levels"});
   GameplayContent out;
   for (const JsonReader& t : g.array("trucks")) out.trucks.push_back(readTruck(t));
   out.trailers = readTrailerKinds(g);
@@ -174,7 +175,12 @@ GameplayContent readGameplay(const JsonReader& g) {
   out.isFromMainMenu = g.boolean("isFromMainMenu", false);
   out.seasonInterval = static_cast<float>(g.number("seasonInterval", 1.0, 3600.0, 40.0));
   out.fadeSeconds = static_cast<float>(g.number("fadeSeconds", 0.0, 30.0, 1.0));
+  out.instructionLetterSeconds = static_cast<float>(g.number("instructionLetterSeconds", 0.0, 2.0));
   out.triggers = readTriggers(g.object("triggers"));
+  const JsonReader prop = g.object("prop");
+  prop.rejectUnknown({"size", "mass"});
+  out.prop.size = readSize(prop, "size");
+  out.prop.mass = static_cast<float>(prop.number("mass", 1.0, 40000.0));
   // The volumes are judged together only once each of them read cleanly.
   if (g.errorCount() == before) {
     for (std::size_t i = 0; i < out.levels.size(); ++i) checkLevelShape(levelReaders[i], out.levels[i], out.triggers);

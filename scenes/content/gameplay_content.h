@@ -94,6 +94,13 @@ struct TriggerSizesContent {
   glm::vec3 finish{0.0f};
 };
 
+// The crates a level sets in the truck's way: a box this size, this heavy,
+// which the truck pushes aside.
+struct PropBodyContent {
+  glm::vec3 size{1.2f};
+  float mass = 300.0f;  // kilograms
+};
+
 // The "gameplay" section: the trucks and every level of both modes.
 struct GameplayContent {
   // What the level scene plays when started on its own.
@@ -102,7 +109,10 @@ struct GameplayContent {
   bool isFromMainMenu = false;
   float seasonInterval = 40.0f;
   float fadeSeconds = 1.0f;
+  // Seconds before each letter of a level's instruction appears.
+  float instructionLetterSeconds = 0.05f;
   TriggerSizesContent triggers;
+  PropBodyContent prop;
   std::vector<LevelTruckContent> trucks;
   std::map<std::string, TrailerKindContent> trailers;
   std::vector<LevelContent> levels;

@@ -90,6 +90,12 @@ const BadCase kBadCases[] = {
        j["gameplay"]["levels"][3]["trailer"].erase("kind");
      },
      "gameplay.levels[3].trailer: names no kind, and no trailer 'standard' in gameplay.trailers; nearest: 'box'"},
+    {"crate of no weight", [](nlohmann::json& j) { j["gameplay"]["prop"]["mass"] = 0; },
+     "gameplay.prop.mass: 0 is outside the range"},
+    {"flat crate", [](nlohmann::json& j) { j["gameplay"]["prop"]["size"] = {1.2, 0, 1.2}; },
+     "gameplay.prop.size: every side must be longer than 0"},
+    {"instructions typed too slowly", [](nlohmann::json& j) { j["gameplay"]["instructionLetterSeconds"] = 5; },
+     "gameplay.instructionLetterSeconds: 5 is outside the range"},
     {"unknown ad policy", [](nlohmann::json& j) { j["flags"]["adPolicies"]["CanShowAppOpn"] = true; },
      "flags.adPolicies.CanShowAppOpn: unknown key"},
     {"suspension spring out of range", [](nlohmann::json& j) { j["gameplay"]["trucks"][0]["suspension"]["spring"] = 0; },

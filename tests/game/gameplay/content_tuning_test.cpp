@@ -13,6 +13,7 @@
 #include "engine/scene.h"
 #include "engine/scene_manager.h"
 #include "game/menu/Main_Menu.h"
+#include "game/ui/AutoTypeText.h"
 #include "platform/vehicle/trailer.h"
 #include "scenes/content/content.h"
 #include "scenes/game_scenes.h"
@@ -25,11 +26,14 @@ glm::vec3 triggerSize(engine::Scene& scene, const char* object) {
   return box ? box->size() : glm::vec3(-1.0f);
 }
 
-TEST(ContentTuningTest, TriggerSizesAndTruckPaintsComeFromTheContent) {
+TEST(ContentTuningTest, TriggerSizesPropsTypingAndTruckPaintsComeFromTheContent) {
   auto loaded = scenes::loadContent(scenes::defaultContentFile());
   ASSERT_TRUE(loaded.content);
   scenes::GameContent content = std::move(*loaded.content);
   content.gameplay.triggers = {{9.0f, 4.5f, 7.0f}, {13.0f, 6.0f, 5.0f}, {15.0f, 5.5f, 9.0f}};
+  content.gameplay.prop = {{1.5f, 0.8f, 2.0f}, 450.0f};
+  content.gameplay.instructionLetterSeconds = 0.125f;
+  ASSERT_FALSE(content.gameplay.levels[0].props.empty());
   const glm::vec3 paint{0.25f, 0.5f, 0.75f};
   content.menu.trucks[0].paintColour = paint;
   game::Main_Menu::levelNum = 0;
@@ -42,6 +46,13 @@ TEST(ContentTuningTest, TriggerSizesAndTruckPaintsComeFromTheContent) {
   EXPECT_EQ(triggerSize(level, "TrailerPoint"), glm::vec3(9.0f, 4.5f, 7.0f));
   EXPECT_EQ(triggerSize(level, "CheckPoint_0"), glm::vec3(13.0f, 6.0f, 5.0f));
   EXPECT_EQ(triggerSize(level, "FinishTrigger"), glm::vec3(15.0f, 5.5f, 9.0f));
+  EXPECT_EQ(triggerSize(level, "Prop_0"), glm::vec3(1.5f, 0.8f, 2.0f));
+  engine::GameObject* crate = level.find("Prop_0");
+  ASSERT_TRUE(crate && crate->getComponent<engine::Rigidbody>());
+  EXPECT_FLOAT_EQ(crate->getComponent<engine::Rigidbody>()->mass(), 450.0f);
+  engine::GameObject* instructions = level.find("Instructions");
+  ASSERT_TRUE(instructions && instructions->getComponent<game::AutoTypeText>());
+  EXPECT_FLOAT_EQ(instructions->getComponent<game::AutoTypeText>()->letterSpeed, 0.125f);
 
   // Some renderer of the first truck wears the paint.
   engine::GameObject* truck = level.find("Truck_Hauler");
