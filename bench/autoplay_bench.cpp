@@ -32,6 +32,7 @@ struct ChildRun {
   bool ok = false;
   double gameSeconds = 0.0;
   double wallSeconds = 0.0;     // the run inside the child
+  double cpuSeconds = 0.0;      // the same run's processor time
   double processSeconds = 0.0;  // spawn to exit: loading and tearing down the process too
   double peakMB = 0.0;
 };
@@ -64,8 +65,7 @@ ChildRun runChild(bool bulletRays) {
     if (::wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
       r.processSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
       r.peakMB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-      double cpu = 0.0;
-      r.ok = std::sscanf(text.c_str(), "%lf %lf %lf", &r.gameSeconds, &r.wallSeconds, &cpu) == 3;
+      r.ok = std::sscanf(text.c_str(), "%lf %lf %lf", &r.gameSeconds, &r.wallSeconds, &r.cpuSeconds) == 3;
     }
   }
   std::error_code ignored;
@@ -74,8 +74,8 @@ ChildRun runChild(bool bulletRays) {
 }
 
 void BM_AutoplayLevelZero(benchmark::State& state) {
-  double game = 0.0, wall = 0.0, process = 0.0, peak = 0.0;
-  double baseGame = 0.0, baseWall = 0.0, basePeak = 0.0;
+  double game = 0.0, wall = 0.0, cpu = 0.0, process = 0.0, peak = 0.0;
+  double baseGame = 0.0, baseWall = 0.0, baseCpu = 0.0, basePeak = 0.0;
   bool shortcutFirst = true;
   for (auto _ : state) {
     ChildRun shortcut, bullet;
@@ -94,17 +94,23 @@ void BM_AutoplayLevelZero(benchmark::State& state) {
     state.SetIterationTime(shortcut.wallSeconds);
     game += shortcut.gameSeconds;
     wall += shortcut.wallSeconds;
+    cpu += shortcut.cpuSeconds;
     process += shortcut.processSeconds;
     peak = std::max(peak, shortcut.peakMB);
     baseGame += bullet.gameSeconds;
     baseWall += bullet.wallSeconds;
+    baseCpu += bullet.cpuSeconds;
     basePeak = std::max(basePeak, bullet.peakMB);
   }
   if (wall <= 0.0 || baseWall <= 0.0) return;
   state.counters["x_real_time"] = game / wall;
+  // Game seconds per second of processor time: what the run costs whatever
+  // else shares the core.
+  state.counters["x_cpu_time"] = game / cpu;
   state.counters["x_real_time_process"] = game / process;
   state.counters["peak_MB"] = peak;
   state.counters["bullet_rays_x_real_time"] = baseGame / baseWall;
+  state.counters["bullet_rays_x_cpu_time"] = baseGame / baseCpu;
   state.counters["bullet_rays_peak_MB"] = basePeak;
   // Time per game second, shortcut over baseline: below 1 is faster.
   state.counters["ratio"] = (wall / game) / (baseWall / baseGame);

@@ -1,7 +1,9 @@
 // The level roots of "Game_Play": start point, timer, trailer point with its
 // coupling animation, checkpoints, finish, obstacles, props, traffic, road.
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/animation/animator.h"
@@ -47,12 +49,21 @@ class LandOnFirstShow final : public engine::Behaviour {
   }
 };
 
-// The level's land as built: things stand on the very surface the road and
-// the wheels meet, its hills included.
+// The level's land as it will be built: things stand on the very surface
+// the road and the wheels meet, its hills included. Only the grid points
+// under them are worked out here; the whole field waits for the level to
+// be shown.
 struct Land {
-  const engine::HeightField& field;
+  const engine::HeightField& grid;
+  std::function<float(int, int)> height;
+  mutable std::unordered_map<std::int64_t, float> known;
   glm::vec3 on(const glm::vec3& aboveGround) const {
-    return aboveGround + glm::vec3(0.0f, field.sample(aboveGround.x, aboveGround.z), 0.0f);
+    const float h = grid.sampleWith(aboveGround.x, aboveGround.z, [this](int i, int j) {
+      const std::int64_t key = static_cast<std::int64_t>(j) << 32 | static_cast<std::uint32_t>(i);
+      const auto it = known.find(key);
+      return it != known.end() ? it->second : known.emplace(key, height(i, j)).first->second;
+    });
+    return aboveGround + glm::vec3(0.0f, h, 0.0f);
   }
 };
 
@@ -223,8 +234,10 @@ void buildLevelRoots(game::Game_Manager& gm, game::Checkpoint_Manager& chain,
     gm.Levels.push_back(root);
     LookLibrary& look = *assets.look;
     const FlatGround flat = levelFlatGround(level);
-    const auto field = levelTerrain(level, look.content().world.terrain, flat, static_cast<int>(i) + 1);
-    const Land land{*field};
+    const TerrainContent& terrain = look.content().world.terrain;
+    const int seed = static_cast<int>(i) + 1;
+    const engine::HeightField grid = levelTerrainGrid(level, terrain, flat);
+    const Land land{grid, [&](int gi, int gj) { return levelTerrainHeight(level, terrain, flat, seed, grid, gi, gj); }};
     gm.Starting_point.push_back(placed("StartPoint", r, land, level.start));
     gm.Total_Points.push_back(level.points);
     auto& timer = GameObject::create("Timer", r).addComponent<game::Timer>();
@@ -235,7 +248,8 @@ void buildLevelRoots(game::Game_Manager& gm, game::Checkpoint_Manager& chain,
     birds(r, level, land, finish(r, level, land, content.triggers, look).transform());
     obstaclesAndProps(r, level, content.prop, land, look);
     traffic(r, level, land, look);
-    root.addComponent<LandOnFirstShow>().build = [r, level, look = assets.look, field, flat, i] {
+    root.addComponent<LandOnFirstShow>().build = [r, level, look = assets.look, flat, i, seed] {
+      const auto field = levelTerrain(level, look->content().world.terrain, flat, seed);
       buildGround(r, level, static_cast<int>(i), *look, field);
       buildScenery(r, level, static_cast<int>(i), *look, *field, flat);
     };

@@ -215,8 +215,7 @@ FlatGround levelFlatGround(const LevelContent& level) {
   return flat;
 }
 
-std::shared_ptr<engine::HeightField> levelTerrain(const LevelContent& level, const TerrainContent& terrain,
-                                                  const FlatGround& flat, int seed) {
+engine::HeightField levelTerrainGrid(const LevelContent& level, const TerrainContent& terrain, const FlatGround& flat) {
   glm::vec2 lo(1e9f), hi(-1e9f);
   for (const auto& l : flat.lines) {
     for (glm::vec2 p : l) {
@@ -227,25 +226,37 @@ std::shared_ptr<engine::HeightField> levelTerrain(const LevelContent& level, con
   if (lo.x > hi.x) lo = hi = glm::vec2(level.start.at.x, level.start.at.z);
   lo -= glm::vec2(terrain.margin);
   hi += glm::vec2(terrain.margin);
-  auto field = std::make_shared<engine::HeightField>();
-  field->cell = terrain.cell;
-  field->columns = static_cast<int>(std::ceil((hi.x - lo.x) / terrain.cell)) + 1;
-  field->rows = static_cast<int>(std::ceil((hi.y - lo.y) / terrain.cell)) + 1;
-  field->origin = lo;
+  engine::HeightField grid;
+  grid.cell = terrain.cell;
+  grid.columns = static_cast<int>(std::ceil((hi.x - lo.x) / terrain.cell)) + 1;
+  grid.rows = static_cast<int>(std::ceil((hi.y - lo.y) / terrain.cell)) + 1;
+  grid.origin = lo;
+  return grid;
+}
+
+float levelTerrainHeight(const LevelContent& level, const TerrainContent& terrain, const FlatGround& flat, int seed,
+                         const engine::HeightField& grid, int i, int j) {
+  const glm::vec2 p = grid.origin + glm::vec2(i, j) * terrain.cell;
+  const glm::vec2 q = p / terrain.hillSize;
+  const float n = valueNoise(q, seed) * 0.6f + valueNoise(q * 2.1f, seed + 7) * 0.28f +
+                  valueNoise(q * 4.3f, seed + 13) * 0.12f;
+  const float hills = std::max(0.0f, n - 0.3f) / 0.7f;
+  const float d = flat.distance(p);
+  const float rise = glm::smoothstep(terrain.flatWidth, terrain.flatWidth + terrain.blend, d);
+  // The far land climbs a little more, so the horizon is hills, not a rim.
+  const float far = glm::smoothstep(200.0f, terrain.margin, d);
+  return groundHeight(level, p) + terrain.hillHeight * hills * hills * rise * (1.0f + far) +
+         (rise > 0.0f ? 0.0f : -0.02f);
+}
+
+std::shared_ptr<engine::HeightField> levelTerrain(const LevelContent& level, const TerrainContent& terrain,
+                                                  const FlatGround& flat, int seed) {
+  auto field = std::make_shared<engine::HeightField>(levelTerrainGrid(level, terrain, flat));
   field->heights.resize(static_cast<std::size_t>(field->columns) * field->rows);
   for (int j = 0; j < field->rows; ++j) {
     for (int i = 0; i < field->columns; ++i) {
-      const glm::vec2 p = lo + glm::vec2(i, j) * terrain.cell;
-      const glm::vec2 q = p / terrain.hillSize;
-      const float n = valueNoise(q, seed) * 0.6f + valueNoise(q * 2.1f, seed + 7) * 0.28f +
-                      valueNoise(q * 4.3f, seed + 13) * 0.12f;
-      const float hills = std::max(0.0f, n - 0.3f) / 0.7f;
-      const float d = flat.distance(p);
-      const float rise = glm::smoothstep(terrain.flatWidth, terrain.flatWidth + terrain.blend, d);
-      // The far land climbs a little more, so the horizon is hills, not a rim.
-      const float far = glm::smoothstep(200.0f, terrain.margin, d);
       field->heights[static_cast<std::size_t>(j) * field->columns + i] =
-          groundHeight(level, p) + terrain.hillHeight * hills * hills * rise * (1.0f + far) + (rise > 0.0f ? 0.0f : -0.02f);
+          levelTerrainHeight(level, terrain, flat, seed, *field, i, j);
     }
   }
   return field;

@@ -40,6 +40,11 @@ FlatGround levelFlatGround(const LevelContent& level);
 // The level's land: hills away from the road, flat under it and its places.
 std::shared_ptr<engine::HeightField> levelTerrain(const LevelContent& level, const TerrainContent& terrain,
                                                   const FlatGround& flat, int seed);
+// The same land's grid alone (no heights), and the height of its point
+// (i, j): what levelTerrain fills the grid with.
+engine::HeightField levelTerrainGrid(const LevelContent& level, const TerrainContent& terrain, const FlatGround& flat);
+float levelTerrainHeight(const LevelContent& level, const TerrainContent& terrain, const FlatGround& flat, int seed,
+                         const engine::HeightField& grid, int i, int j);
 
 // The land's mesh and collider, the road with its markings and the traffic
 // loops, under `level`.

@@ -32,13 +32,24 @@ struct HeightField {
   // collider cut it; the edge's height outside the grid.
   float sample(float x, float z) const {
     if (!valid()) return 0.0f;
+    return sampleWith(x, z, [this](int i, int j) { return at(i, j); });
+  }
+  // The same on the grid alone, the heights of its points from
+  // `height(i, j)`: a caller that needs a few points need not work out all.
+  template <class HeightAt>
+  float sampleWith(float x, float z, HeightAt&& height) const {
+    if (columns < 2 || rows < 2 || !(cell > 0.0f)) return 0.0f;
     const float fx = std::clamp((x - origin.x) / cell, 0.0f, static_cast<float>(columns - 1));
     const float fz = std::clamp((z - origin.y) / cell, 0.0f, static_cast<float>(rows - 1));
     const int i = std::min(static_cast<int>(fx), columns - 2), j = std::min(static_cast<int>(fz), rows - 2);
     const float u = fx - i, v = fz - j;
-    const float h00 = at(i, j), h11 = at(i + 1, j + 1);
-    if (u >= v) return h00 + (at(i + 1, j) - h00) * u + (h11 - at(i + 1, j)) * v;
-    return h00 + (at(i, j + 1) - h00) * v + (h11 - at(i, j + 1)) * u;
+    const float h00 = height(i, j), h11 = height(i + 1, j + 1);
+    if (u >= v) {
+      const float h10 = height(i + 1, j);
+      return h00 + (h10 - h00) * u + (h11 - h10) * v;
+    }
+    const float h01 = height(i, j + 1);
+    return h00 + (h01 - h00) * v + (h11 - h01) * u;
   }
   float minHeight() const { return heights.empty() ? 0.0f : *std::min_element(heights.begin(), heights.end()); }
   float maxHeight() const { return heights.empty() ? 0.0f : *std::max_element(heights.begin(), heights.end()); }
