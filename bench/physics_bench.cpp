@@ -322,7 +322,9 @@ void BM_PhysicsRestingCrates(benchmark::State& state) {
   }
   interleave(state, crates, plain, "crates_us", "plain_us");
   state.counters["asleep"] = crates.sleeping();
+  // Both trucks drive the same circle: the worlds did the same work.
+  state.counters["apart_m"] = glm::length(crates.truckPosition() - plain.truckPosition());
 }
-BENCHMARK(BM_PhysicsRestingCrates)->Arg(800)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsRestingCrates)->Arg(0)->Arg(800)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -227,7 +227,10 @@ void Transform::setParent(Transform* parent, bool keepWorldPose) {
 
   auto& oldList = parent_ ? parent_->children_ : self.scene().rootTransforms();
   std::erase(oldList, this);
+  const auto watched = static_cast<std::int64_t>(watchedBelow_);
+  if (parent_ && watched != 0) parent_->countWatches(-watched);
   parent_ = parent;
+  if (parent_ && watched != 0) parent_->countWatches(watched);
   auto& newList = parent_ ? parent_->children_ : self.scene().rootTransforms();
   newList.push_back(this);
 
@@ -241,6 +244,40 @@ void Transform::setParent(Transform* parent, bool keepWorldPose) {
   const bool nowActive = self.activeInHierarchy();
   if (wasActive != nowActive && Runtime::hasCurrent()) {
     Runtime::current().lifecycle().activeChanged(self, nowActive);
+  }
+}
+
+void Transform::addWatch(Watch& w) {
+  w.nextWatch = watches_;
+  watches_ = &w;
+  countWatches(1);
+}
+
+void Transform::removeWatch(Watch& w) {
+  for (Watch** p = &watches_; *p; p = &(*p)->nextWatch) {
+    if (*p != &w) continue;
+    *p = w.nextWatch;
+    w.nextWatch = nullptr;
+    countWatches(-1);
+    return;
+  }
+}
+
+void Transform::countWatches(std::int64_t delta) {
+  for (Transform* t = this; t; t = t->parent_) {
+    t->watchedBelow_ = static_cast<std::uint64_t>(static_cast<std::int64_t>(t->watchedBelow_) + delta);
+  }
+}
+
+void Transform::tellWatches() {
+  // A watch may remove itself while told; the next one is read first.
+  for (Watch* w = watches_; w;) {
+    Watch* next = w->nextWatch;
+    w->poseChanged();
+    w = next;
+  }
+  for (Transform* c : children_) {
+    if (c->watchedBelow_ != 0) c->tellWatches();
   }
 }
 

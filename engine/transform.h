@@ -70,8 +70,27 @@ class Transform final : public Component {
   // Bumps on every change of this transform's own pose.
   std::uint64_t version() const { return version_; }
 
+  // Something that keeps its own copy of this pose (a physics body) hears
+  // when it changes, through this transform or any ancestor, so nothing has
+  // to poll every pose each step. A watch is removed before its transform
+  // goes away.
+  struct Watch {
+    virtual void poseChanged() = 0;
+    Watch* nextWatch = nullptr;
+
+   protected:
+    ~Watch() = default;
+  };
+  void addWatch(Watch& w);
+  void removeWatch(Watch& w);
+
  private:
-  void touched() { ++version_; }
+  void touched() {
+    ++version_;
+    if (watchedBelow_ != 0) tellWatches();
+  }
+  void tellWatches();
+  void countWatches(std::int64_t delta);
 
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
@@ -79,6 +98,10 @@ class Transform final : public Component {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   std::uint64_t version_ = 0;
+  Watch* watches_ = nullptr;
+  // Watches on this transform and its descendants: a move walks down only
+  // where someone listens.
+  std::uint64_t watchedBelow_ = 0;
 };
 
 // Euler helpers for the Z-X-Y convention, angles in degrees in [0, 360).

@@ -88,9 +88,7 @@ void Collider::onDisable() {
 Rigidbody* Collider::attachedRigidbody() const { return owner_; }
 
 void Collider::changed() {
-  if (!world_) return;
-  if (entry_) entry_->rebuild = true;
-  world_->impl().markDirty();
+  if (world_) world_->impl().colliderChanged(*this);
 }
 
 void Collider::setIsTrigger(bool trigger) {

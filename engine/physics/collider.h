@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include <glm/glm.hpp>
@@ -47,6 +48,8 @@ class Collider : public Behaviour {
   physics_detail::Entry* entry_ = nullptr;
   Rigidbody* owner_ = nullptr;
   std::uint64_t id_ = 0;
+  std::size_t slot_ = ~std::size_t{0};         // in the world's list
+  std::size_t pendingSlot_ = ~std::size_t{0};  // in the world's queue
 };
 
 class BoxCollider final : public Collider {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -12,8 +13,10 @@
 
 #include "engine/physics/collision.h"
 #include "engine/ref.h"
+#include "engine/transform.h"
 
 class btBroadphaseInterface;
+struct btBroadphaseProxy;
 class btCollisionDispatcher;
 class btCollisionObject;
 class btCollisionShape;
@@ -83,8 +86,27 @@ enum Group : int {
   kGroupStatic = 1 << 3,
   kGroupTrigger = 1 << 4,       // a static trigger
   kGroupRiderTrigger = 1 << 5,  // a trigger riding on a rigid body
+  kGroupParked = 1 << 6,        // a sleeping body taken out of the simulation
 };
 int maskOf(int group);
+
+// Adds an item to a list and notes its index; removal swaps the last item
+// into its place, so either costs O(1).
+template <class T, class SlotOf>
+void addSlot(std::vector<T*>& list, T& item, SlotOf slotOf) {
+  slotOf(item) = list.size();
+  list.push_back(&item);
+}
+template <class T, class SlotOf>
+void eraseSlot(std::vector<T*>& list, T& item, SlotOf slotOf) {
+  std::size_t& slot = slotOf(item);
+  if (slot == ~std::size_t{0} || slot >= list.size() || list[slot] != &item) return;
+  T* last = list.back();
+  list[slot] = last;
+  slotOf(*last) = slot;
+  list.pop_back();
+  slot = ~std::size_t{0};
+}
 
 struct Vehicle {
   ~Vehicle();
@@ -96,15 +118,31 @@ struct Vehicle {
 // One collision object: a rigid body with the compound of its solid
 // colliders, or one standalone collider (a static solid, or a trigger that
 // may ride on a rigid body).
-struct Entry {
-  Entry();
+struct WorldImpl;
+class SimWorld;
+class PairCache;
+
+// Index of an item in the list that holds it, for removal in O(1).
+constexpr std::size_t kNoSlot = ~std::size_t{0};
+
+// One collision object: a rigid body with the compound of its solid
+// colliders, or one standalone collider (a static solid, or a trigger that
+// may ride on a rigid body). It watches its transform, so only what moved is
+// synced each step.
+struct Entry final : Transform::Watch {
+  Entry(WorldImpl& world, Transform& watched);
   ~Entry();
+  void poseChanged() override;
+
+  WorldImpl& world;
+  Transform& watched;
   Rigidbody* rigidbody = nullptr;
   Collider* collider = nullptr;
   bool isBody() const { return collider == nullptr; }
 
-  std::vector<Collider*> parts;  // compound children by child index
-  std::vector<Collider*> nextParts;
+  // Compound children by child index; a removed part leaves a null until
+  // the body is rebuilt.
+  std::vector<Collider*> parts;
   std::vector<std::unique_ptr<btCollisionShape>> shapes;  // the root shape last
   std::unique_ptr<btCollisionObject> object;
   btRigidBody* body = nullptr;  // the object as a rigid body; null for triggers
@@ -114,10 +152,27 @@ struct Entry {
   bool rebuild = true;
 
   std::unique_ptr<Vehicle> vehicle;
-  std::vector<WheelCollider*> nextWheels;
+  std::vector<WheelCollider*> nextWheels;  // the wheels under this body, in order
+  bool wheelsChanged = false;
+
+  std::size_t slot = kNoSlot;         // in WorldImpl::entries
+  std::size_t movedSlot = kNoSlot;    // in WorldImpl::moved
+  std::size_t simSlot = kNoSlot;      // in WorldImpl::simulated (bodies in Bullet's lists)
+  std::size_t nonStaticSlot = kNoSlot;  // in Bullet's list of non-static bodies
+  bool pendingBuild = false;
+  bool parked = false;
+  bool dead = false;      // removed; freed once no queue can hold it
+  bool watching = true;
+  // Objects whose broadphase boxes overlap this one's (Bullet's pairs).
+  std::vector<btBroadphaseProxy*> paired;
+  // Keys of the contacts this entry holds while both sides sleep.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> frozen;
 
   Collider* colliderAt(int childIndex) const;
 };
+
+int groupOf(const Entry& e);
+int maskFor(const Entry& e);
 
 struct JointState {
   ~JointState();
@@ -154,18 +209,26 @@ struct WorldImpl {
 
   void step(float dt);
 
-  // Registration (world_bodies.cpp). Removal takes effect at once, so no
-  // Bullet object outlives the component it stands for.
+  // Registration (world_bodies.cpp). Each change queues only what it
+  // touches; refresh() settles the queues. Removal takes effect at once, so
+  // no Bullet object outlives the component it stands for.
   void addCollider(Collider& c);
   void removeCollider(Collider& c);
   void addBody(Rigidbody& rb);
   void removeBody(Rigidbody& rb);
-  void markDirty() { dirty = true; }
+  void colliderChanged(Collider& c);
+  void bodyChanged(Entry& e);
+  void bodyReshaped(Entry& e);  // kinematic or centre of mass: built afresh at once
   void refresh();
   void syncPoses();
   void applyDrag(float dt);
   void writeBack();
   Rigidbody* ownerOf(const Collider& c) const;
+  void pend(Collider& c);
+  void pendSubtree(Transform& t, const Rigidbody* stopAt);
+  void resolve(Collider& c);
+  void detachPart(Collider& c);
+  Entry& newEntry(Transform& watched);
   void destroyEntry(Entry* e);
   void buildStandalone(Entry& e);
   void buildBody(Entry& e);
@@ -174,16 +237,37 @@ struct WorldImpl {
   void placeFromTransform(Entry& e, bool resetMotion);
   void applyBodySettings(Entry& e);
   void settleActivation(Entry& e);
-  void wakeTouching(const btCollisionObject& o);
+  void queueMoved(Entry& e);
+  void wakeTouching(Entry& e);
+
+  // Sleeping bodies (world_sleep.cpp). A body asleep with nothing but
+  // static solids and other sleepers around is parked: out of Bullet's
+  // per-step lists and pairs, but still in the broadphase, so rays find it
+  // and anything that comes near brings it back.
+  void wake(Entry& e);
+  void unpark(Entry& e);
+  void parkSleepers();
+  bool canPark(const Entry& e) const;
+  void park(Entry& e);
+  void findPairs(Entry& e);
+  // Parked bodies within o's box come back: woken, or (for a trigger that
+  // meets them) still asleep.
+  void wakeParkedNear(const btCollisionObject& o, bool wakeThem);
+  void settleUnparked();
+  void pairAdded(btBroadphaseProxy* a, btBroadphaseProxy* b);
+  void pairRemoved(btBroadphaseProxy* a, btBroadphaseProxy* b);
 
   // Contacts (world_contacts.cpp).
   void collectContacts();
   void dispatchContacts();
   void forgetPairs(const Collider& c);
+  void thaw(Entry& e);
 
   // Wheels and joints (world_vehicles.cpp).
   void addWheel(WheelCollider& w);
   void removeWheel(WheelCollider& w);
+  void pendWheel(WheelCollider& w);
+  void wheelsChanged(Entry& e);
   void addJoint(Joint& j);
   void removeJoint(Joint& j);
   void refreshVehicles();
@@ -199,22 +283,48 @@ struct WorldImpl {
   Runtime& runtime;
   std::unique_ptr<btDefaultCollisionConfiguration> config;
   std::unique_ptr<btCollisionDispatcher> dispatcher;
+  std::unique_ptr<PairCache> pairs;
   std::unique_ptr<btBroadphaseInterface> broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
   std::unique_ptr<btDiscreteDynamicsWorld> world;
+  SimWorld* sim = nullptr;  // the same world, as ours
+  bool stepping = false;    // inside Bullet's step: no broadphase changes of our own
 
-  std::vector<std::unique_ptr<Entry>> entries;  // in creation order
-  std::vector<Collider*> colliders;             // in the world, in enable order
+  std::vector<std::unique_ptr<Entry>> entries;
+  std::vector<std::unique_ptr<Entry>> graveyard;  // removed, freed at the end of refresh()
+  std::vector<Collider*> colliders;  // in the world
   std::vector<Rigidbody*> bodies;
   std::vector<WheelCollider*> wheels;
   std::vector<std::unique_ptr<JointState>> joints;
   std::uint64_t nextId = 1;
-  bool dirty = false;
+
+  // Work queues; removed items leave a null.
+  std::vector<Collider*> pending;   // colliders whose owner or shape is to be settled
+  std::vector<Entry*> toBuild;      // bodies whose compound is to be rebuilt
+  std::vector<WheelCollider*> pendingWheels;
+  std::vector<Entry*> wheelOwners;  // bodies whose set of wheels may have changed
+  bool jointsDirty = false;
+  std::vector<Entry*> moved;        // entries whose transform moved since the last sync
+  std::vector<Entry*> movedScratch;
+  const Entry* writing = nullptr;   // the body writeBack is placing (its own move is no news)
+
+  std::vector<Entry*> simulated;    // bodies in Bullet's lists (not parked)
+  std::vector<Entry*> vehicles;     // bodies with wheels, in the order they got them
+  std::vector<Entry*> unparkedNow;  // bodies brought back whose pairs are still to find
+  std::size_t parkedCount = 0;
 
   std::vector<Touch> touching;  // sorted by (lo, hi)
   std::vector<Touch> seen;
   std::vector<Touch> merged;
+  std::vector<Touch> thawed;
   std::vector<ContactEvent> events;
+  struct KeyHash {
+    std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& k) const {
+      return static_cast<std::size_t>(k.first * 0x9E3779B97F4A7C15ull ^ k.second);
+    }
+  };
+  // Contacts between two sleepers, kept aside so a step does not walk them.
+  std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, Touch, KeyHash> frozen;
 };
 
 }  // namespace physics_detail

@@ -9,6 +9,7 @@
 #include "engine/physics/physics_internal.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
+#include "engine/physics/world_sim_internal.h"
 #include "engine/transform.h"
 
 namespace engine {
@@ -30,48 +31,30 @@ std::uint64_t chainVersion(const Transform& t) {
 int maskOf(int group) {
   // Static shapes meet only what moves; kinematic bodies push dynamic ones
   // and fire triggers but pass through static shapes.
+  // Parked sleepers meet what moves, never static solids.
   constexpr int kAll = kGroupRay | kGroupDynamic | kGroupKinematic | kGroupStatic | kGroupTrigger |
-                       kGroupRiderTrigger;
+                       kGroupRiderTrigger | kGroupParked;
   switch (group) {
     case kGroupKinematic:
-      return kGroupRay | kGroupDynamic | kGroupTrigger | kGroupRiderTrigger;
+      return kGroupRay | kGroupDynamic | kGroupTrigger | kGroupRiderTrigger | kGroupParked;
     case kGroupStatic:
       return kGroupRay | kGroupDynamic | kGroupRiderTrigger;
     case kGroupTrigger:
-      return kGroupRay | kGroupDynamic | kGroupKinematic | kGroupRiderTrigger;
+      return kGroupRay | kGroupDynamic | kGroupKinematic | kGroupRiderTrigger | kGroupParked;
     default:
       return kAll;
   }
 }
 
-namespace {
-
-// Bullet predicts the motion of every body, sleeping or not; a sleeping one
-// has none, so it is skipped.
-class World final : public btDiscreteDynamicsWorld {
- public:
-  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-
- protected:
-  void predictUnconstraintMotion(btScalar dt) override {
-    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-      btRigidBody* body = m_nonStaticRigidBodies[i];
-      if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
-      body->applyDamping(dt);
-      body->predictIntegratedTransform(dt, body->getInterpolationWorldTransform());
-    }
-  }
-};
-
-}  // namespace
-
 WorldImpl::WorldImpl(Runtime& rt) : runtime(rt) {
   config = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
-  broadphase = std::make_unique<btDbvtBroadphase>();
+  pairs = std::make_unique<PairCache>(*this);
+  broadphase = std::make_unique<btDbvtBroadphase>(pairs.get());
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world = std::make_unique<World>(dispatcher.get(), broadphase.get(),
-                                                    solver.get(), config.get());
+  auto simWorld = std::make_unique<SimWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+  sim = simWorld.get();
+  world = std::move(simWorld);
   world->setGravity(btVector3(0.0f, -9.81f, 0.0f));
   // Only moving objects get fresh boxes each step; placeFromTransform
   // refreshes the ones we move ourselves.
@@ -85,6 +68,7 @@ WorldImpl::~WorldImpl() {
   while (!wheels.empty()) removeWheel(*wheels.back());
   while (!bodies.empty()) removeBody(*bodies.back());
   while (!colliders.empty()) removeCollider(*colliders.back());
+  graveyard.clear();
 }
 
 void WorldImpl::step(float dt) {
@@ -92,10 +76,13 @@ void WorldImpl::step(float dt) {
   syncPoses();
   applyDrag(dt);
   driveVehicles(dt);
+  stepping = true;
   world->stepSimulation(dt, 0, dt);
+  stepping = false;
   writeBack();
   readWheels(dt);
   collectContacts();
+  parkSleepers();
   dispatchContacts();
 }
 
@@ -118,10 +105,11 @@ glm::vec3 PhysicsWorld::gravity() const { return toGlm(impl_->world->getGravity(
 void PhysicsWorld::setGravity(const glm::vec3& g) {
   impl_->world->setGravity(toBt(g));
   // Bodies take the world's gravity when added; update the ones already in.
-  for (auto& e : impl_->entries) {
-    if (e->body && e->rigidbody && e->rigidbody->useGravity()) {
-      e->body->setGravity(toBt(g));
-      if (e->isBody()) e->body->activate(true);
+  for (std::size_t i = 0; i < impl_->entries.size(); ++i) {
+    Entry& e = *impl_->entries[i];
+    if (e.body && e.rigidbody && e.rigidbody->useGravity()) {
+      e.body->setGravity(toBt(g));
+      if (e.isBody()) impl_->wake(e);
     }
   }
 }
@@ -151,7 +139,7 @@ bool PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, 
 }
 
 std::size_t PhysicsWorld::objectCount() const {
-  return static_cast<std::size_t>(impl_->world->getNumCollisionObjects());
+  return static_cast<std::size_t>(impl_->world->getNumCollisionObjects()) + impl_->parkedCount;
 }
 
 glm::vec3 Physics::gravity() { return PhysicsWorld::of(Runtime::current()).gravity(); }

@@ -18,9 +18,9 @@ namespace {
 btRigidBody* bodyOf(const Entry* e) { return e ? e->body : nullptr; }
 
 // A body the game pushes or sets moving wakes first.
-btRigidBody* wakeBody(const Entry* e) {
+btRigidBody* wakeBody(Entry* e) {
   btRigidBody* b = bodyOf(e);
-  if (b) b->activate(true);
+  if (b) e->world.wake(*e);
   return b;
 }
 
@@ -77,11 +77,7 @@ void Rigidbody::setIsKinematic(bool kinematic) {
   if (kinematic_ == kinematic) return;
   kinematic_ = kinematic;
   // A kinematic body sits in another broadphase group: it is built afresh.
-  if (entry_) {
-    entry_->rebuild = true;
-    world_->impl().markDirty();
-    world_->impl().refresh();
-  }
+  if (entry_) world_->impl().bodyReshaped(*entry_);
 }
 
 void Rigidbody::setFreezeRotation(bool freeze) {
@@ -95,11 +91,7 @@ void Rigidbody::setConstraints(std::uint32_t constraints) {
 
 void Rigidbody::setCenterOfMass(const glm::vec3& local) {
   centerOfMass_ = local;
-  if (entry_) {
-    entry_->rebuild = true;
-    world_->impl().markDirty();
-    world_->impl().refresh();
-  }
+  if (entry_) world_->impl().bodyReshaped(*entry_);
 }
 
 glm::vec3 Rigidbody::velocity() const {
@@ -174,7 +166,13 @@ bool Rigidbody::isSleeping() const {
 glm::vec3 Rigidbody::position() const { return transform().position(); }
 glm::quat Rigidbody::rotation() const { return transform().rotation(); }
 
-void Rigidbody::movePosition(const glm::vec3& p) { movePosition_ = p; }
-void Rigidbody::moveRotation(const glm::quat& r) { moveRotation_ = glm::normalize(r); }
+void Rigidbody::movePosition(const glm::vec3& p) {
+  movePosition_ = p;
+  if (entry_) world_->impl().queueMoved(*entry_);
+}
+void Rigidbody::moveRotation(const glm::quat& r) {
+  moveRotation_ = glm::normalize(r);
+  if (entry_) world_->impl().queueMoved(*entry_);
+}
 
 }  // namespace engine

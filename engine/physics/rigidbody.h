@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -104,6 +105,7 @@ class Rigidbody final : public Behaviour {
 
   PhysicsWorld* world_ = nullptr;
   physics_detail::Entry* entry_ = nullptr;
+  std::size_t slot_ = ~std::size_t{0};  // in the world's list
 };
 
 }  // namespace engine

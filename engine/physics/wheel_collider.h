@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -11,8 +13,9 @@ namespace engine {
 class PhysicsWorld;
 class Rigidbody;
 namespace physics_detail {
+struct Entry;
 struct WorldImpl;
-}
+}  // namespace physics_detail
 
 // A raycast-suspension wheel of the nearest rigid body up the hierarchy. Its
 // object's position is the top of the suspension; the wheel hangs below it
@@ -62,6 +65,9 @@ class WheelCollider final : public Behaviour {
 
   PhysicsWorld* world_ = nullptr;
   Rigidbody* owner_ = nullptr;
+  physics_detail::Entry* listed_ = nullptr;  // the body whose wheel list holds it
+  std::size_t slot_ = ~std::size_t{0};
+  std::size_t pendingSlot_ = ~std::size_t{0};
   bool grounded_ = false;
   bool simulated_ = false;
   float rpm_ = 0.0f;

@@ -1,5 +1,7 @@
 // Registration of bodies and colliders, building their Bullet objects, and
-// keeping them in step with the transforms.
+// keeping them in step with the transforms. Every change queues only what it
+// touches, so adding or removing one costs the same in a world of ten
+// objects or ten thousand.
 #include <algorithm>
 
 #include <btBulletDynamicsCommon.h>
@@ -37,16 +39,38 @@ btTransform relative(const Frame& parent, const Frame& child) {
   return toBt(inv * (child.position - parent.position), inv * child.rotation);
 }
 
+auto simSlot = [](Entry& e) -> std::size_t& { return e.simSlot; };
+
+// Calls visit on every component of t's subtree that is not under another
+// body in the world.
+template <class F>
+void forOwnSubtree(Transform& t, const Rigidbody* self, F&& visit) {
+  for (const auto& comp : t.gameObject().components()) visit(*comp);
+  for (Transform* child : t.children()) {
+    const auto* rb = child->gameObject().getComponent<Rigidbody>();
+    if (rb && rb != self && rb->inWorld()) continue;
+    forOwnSubtree(*child, self, visit);
+  }
+}
+
+}  // namespace
+
 int groupOf(const Entry& e) {
   if (e.isBody()) return e.rigidbody->isKinematic() ? kGroupKinematic : kGroupDynamic;
   if (!e.collider->isTrigger()) return kGroupStatic;
   return e.rigidbody ? kGroupRiderTrigger : kGroupTrigger;
 }
 
-}  // namespace
+int maskFor(const Entry& e) { return e.isBody() && e.parts.empty() ? 0 : maskOf(groupOf(e)); }
 
-Entry::Entry() = default;
-Entry::~Entry() = default;
+Entry::Entry(WorldImpl& w, Transform& t) : world(w), watched(t) { t.addWatch(*this); }
+Entry::~Entry() {
+  if (watching) watched.removeWatch(*this);
+}
+
+void Entry::poseChanged() {
+  if (world.writing != this) world.queueMoved(*this);
+}
 
 Collider* Entry::colliderAt(int childIndex) const {
   if (!isBody()) return collider;
@@ -62,18 +86,66 @@ Rigidbody* WorldImpl::ownerOf(const Collider& c) const {
   return nullptr;
 }
 
+void WorldImpl::queueMoved(Entry& e) {
+  if (e.movedSlot != kNoSlot || e.dead) return;
+  e.movedSlot = moved.size();
+  moved.push_back(&e);
+}
+
+void WorldImpl::pend(Collider& c) {
+  if (c.pendingSlot_ != kNoSlot) return;
+  c.pendingSlot_ = pending.size();
+  pending.push_back(&c);
+}
+
+void WorldImpl::pendSubtree(Transform& t, const Rigidbody* self) {
+  forOwnSubtree(t, self, [this](Component& comp) {
+    if (auto* c = dynamic_cast<Collider*>(&comp); c && c->world_) pend(*c);
+    if (auto* w = dynamic_cast<WheelCollider*>(&comp); w && w->world_) pendWheel(*w);
+  });
+}
+
+void WorldImpl::bodyChanged(Entry& e) {
+  if (e.pendingBuild) return;
+  e.pendingBuild = true;
+  toBuild.push_back(&e);
+}
+
+void WorldImpl::bodyReshaped(Entry& e) {
+  // A kinematic body sits in another broadphase group and carries no
+  // vehicle; its colliders and wheels are settled again with it.
+  bodyChanged(e);
+  pendSubtree(e.rigidbody->transform(), e.rigidbody);
+  refresh();
+}
+
+void WorldImpl::colliderChanged(Collider& c) {
+  if (Entry* e = c.entry_) {
+    if (e->isBody()) {
+      bodyChanged(*e);
+    } else {
+      e->rebuild = true;
+    }
+  }
+  pend(c);
+}
+
 void WorldImpl::addCollider(Collider& c) {
   c.id_ = nextId++;
-  colliders.push_back(&c);
-  markDirty();
+  addSlot(colliders, c, [](Collider& x) -> std::size_t& { return x.slot_; });
+  pend(c);
 }
 
 void WorldImpl::removeCollider(Collider& c) {
-  std::erase(colliders, &c);
+  eraseSlot(colliders, c, [](Collider& x) -> std::size_t& { return x.slot_; });
+  if (c.pendingSlot_ != kNoSlot) {
+    pending[c.pendingSlot_] = nullptr;
+    c.pendingSlot_ = kNoSlot;
+  }
   forgetPairs(c);
   if (Entry* e = c.entry_) {
     if (e->isBody()) {
-      std::replace(e->parts.begin(), e->parts.end(), &c, static_cast<Collider*>(nullptr));
+      detachPart(c);
     } else {
       destroyEntry(e);
     }
@@ -81,83 +153,155 @@ void WorldImpl::removeCollider(Collider& c) {
   c.entry_ = nullptr;
   c.owner_ = nullptr;
   c.world_ = nullptr;
-  markDirty();
+}
+
+void WorldImpl::detachPart(Collider& c) {
+  Entry& e = *c.entry_;
+  std::replace(e.parts.begin(), e.parts.end(), &c, static_cast<Collider*>(nullptr));
+  // Its resting contacts are held by child index; they are looked at afresh.
+  thaw(e);
+  bodyChanged(e);
+  c.entry_ = nullptr;
+}
+
+Entry& WorldImpl::newEntry(Transform& watched) {
+  auto owned = std::make_unique<Entry>(*this, watched);
+  Entry& e = *owned;
+  e.slot = entries.size();
+  entries.push_back(std::move(owned));
+  return e;
 }
 
 void WorldImpl::addBody(Rigidbody& rb) {
-  bodies.push_back(&rb);
-  auto e = std::make_unique<Entry>();
-  e->rigidbody = &rb;
-  rb.entry_ = e.get();
-  entries.push_back(std::move(e));
-  markDirty();
+  addSlot(bodies, rb, [](Rigidbody& x) -> std::size_t& { return x.slot_; });
+  Entry& e = newEntry(rb.transform());
+  e.rigidbody = &rb;
+  rb.entry_ = &e;
+  bodyChanged(e);
+  // The colliders and wheels below it now belong to it.
+  pendSubtree(rb.transform(), &rb);
+  if (!joints.empty()) jointsDirty = true;
+  if (rb.movePosition_ || rb.moveRotation_) queueMoved(e);
   // Built at once, so forces and velocities set right after activation land.
   refresh();
 }
 
 void WorldImpl::removeBody(Rigidbody& rb) {
-  std::erase(bodies, &rb);
+  eraseSlot(bodies, rb, [](Rigidbody& x) -> std::size_t& { return x.slot_; });
   Entry* e = rb.entry_;
   if (e && e->body) {
     rb.velocity_ = toGlm(e->body->getLinearVelocity());
     rb.angularVelocity_ = toGlm(e->body->getAngularVelocity());
   }
-  for (Collider* c : colliders) {
-    if (c->owner_ == &rb) c->owner_ = nullptr;
-    if (c->entry_ == e) c->entry_ = nullptr;
-    if (c->entry_ && c->entry_->rigidbody == &rb) {
-      c->entry_->rigidbody = nullptr;
-      c->entry_->rebuild = true;
+  if (e) {
+    // What it held goes to the next body up, or stands alone.
+    for (Collider* c : e->parts) {
+      if (!c) continue;
+      c->entry_ = nullptr;
+      c->owner_ = nullptr;
+      pend(*c);
     }
+    e->parts.clear();
+    forOwnSubtree(rb.transform(), &rb, [this, &rb](Component& comp) {
+      auto* c = dynamic_cast<Collider*>(&comp);
+      if (!c || c->owner_ != &rb) return;
+      c->owner_ = nullptr;
+      if (c->entry_ && c->entry_->rigidbody == &rb) {
+        c->entry_->rigidbody = nullptr;
+        c->entry_->rebuild = true;
+      }
+      pend(*c);
+    });
+    destroyEntry(e);
   }
-  for (WheelCollider* w : wheels) {
-    if (w->owner_ == &rb) w->owner_ = nullptr;
-  }
-  if (e) destroyEntry(e);
   rb.entry_ = nullptr;
   rb.world_ = nullptr;
-  markDirty();
 }
 
 void WorldImpl::destroyEntry(Entry* e) {
   dropVehicle(*e);
   dropConstraints(*e);
+  thaw(*e);
   removeFromWorld(*e);
-  std::erase_if(entries, [e](const std::unique_ptr<Entry>& p) { return p.get() == e; });
+  for (WheelCollider* w : e->nextWheels) {
+    w->listed_ = nullptr;
+    w->owner_ = nullptr;
+    pendWheel(*w);
+  }
+  e->nextWheels.clear();
+  if (e->movedSlot != kNoSlot) {
+    moved[e->movedSlot] = nullptr;
+    e->movedSlot = kNoSlot;
+  }
+  e->watched.removeWatch(*e);
+  e->watching = false;
+  e->dead = true;
+  // Queues may still name it: it is freed at the end of the next refresh.
+  const std::size_t slot = e->slot;
+  std::unique_ptr<Entry> owned = std::move(entries[slot]);
+  if (slot + 1 != entries.size()) {
+    entries[slot] = std::move(entries.back());
+    entries[slot]->slot = slot;
+  }
+  entries.pop_back();
+  graveyard.push_back(std::move(owned));
+}
+
+void WorldImpl::resolve(Collider& c) {
+  Rigidbody* owner = ownerOf(c);
+  Entry* e = c.entry_;
+  if (owner && !c.isTrigger()) {
+    Entry* target = owner->entry_;
+    if (e && !e->isBody()) {
+      destroyEntry(e);
+      e = nullptr;
+    }
+    if (e && e != target) {
+      detachPart(c);
+      e = nullptr;
+    }
+    c.owner_ = owner;
+    c.entry_ = target;
+    if (!e) target->parts.push_back(&c);
+    bodyChanged(*target);
+    return;
+  }
+  if (e && e->isBody()) {
+    detachPart(c);
+    e = nullptr;
+  }
+  c.owner_ = owner;
+  if (e && !e->rebuild && e->rigidbody == owner) return;
+  if (e) destroyEntry(e);
+  Entry& fresh = newEntry(c.transform());
+  fresh.collider = &c;
+  fresh.rigidbody = owner;
+  c.entry_ = &fresh;
+  buildStandalone(fresh);
 }
 
 void WorldImpl::refresh() {
-  if (!dirty) return;
-  dirty = false;
-  for (auto& e : entries) e->nextParts.clear();
-  // Every collider goes to the nearest body up its hierarchy, or stands alone.
-  for (Collider* c : colliders) {
-    Rigidbody* owner = ownerOf(*c);
-    c->owner_ = owner;
-    if (owner && !c->isTrigger()) {
-      owner->entry_->nextParts.push_back(c);
-      if (c->entry_ && !c->entry_->isBody()) destroyEntry(c->entry_);
-      c->entry_ = owner->entry_;
-      continue;
-    }
-    Entry* e = c->entry_;
-    if (e && !e->isBody() && !e->rebuild && e->rigidbody == owner) continue;
-    if (e && !e->isBody()) destroyEntry(e);
-    auto fresh = std::make_unique<Entry>();
-    fresh->collider = c;
-    fresh->rigidbody = owner;
-    c->entry_ = fresh.get();
-    entries.push_back(std::move(fresh));
-    buildStandalone(*c->entry_);
+  // Colliders first: they decide which bodies need a new compound.
+  for (std::size_t i = 0; i < pending.size(); ++i) {
+    Collider* c = pending[i];
+    if (!c) continue;
+    c->pendingSlot_ = kNoSlot;
+    resolve(*c);
   }
-  for (auto& e : entries) {
-    if (e->isBody() && (e->rebuild || e->nextParts != e->parts)) buildBody(*e);
+  pending.clear();
+  for (std::size_t i = 0; i < toBuild.size(); ++i) {
+    Entry* e = toBuild[i];
+    e->pendingBuild = false;
+    if (!e->dead) buildBody(*e);
   }
+  toBuild.clear();
   refreshVehicles();
-  for (WheelCollider* w : wheels) {
-    if (w->owner_ && w->owner_->entry_ && w->owner_->entry_->body) settleActivation(*w->owner_->entry_);
+  if (jointsDirty) {
+    jointsDirty = false;
+    refreshJoints();
   }
-  refreshJoints();
+  settleUnparked();
+  graveyard.clear();
 }
 
 void WorldImpl::buildStandalone(Entry& e) {
@@ -186,6 +330,8 @@ void WorldImpl::buildStandalone(Entry& e) {
   e.rebuild = false;
   placeFromTransform(e, true);
   addToWorld(e);
+  // A trigger placed over parked bodies meets them: they come back asleep.
+  if (c.isTrigger()) wakeParkedNear(*e.object, false);
 }
 
 void WorldImpl::buildBody(Entry& e) {
@@ -197,7 +343,7 @@ void WorldImpl::buildBody(Entry& e) {
     rb.velocity_ = toGlm(e.body->getLinearVelocity());
     rb.angularVelocity_ = toGlm(e.body->getAngularVelocity());
   }
-  e.parts = e.nextParts;
+  std::erase(e.parts, nullptr);
   e.scale = rb.transform().lossyScale();
   const Frame frame = bodyFrame(rb);
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
@@ -227,6 +373,9 @@ void WorldImpl::buildBody(Entry& e) {
   e.body->setLinearVelocity(toBt(rb.velocity_));
   e.body->setAngularVelocity(toBt(rb.angularVelocity_));
   addToWorld(e);
+  // The vehicle and joints of a rebuilt body come back.
+  wheelsChanged(e);
+  if (!joints.empty()) jointsDirty = true;
 }
 
 void WorldImpl::applyBodySettings(Entry& e) {
@@ -267,74 +416,85 @@ void WorldImpl::settleActivation(Entry& e) {
   // sleeps; any other body sleeps at rest and wakes on contact or when
   // touched through its component.
   if (e.rigidbody->isKinematic() || e.vehicle) {
+    if (e.parked) unpark(e);
     b.forceActivationState(DISABLE_DEACTIVATION);
   } else if (b.getActivationState() == DISABLE_DEACTIVATION) {
     b.forceActivationState(ACTIVE_TAG);
   }
-  b.activate(true);
+  wake(e);
 }
 
-void WorldImpl::wakeTouching(const btCollisionObject& o) {
+void WorldImpl::wakeTouching(Entry& e) {
   // Bullet does not wake what rests on an object that moves or leaves.
-  const int n = dispatcher->getNumManifolds();
-  for (int i = 0; i < n; ++i) {
-    btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
-    if (m->getBody0() == &o) const_cast<btCollisionObject*>(m->getBody1())->activate(true);
-    if (m->getBody1() == &o) const_cast<btCollisionObject*>(m->getBody0())->activate(true);
+  for (btBroadphaseProxy* p : std::vector<btBroadphaseProxy*>(e.paired)) {
+    auto* other = static_cast<Entry*>(static_cast<btCollisionObject*>(p->m_clientObject)->getUserPointer());
+    if (other && other->isBody() && other->body) wake(*other);
   }
+  wakeParkedNear(*e.object, true);
 }
 
 void WorldImpl::addToWorld(Entry& e) {
   if (!e.object || e.object->getBroadphaseHandle()) return;
   const int group = groupOf(e);
-  const int mask = e.isBody() && e.parts.empty() ? 0 : maskOf(group);
+  const int mask = maskFor(e);
   if (e.body) {
     world->addRigidBody(e.body, group, mask);
   } else {
     world->addCollisionObject(e.object.get(), group, mask);
   }
+  if (e.isBody()) addSlot(simulated, e, simSlot);
 }
 
 void WorldImpl::removeFromWorld(Entry& e) {
   if (!e.object || !e.object->getBroadphaseHandle()) return;
-  if (e.object->hasContactResponse()) wakeTouching(*e.object);
+  if (e.parked) unpark(e);
+  if (e.object->hasContactResponse()) wakeTouching(e);
   if (e.body) {
     world->removeRigidBody(e.body);
   } else {
     world->removeCollisionObject(e.object.get());
   }
+  e.paired.clear();
+  eraseSlot(simulated, e, simSlot);
 }
 
 void WorldImpl::placeFromTransform(Entry& e, bool resetMotion) {
   const Frame f = e.isBody() ? bodyFrame(*e.rigidbody) : colliderFrame(*e.collider);
   const btTransform t = toBt(f.position, f.rotation);
+  if (e.parked) unpark(e);
   e.object->setWorldTransform(t);
   // For a kinematic body the interpolation pose is where the step's motion
   // starts; a teleport starts it afresh.
   if (resetMotion || !e.body || !e.rigidbody || !e.rigidbody->isKinematic()) {
     e.object->setInterpolationWorldTransform(t);
   }
-  e.version = chainVersion(e.isBody() ? e.rigidbody->transform() : e.collider->transform());
+  e.version = chainVersion(e.watched);
   if (!e.object->getBroadphaseHandle()) return;
+  // What rested on it at the old place wakes; then the box moves.
+  if (!e.isBody() && e.object->hasContactResponse()) wakeTouching(e);
   // All boxes are not refreshed each step (sleepers and statics keep theirs).
   world->updateSingleAabb(e.object.get());
   if (e.body && e.isBody()) {
-    e.body->activate(true);
+    wake(e);
   } else if (e.object->hasContactResponse()) {
-    wakeTouching(*e.object);
+    wakeTouching(e);
+  } else {
+    wakeParkedNear(*e.object, false);
   }
 }
 
 void WorldImpl::syncPoses() {
-  for (auto& owned : entries) {
-    Entry& e = *owned;
-    const Transform& t = e.isBody() ? e.rigidbody->transform() : e.collider->transform();
+  refresh();
+  for (std::size_t i = 0; i < moved.size(); ++i) {
+    Entry* pe = moved[i];
+    if (!pe) continue;
+    Entry& e = *pe;
+    e.movedSlot = kNoSlot;
+    if (!e.object) continue;
+    const Transform& t = e.watched;
     if (chainVersion(t) != e.version) {
       if (t.lossyScale() != e.scale) {
         e.isBody() ? buildBody(e) : buildStandalone(e);
-        if (e.isBody()) {
-          dirty = true;  // the vehicle and joints of a rebuilt body come back
-        }
       } else {
         placeFromTransform(e, true);
       }
@@ -349,37 +509,41 @@ void WorldImpl::syncPoses() {
       rb.moveRotation_.reset();
       e.body->setWorldTransform(toBt(p, r));
       if (!rb.isKinematic()) e.body->setInterpolationWorldTransform(toBt(p, r));
-      e.body->activate(true);
+      wake(e);
     }
   }
+  moved.clear();
   refresh();
 }
 
 void WorldImpl::applyDrag(float dt) {
-  for (Rigidbody* rb : bodies) {
-    btRigidBody* b = rb->entry_ ? rb->entry_->body : nullptr;
+  for (Entry* e : simulated) {
+    btRigidBody* b = e->body;
     if (!b) continue;
     if (!b->isActive()) {
-      rb->entry_->lastVelocity = glm::vec3(0.0f);
+      e->lastVelocity = glm::vec3(0.0f);
       continue;
     }
-    if (!rb->isKinematic()) {
-      b->setLinearVelocity(b->getLinearVelocity() / (1.0f + rb->drag() * dt));
-      b->setAngularVelocity(b->getAngularVelocity() / (1.0f + rb->angularDrag() * dt));
+    const Rigidbody& rb = *e->rigidbody;
+    if (!rb.isKinematic()) {
+      b->setLinearVelocity(b->getLinearVelocity() / (1.0f + rb.drag() * dt));
+      b->setAngularVelocity(b->getAngularVelocity() / (1.0f + rb.angularDrag() * dt));
     }
-    rb->entry_->lastVelocity = toGlm(b->getLinearVelocity());
+    e->lastVelocity = toGlm(b->getLinearVelocity());
   }
 }
 
 void WorldImpl::writeBack() {
-  for (Rigidbody* rb : bodies) {
-    Entry* e = rb->entry_;
+  for (Entry* e : simulated) {
     // A sleeping body has not moved.
-    if (!e || !e->body || !e->body->isActive()) continue;
+    if (!e->body || !e->body->isActive()) continue;
+    const Rigidbody& rb = *e->rigidbody;
     const btTransform& t = e->body->getWorldTransform();
     const glm::quat r = toGlm(t.getRotation());
-    Transform& tr = rb->transform();
-    tr.setPositionAndRotation(toGlm(t.getOrigin()) - r * rb->centerOfMass(), r);
+    Transform& tr = e->watched;
+    writing = e;
+    tr.setPositionAndRotation(toGlm(t.getOrigin()) - r * rb.centerOfMass(), r);
+    writing = nullptr;
     e->version = chainVersion(tr);
   }
 }

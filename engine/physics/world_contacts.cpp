@@ -63,10 +63,42 @@ Touch keyOf(Collider& c0, Collider& c1, std::uint64_t id0, std::uint64_t id1) {
 }  // namespace
 
 void WorldImpl::forgetPairs(const Collider& c) {
-  std::erase_if(touching, [&c](const Touch& t) { return t.a == &c || t.b == &c; });
+  auto involves = [&c](const Touch& t) { return t.a == &c || t.b == &c; };
+  std::erase_if(touching, involves);
+  std::erase_if(thawed, involves);
+  // Both sides of a frozen contact list its key; a stale key is skipped.
+  if (const Entry* e = c.entry_) {
+    for (const auto& key : e->frozen) {
+      if (key.first == c.id_ || key.second == c.id_) frozen.erase(key);
+    }
+  }
+}
+
+void WorldImpl::thaw(Entry& e) {
+  for (const auto& key : e.frozen) {
+    auto it = frozen.find(key);
+    if (it == frozen.end()) continue;
+    thawed.push_back(it->second);
+    frozen.erase(it);
+  }
+  e.frozen.clear();
 }
 
 void WorldImpl::collectContacts() {
+  // A sleeper that woke takes its resting contacts back, so one that ends
+  // is reported; until then they sit aside and cost nothing.
+  for (Entry* e : simulated) {
+    if (!e->frozen.empty() && e->object->isActive()) thaw(*e);
+  }
+  if (!thawed.empty()) {
+    std::sort(thawed.begin(), thawed.end(), keyLess);
+    thawed.erase(std::unique(thawed.begin(), thawed.end(), sameKey), thawed.end());
+    const auto middle = static_cast<std::ptrdiff_t>(touching.size());
+    touching.insert(touching.end(), thawed.begin(), thawed.end());
+    std::inplace_merge(touching.begin(), touching.begin() + middle, touching.end(), keyLess);
+    touching.erase(std::unique(touching.begin(), touching.end(), sameKey), touching.end());
+    thawed.clear();
+  }
   seen.clear();
   forEachPoint(*dispatcher, [this](Collider& c0, Collider& c1, bool trigger,
                                    const btManifoldPoint& p) {
@@ -89,6 +121,12 @@ void WorldImpl::collectContacts() {
     const Entry* e = c.entry_;
     return e && e->object && !e->object->isActive();
   };
+  auto freeze = [this](const Touch& t) {
+    const std::pair<std::uint64_t, std::uint64_t> key{t.lo, t.hi};
+    frozen.emplace(key, t);
+    t.a->entry_->frozen.push_back(key);
+    if (t.b->entry_ != t.a->entry_) t.b->entry_->frozen.push_back(key);
+  };
   merged.clear();
   std::size_t i = 0;
   std::size_t j = 0;
@@ -105,13 +143,15 @@ void WorldImpl::collectContacts() {
     if (j == seen.size() || (i < touching.size() && keyLess(touching[i], seen[j]))) {
       const Touch& t = touching[i++];
       if (asleep(*t.a) && asleep(*t.b)) {
-        merged.push_back(t);
+        freeze(t);
       } else {
         event(t, false);
       }
     } else if (i == touching.size() || keyLess(seen[j], touching[i])) {
       const Touch& t = seen[j++];
-      if (t.depth < (t.trigger ? 0.0f : kSolidSlop)) {
+      if (!frozen.empty() && frozen.erase({t.lo, t.hi}) > 0) {
+        merged.push_back(t);  // a frozen contact seen again goes on unannounced
+      } else if (t.depth < (t.trigger ? 0.0f : kSolidSlop)) {
         merged.push_back(t);
         event(t, true);
         solidEnter |= !t.trigger;

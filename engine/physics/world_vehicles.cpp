@@ -68,52 +68,91 @@ Vehicle::~Vehicle() = default;
 JointState::~JointState() = default;
 
 void WorldImpl::addWheel(WheelCollider& w) {
-  wheels.push_back(&w);
-  markDirty();
+  addSlot(wheels, w, [](WheelCollider& x) -> std::size_t& { return x.slot_; });
+  pendWheel(w);
+}
+
+void WorldImpl::pendWheel(WheelCollider& w) {
+  if (w.pendingSlot_ != kNoSlot) return;
+  w.pendingSlot_ = pendingWheels.size();
+  pendingWheels.push_back(&w);
+}
+
+void WorldImpl::wheelsChanged(Entry& e) {
+  if (e.wheelsChanged) return;
+  e.wheelsChanged = true;
+  wheelOwners.push_back(&e);
 }
 
 void WorldImpl::removeWheel(WheelCollider& w) {
-  std::erase(wheels, &w);
-  for (auto& e : entries) {
-    if (!e->vehicle) continue;
-    std::replace(e->vehicle->wheels.begin(), e->vehicle->wheels.end(), &w,
-                 static_cast<WheelCollider*>(nullptr));
+  eraseSlot(wheels, w, [](WheelCollider& x) -> std::size_t& { return x.slot_; });
+  if (w.pendingSlot_ != kNoSlot) {
+    pendingWheels[w.pendingSlot_] = nullptr;
+    w.pendingSlot_ = kNoSlot;
   }
+  if (Entry* e = w.listed_) {
+    std::erase(e->nextWheels, &w);
+    if (e->vehicle) {
+      std::replace(e->vehicle->wheels.begin(), e->vehicle->wheels.end(), &w,
+                   static_cast<WheelCollider*>(nullptr));
+    }
+    wheelsChanged(*e);
+  }
+  w.listed_ = nullptr;
   w.owner_ = nullptr;
   w.simulated_ = false;
   w.world_ = nullptr;
-  markDirty();
 }
 
 void WorldImpl::refreshVehicles() {
-  for (auto& e : entries) e->nextWheels.clear();
-  for (WheelCollider* w : wheels) {
+  // Each queued wheel goes to the nearest body up its hierarchy.
+  for (std::size_t i = 0; i < pendingWheels.size(); ++i) {
+    WheelCollider* w = pendingWheels[i];
+    if (!w) continue;
+    w->pendingSlot_ = kNoSlot;
     Rigidbody* owner = bodyAbove(*w);
     w->owner_ = owner;
-    if (owner && !owner->isKinematic()) owner->entry_->nextWheels.push_back(w);
-  }
-  for (auto& owned : entries) {
-    Entry& e = *owned;
-    if (!e.isBody() || !e.body) continue;
-    const bool same = e.vehicle ? e.vehicle->wheels == e.nextWheels : e.nextWheels.empty();
-    if (same) continue;
-    dropVehicle(e);
-    if (e.nextWheels.empty()) continue;
-    auto v = std::make_unique<Vehicle>();
-    v->raycaster = makeVehicleRaycaster(*world, *e.object);
-    btRaycastVehicle::btVehicleTuning tuning;
-    v->vehicle = std::make_unique<btRaycastVehicle>(tuning, e.body, v->raycaster.get());
-    // Our axes: X right, Y up, Z forward; an axle along -X rolls toward +Z.
-    v->vehicle->setCoordinateSystem(0, 1, 2);
-    const btTransform toBody = e.body->getWorldTransform().inverse();
-    for (WheelCollider* w : e.nextWheels) {
-      v->vehicle->addWheel(toBody * toBt(w->transform().position()), btVector3(0, -1, 0),
-                           btVector3(-1, 0, 0), std::max(w->suspensionDistance, kMinWheelSize),
-                           std::max(w->radius, kMinWheelSize), tuning, false);
-      v->wheels.push_back(w);
+    Entry* target = owner && !owner->isKinematic() ? owner->entry_ : nullptr;
+    if (w->listed_ == target) continue;
+    if (w->listed_) {
+      std::erase(w->listed_->nextWheels, w);
+      wheelsChanged(*w->listed_);
     }
-    e.vehicle = std::move(v);
+    if (target) {
+      target->nextWheels.push_back(w);
+      wheelsChanged(*target);
+    }
+    w->listed_ = target;
   }
+  pendingWheels.clear();
+  for (std::size_t i = 0; i < wheelOwners.size(); ++i) {
+    Entry& e = *wheelOwners[i];
+    e.wheelsChanged = false;
+    if (e.dead || !e.isBody() || !e.body) continue;
+    const bool same = e.vehicle ? e.vehicle->wheels == e.nextWheels : e.nextWheels.empty();
+    if (!same) {
+      dropVehicle(e);
+      if (!e.nextWheels.empty()) {
+        auto v = std::make_unique<Vehicle>();
+        v->raycaster = makeVehicleRaycaster(*world, *e.object);
+        btRaycastVehicle::btVehicleTuning tuning;
+        v->vehicle = std::make_unique<btRaycastVehicle>(tuning, e.body, v->raycaster.get());
+        // Our axes: X right, Y up, Z forward; an axle along -X rolls toward +Z.
+        v->vehicle->setCoordinateSystem(0, 1, 2);
+        const btTransform toBody = e.body->getWorldTransform().inverse();
+        for (WheelCollider* w : e.nextWheels) {
+          v->vehicle->addWheel(toBody * toBt(w->transform().position()), btVector3(0, -1, 0),
+                               btVector3(-1, 0, 0), std::max(w->suspensionDistance, kMinWheelSize),
+                               std::max(w->radius, kMinWheelSize), tuning, false);
+          v->wheels.push_back(w);
+        }
+        e.vehicle = std::move(v);
+        vehicles.push_back(&e);
+      }
+    }
+    settleActivation(e);
+  }
+  wheelOwners.clear();
 }
 
 void WorldImpl::dropVehicle(Entry& e) {
@@ -122,11 +161,11 @@ void WorldImpl::dropVehicle(Entry& e) {
     if (w) w->simulated_ = false;
   }
   e.vehicle.reset();
+  std::erase(vehicles, &e);
 }
 
 void WorldImpl::driveVehicles(float dt) {
-  for (auto& e : entries) {
-    if (!e->vehicle) continue;
+  for (Entry* e : vehicles) {
     const float mass = e->rigidbody->mass();
     btRaycastVehicle& v = *e->vehicle->vehicle;
     for (std::size_t i = 0; i < e->vehicle->wheels.size(); ++i) {
@@ -194,8 +233,7 @@ void WorldImpl::applyAntiRoll(Entry& e) {
 }
 
 void WorldImpl::readWheels(float dt) {
-  for (auto& e : entries) {
-    if (!e->vehicle) continue;
+  for (Entry* e : vehicles) {
     btRaycastVehicle& v = *e->vehicle->vehicle;
     const glm::quat chassis = toGlm(e->body->getWorldTransform().getRotation());
     for (std::size_t i = 0; i < e->vehicle->wheels.size(); ++i) {
@@ -225,7 +263,7 @@ void WorldImpl::addJoint(Joint& j) {
   s->joint = &j;
   j.state_ = s.get();
   joints.push_back(std::move(s));
-  markDirty();
+  jointsDirty = true;
 }
 
 void WorldImpl::removeJoint(Joint& j) {
@@ -245,7 +283,7 @@ void WorldImpl::dropConstraints(const Entry& e) {
     world->removeConstraint(s->constraint.get());
     s->constraint.reset();
     s->a = s->b = nullptr;
-    dirty = true;  // formed again once both bodies are back
+    jointsDirty = true;  // formed again once both bodies are back
   }
 }
 

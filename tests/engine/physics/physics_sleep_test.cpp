@@ -112,6 +112,18 @@ TEST_F(PhysicsSleepTest, ASleepingCrateStillMeetsTriggersAndKeepsItsContacts) {
   EXPECT_EQ(log, entered);
 }
 
+TEST_F(PhysicsSleepTest, RaysMeetASleepingCrate) {
+  t::ground();
+  auto& rb = restingCrate();
+  ASSERT_TRUE(rb.isSleeping());
+  rt.stepFrames(20);
+  engine::RaycastHit hit;
+  ASSERT_TRUE(engine::Physics::raycast({0, 5, 0}, {0, -1, 0}, 10.0f, hit));
+  EXPECT_EQ(hit.rigidbody, &rb);
+  EXPECT_NEAR(hit.point.y, 1.0f, 0.05f);
+  EXPECT_TRUE(rb.isSleeping());
+}
+
 TEST_F(PhysicsSleepTest, DrivenBodiesNeverSleep) {
   t::ground();
   auto& kinematic = t::body(t::box("Lift", {5, 0.6f, 0}, {1, 1, 1}));

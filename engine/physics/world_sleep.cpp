@@ -1,0 +1,275 @@
+// Sleeping bodies. Bullet lets a body at rest sleep, but still walks it in
+// every per-step list and every pair it has. A sleeper whose only company is
+// static solids and other sleepers is parked instead: out of Bullet's lists,
+// its pairs dropped, its proxy kept in the broadphase in a group that meets
+// only moving things and rays. Whatever comes near pairs with it again,
+// which brings it back as a sleeper, and Bullet then wakes it as it would.
+#include <algorithm>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/physics/physics_internal.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/world_sim_internal.h"
+
+namespace engine::physics_detail {
+
+namespace {
+
+Entry* entryOf(const btCollisionObject* o) { return o ? static_cast<Entry*>(o->getUserPointer()) : nullptr; }
+Entry* entryOf(const btBroadphaseProxy* p) {
+  return entryOf(static_cast<const btCollisionObject*>(p->m_clientObject));
+}
+
+// A parked body is found by rays and by what moves; static solids and other
+// parked bodies pass it by.
+constexpr int kParkedMask = kGroupRay | kGroupDynamic | kGroupKinematic | kGroupTrigger | kGroupRiderTrigger;
+
+}  // namespace
+
+// --- Bullet's lists -------------------------------------------------------
+
+void SimWorld::predictUnconstraintMotion(btScalar dt) {
+  // Bullet predicts the motion of every body, sleeping or not; a sleeping
+  // one has none, so it is skipped.
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
+    body->applyDamping(dt);
+    body->predictIntegratedTransform(dt, body->getInterpolationWorldTransform());
+  }
+}
+
+void SimWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+  const int before = m_nonStaticRigidBodies.size();
+  btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+  if (m_nonStaticRigidBodies.size() > before) {
+    if (Entry* e = entryOf(body)) e->nonStaticSlot = static_cast<std::size_t>(before);
+  }
+}
+
+void SimWorld::dropNonStatic(btRigidBody& body) {
+  // The same swap with the last one Bullet's own removal does, without its
+  // search for the body.
+  Entry* e = entryOf(&body);
+  if (!e || e->nonStaticSlot == kNoSlot) {
+    m_nonStaticRigidBodies.remove(&body);
+    return;
+  }
+  const int i = static_cast<int>(e->nonStaticSlot);
+  const int last = m_nonStaticRigidBodies.size() - 1;
+  if (i != last) {
+    m_nonStaticRigidBodies.swap(i, last);
+    if (Entry* moved = entryOf(m_nonStaticRigidBodies[i])) moved->nonStaticSlot = static_cast<std::size_t>(i);
+  }
+  m_nonStaticRigidBodies.pop_back();
+  e->nonStaticSlot = kNoSlot;
+}
+
+void SimWorld::keepNonStatic(btRigidBody& body) {
+  if (body.isStaticObject()) return;
+  if (Entry* e = entryOf(&body)) e->nonStaticSlot = static_cast<std::size_t>(m_nonStaticRigidBodies.size());
+  m_nonStaticRigidBodies.push_back(&body);
+}
+
+void SimWorld::removeRigidBody(btRigidBody* body) {
+  dropNonStatic(*body);
+  btCollisionWorld::removeCollisionObject(body);
+}
+
+void SimWorld::park(btRigidBody& body) {
+  dropNonStatic(body);
+  const int i = body.getWorldArrayIndex();
+  const int last = m_collisionObjects.size() - 1;
+  if (i != last) {
+    m_collisionObjects.swap(i, last);
+    m_collisionObjects[i]->setWorldArrayIndex(i);
+  }
+  m_collisionObjects.pop_back();
+  body.setWorldArrayIndex(-1);
+}
+
+void SimWorld::unpark(btRigidBody& body) {
+  body.setWorldArrayIndex(m_collisionObjects.size());
+  m_collisionObjects.push_back(&body);
+  keepNonStatic(body);
+}
+
+// --- pairs ------------------------------------------------------------------
+
+btBroadphasePair* PairCache::addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) {
+  if (!needsBroadphaseCollision(a, b)) return nullptr;
+  if (btBroadphasePair* known = findPair(a, b)) return known;
+  world_.pairAdded(a, b);
+  btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(a, b);
+  if (pair) {
+    if (Entry* ea = entryOf(a)) ea->paired.push_back(b);
+    if (Entry* eb = entryOf(b)) eb->paired.push_back(a);
+  }
+  return pair;
+}
+
+void* PairCache::removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher* d) {
+  if (!findPair(a, b)) return nullptr;
+  auto unlink = [](btBroadphaseProxy* self, btBroadphaseProxy* other) {
+    Entry* e = entryOf(self);
+    if (!e) return;
+    auto it = std::find(e->paired.begin(), e->paired.end(), other);
+    if (it == e->paired.end()) return;
+    *it = e->paired.back();
+    e->paired.pop_back();
+  };
+  unlink(a, b);
+  unlink(b, a);
+  return btHashedOverlappingPairCache::removeOverlappingPair(a, b, d);
+}
+
+void PairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* d) {
+  Entry* e = entryOf(proxy);
+  if (!e) {
+    btHashedOverlappingPairCache::cleanProxyFromPairs(proxy, d);
+    return;
+  }
+  for (btBroadphaseProxy* other : e->paired) {
+    if (btBroadphasePair* pair = findPair(proxy, other)) cleanOverlappingPair(*pair, d);
+  }
+}
+
+void PairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* d) {
+  Entry* e = entryOf(proxy);
+  if (!e) {
+    btHashedOverlappingPairCache::removeOverlappingPairsContainingProxy(proxy, d);
+    return;
+  }
+  while (!e->paired.empty()) {
+    btBroadphaseProxy* other = e->paired.back();
+    const std::size_t before = e->paired.size();
+    removeOverlappingPair(proxy, other, d);
+    if (e->paired.size() == before) e->paired.pop_back();  // a link without a pair
+  }
+}
+
+// --- parking ----------------------------------------------------------------
+
+void WorldImpl::pairAdded(btBroadphaseProxy* a, btBroadphaseProxy* b) {
+  // Something met a parked body: it goes back into the simulation asleep,
+  // and Bullet decides whether the meeting wakes it.
+  for (btBroadphaseProxy* p : {a, b}) {
+    Entry* e = entryOf(p);
+    if (e && e->parked) unpark(*e);
+  }
+}
+
+bool WorldImpl::canPark(const Entry& e) const {
+  if (!e.body || e.vehicle || e.rigidbody->isKinematic()) return false;
+  if (e.body->getActivationState() != ISLAND_SLEEPING) return false;
+  // Bullet ties jointed bodies into islands through their constraints.
+  if (e.body->getNumConstraintRefs() > 0) return false;
+  for (const btBroadphaseProxy* p : e.paired) {
+    const int group = p->m_collisionFilterGroup;
+    if (group == kGroupStatic || group == kGroupParked) continue;
+    // A sleeper beside it may park too; a trigger, a kinematic body or a
+    // waking body keeps it in.
+    const Entry* other = entryOf(p);
+    if (group == kGroupDynamic && other && other->body && !other->body->isActive()) continue;
+    return false;
+  }
+  return true;
+}
+
+void WorldImpl::park(Entry& e) {
+  btBroadphaseProxy* proxy = e.object->getBroadphaseHandle();
+  broadphase->getOverlappingPairCache()->removeOverlappingPairsContainingProxy(proxy, dispatcher.get());
+  sim->park(*e.body);
+  proxy->m_collisionFilterGroup = kGroupParked;
+  proxy->m_collisionFilterMask = kParkedMask;
+  eraseSlot(simulated, e, [](Entry& x) -> std::size_t& { return x.simSlot; });
+  e.parked = true;
+  ++parkedCount;
+}
+
+void WorldImpl::unpark(Entry& e) {
+  if (!e.parked) return;
+  e.parked = false;
+  --parkedCount;
+  sim->unpark(*e.body);
+  btBroadphaseProxy* proxy = e.object->getBroadphaseHandle();
+  proxy->m_collisionFilterGroup = kGroupDynamic;
+  proxy->m_collisionFilterMask = maskOf(kGroupDynamic);
+  addSlot(simulated, e, [](Entry& x) -> std::size_t& { return x.simSlot; });
+  // Its pairs with what does not move come back once no broadphase walk is
+  // under way (settleUnparked).
+  unparkedNow.push_back(&e);
+}
+
+void WorldImpl::parkSleepers() {
+  for (std::size_t i = 0; i < simulated.size();) {
+    Entry& e = *simulated[i];
+    if (canPark(e)) {
+      park(e);  // the last one moves into slot i
+    } else {
+      ++i;
+    }
+  }
+}
+
+void WorldImpl::findPairs(Entry& e) {
+  btBroadphaseProxy* self = e.object ? e.object->getBroadphaseHandle() : nullptr;
+  if (!self) return;
+  struct Overlaps : btBroadphaseAabbCallback {
+    btBroadphaseProxy* self = nullptr;
+    std::vector<btBroadphaseProxy*> found;
+    bool process(const btBroadphaseProxy* p) override {
+      if (p != self) found.push_back(const_cast<btBroadphaseProxy*>(p));
+      return true;
+    }
+  } overlaps;
+  overlaps.self = self;
+  broadphase->aabbTest(self->m_aabbMin, self->m_aabbMax, overlaps);
+  btOverlappingPairCache& cache = *broadphase->getOverlappingPairCache();
+  for (btBroadphaseProxy* p : overlaps.found) cache.addOverlappingPair(self, p);
+}
+
+void WorldImpl::settleUnparked() {
+  // Each one may bring back more (a stack); the list is worked off in turn.
+  while (!unparkedNow.empty()) {
+    Entry* e = unparkedNow.back();
+    unparkedNow.pop_back();
+    if (e->dead || e->parked) continue;
+    findPairs(*e);
+  }
+}
+
+void WorldImpl::wakeParkedNear(const btCollisionObject& o, bool wakeThem) {
+  // Parked bodies have no pairs with static solids: one that moves or goes
+  // wakes what rests on it by its box.
+  if (parkedCount == 0 || !o.getBroadphaseHandle()) return;
+  struct Parked : btBroadphaseAabbCallback {
+    std::vector<Entry*> found;
+    bool process(const btBroadphaseProxy* p) override {
+      if (p->m_collisionFilterGroup == kGroupParked) {
+        if (Entry* e = entryOf(p)) found.push_back(e);
+      }
+      return true;
+    }
+  } parked;
+  const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+  broadphase->aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, parked);
+  for (Entry* e : parked.found) {
+    if (wakeThem) {
+      wake(*e);
+    } else {
+      unpark(*e);
+    }
+  }
+  if (!stepping) settleUnparked();
+}
+
+void WorldImpl::wake(Entry& e) {
+  if (!e.body) return;
+  if (e.parked) unpark(e);
+  e.body->activate(true);
+  if (!stepping) settleUnparked();
+}
+
+}  // namespace engine::physics_detail
