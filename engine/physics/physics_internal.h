@@ -171,6 +171,15 @@ struct Entry final : Transform::Watch {
   Collider* colliderAt(int childIndex) const;
 };
 
+// Where a body's or a collider's Bullet object sits; a body's frame is at
+// its centre of mass (world_bodies.cpp).
+struct Frame {
+  glm::vec3 position;
+  glm::quat rotation;
+};
+Frame bodyFrame(const Rigidbody& rb);
+Frame colliderFrame(const Collider& c);
+
 int groupOf(const Entry& e);
 int maskFor(const Entry& e);
 
