@@ -101,7 +101,7 @@ GameObject& trailerPoint(Transform* level, const LevelContent& content, const La
   GameObject& point = placed("TrailerPoint", level, land, content.trailerPoint);
   trigger(point, "AttachTrailer", triggers.trailerPoint);
   GameObject::create("Pose", &point.transform());
-  spinningMarker(&point.transform(), look, "marker_trailer", 4.5f);
+  spinningMarker(&point.transform(), look, drawn::kTrailerMarker, 4.5f);
 
   GameObject& coupling = GameObject::create("AnimatedTrucks", &point.transform());
   engine::AnimationClip clip;
@@ -135,7 +135,7 @@ GameObject& trailerPoint(Transform* level, const LevelContent& content, const La
   auto& animator = coupling.addComponent<engine::Animator>();
   animator.addState("Coupling", clip);
   animator.setEnabled(false);
-  look.place("trailer_bay", &point.transform(), onGround(content.trailerPoint.at));
+  look.place(drawn::kTrailerBay, &point.transform(), onGround(content.trailerPoint.at));
   return point;
 }
 
@@ -146,8 +146,8 @@ void checkpoints(Transform* level, const LevelContent& content, const Land& land
     const glm::vec3 at = content.checkpoints[i];
     GameObject& cp = placed("CheckPoint_" + std::to_string(i), &parent.transform(), land, {at, checkpointHeading(content, i)});
     trigger(cp, "CheckPoint", triggers.checkpoint);
-    spinningMarker(&cp.transform(), look, "marker_checkpoint", 4.5f);
-    look.place("gate_checkpoint", &cp.transform(), onGround(at));
+    spinningMarker(&cp.transform(), look, drawn::kCheckpointMarker, 4.5f);
+    look.place(drawn::kCheckpointGate, &cp.transform(), onGround(at));
   }
   chain.CheckPoint_Parent.push_back(parent.transform());
 }
@@ -168,7 +168,7 @@ void birds(Transform* level, const LevelContent& content, const Land& land, Tran
 GameObject& finish(Transform* level, const LevelContent& content, const Land& land, const TriggerSizesContent& triggers,
                    LookLibrary& look) {
   GameObject& gate = placed("Finish", level, land, content.finish);
-  look.place("gate_finish", &gate.transform(), onGround(content.finish.at));
+  look.place(drawn::kFinishGate, &gate.transform(), onGround(content.finish.at));
   GameObject& t = GameObject::create("FinishTrigger", &gate.transform());
   trigger(t, "Finish", triggers.finish);
   return gate;
@@ -257,7 +257,7 @@ void buildLevelRoots(game::Game_Manager& gm, game::Checkpoint_Manager& chain,
     GameObject& sign = GameObject::create("Signboard", r);
     const glm::vec3 signAt = level.start.at + glm::vec3(9, 0, 0);
     sign.transform().setLocalPosition(land.on(signAt));
-    look.place("sign", &sign.transform(), onGround(signAt));
+    look.place(drawn::kStartSign, &sign.transform(), onGround(signAt));
     sign.addComponent<game::LookAt>();
   }
 }

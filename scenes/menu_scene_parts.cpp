@@ -66,11 +66,11 @@ void showcaseWorld(Transform* parent, LookLibrary& look) {
   trailer.transform().setEulerAngles({0.0f, 20.0f, 0.0f});
   dressTrailer(trailer, trailerModelOf(look, 1), 9.0f, colourPaint("parked_trailer", {0.85f, 0.25f, 0.1f}, look), look);
   for (const glm::vec3 at : {glm::vec3(4, 0, -6), glm::vec3(7, 0, -4), glm::vec3(-3, 0, -7), glm::vec3(13, 0, 2)}) {
-    look.place("cone", parent, at);
+    look.place(drawn::kCone, parent, at);
   }
-  look.place("house_brick", parent, {-22.0f, 0.0f, 22.0f}, 160.0f);
-  look.place("tree_round", parent, {18.0f, 0.0f, 18.0f});
-  look.place("tree_pine", parent, {-16.0f, 0.0f, -4.0f}, 0.0f, 1.2f);
+  look.place(drawn::kHouse, parent, {-22.0f, 0.0f, 22.0f}, 160.0f);
+  look.place(drawn::kRoundTree, parent, {18.0f, 0.0f, 18.0f});
+  look.place(drawn::kPine, parent, {-16.0f, 0.0f, -4.0f}, 0.0f, 1.2f);
 }
 
 // One choice list of the profile panel: a button per picture with its

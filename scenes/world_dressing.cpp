@@ -17,7 +17,7 @@ void hideRenderer(engine::Transform* t) {
 }
 
 engine::GameObject& wheelModel(engine::Transform* parent, LookLibrary& look, bool dual, bool right) {
-  engine::GameObject& w = look.place(dual ? "wheel_dual" : "wheel", parent, glm::vec3(0.0f));
+  engine::GameObject& w = look.place(dual ? drawn::kTwinWheel : drawn::kWheel, parent, glm::vec3(0.0f));
   // The wheel model's rim faces -x; the right side's is mirrored to face out.
   if (right) w.transform().setLocalScale({-1.0f, 1.0f, 1.0f});
   return w;
@@ -27,7 +27,7 @@ engine::GameObject& wheelModel(engine::Transform* parent, LookLibrary& look, boo
 
 std::shared_ptr<engine::Material> colourPaint(const std::string& name, const glm::vec3& colour, LookLibrary& look) {
   MaterialContent m;
-  const auto base = look.content().materials.find("paint_base");
+  const auto base = look.content().materials.find(drawn::kPaintBase);
   if (base != look.content().materials.end()) m = base->second;
   m.color = colour;
   m.pattern = "solid";

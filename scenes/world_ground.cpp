@@ -130,9 +130,9 @@ void road(engine::Transform* parent, const std::string& name, const RoadLine& li
   strip(white, line, land, -half + 0.25f, -half + 0.45f, 0.045f, 1.0f);
   strip(white, line, land, half - 0.45f, half - 0.25f, 0.045f, 1.0f);
   if (centreLine) dashes(white, line, land, 0.0f, 0.22f, 0.045f, road.dash, road.gap);
-  meshObject(name, parent, asphalt.take(), look.material("asphalt"), false);
-  meshObject(name + "_Shoulders", parent, gravel.take(), look.material("gravel"), false);
-  meshObject(name + "_Lines", parent, white.take(), look.material("line_white"), false);
+  meshObject(name, parent, asphalt.take(), look.material(drawn::kAsphalt), false);
+  meshObject(name + "_Shoulders", parent, gravel.take(), look.material(drawn::kGravel), false);
+  meshObject(name + "_Lines", parent, white.take(), look.material(drawn::kRoadLine), false);
 }
 
 }  // namespace

@@ -172,6 +172,19 @@ LookContent readLook(const JsonReader& r) {
     }
   }
   if (r.has("world")) look.world = readWorld(r.object("world"));
+  // A look with models (or materials) at all must have those drawn by name.
+  for (const char* name : drawn::kModels) {
+    if (!look.models.empty() && !look.models.count(name)) {
+      r.failAt("models", "the scenes draw a model '" + std::string(name) + "'; " +
+                             unknownName("model", name, "look.models", namesOf(look.models)));
+    }
+  }
+  for (const char* name : drawn::kMaterials) {
+    if (!look.materials.empty() && !look.materials.count(name)) {
+      r.failAt("materials", "the scenes draw with a material '" + std::string(name) + "'; " +
+                                unknownName("material", name, "look.materials", namesOf(look.materials)));
+    }
+  }
   if (r.has("world")) {
     // Names checked once every model is known.
     const JsonReader world = r.object("world");

@@ -98,6 +98,32 @@ struct LookContent {
   const ModelContent* model(const std::string& name) const;
 };
 
+// What the scene builders draw by name in every level and in the menu, so
+// a look section must hold each (checked on loading).
+namespace drawn {
+inline constexpr const char* kTrailerBay = "trailer_bay";
+inline constexpr const char* kTrailerMarker = "marker_trailer";
+inline constexpr const char* kCheckpointGate = "gate_checkpoint";
+inline constexpr const char* kCheckpointMarker = "marker_checkpoint";
+inline constexpr const char* kFinishGate = "gate_finish";
+inline constexpr const char* kStartSign = "sign";
+inline constexpr const char* kWheel = "wheel";
+inline constexpr const char* kTwinWheel = "wheel_dual";
+inline constexpr const char* kCone = "cone";
+inline constexpr const char* kHouse = "house_brick";
+inline constexpr const char* kRoundTree = "tree_round";
+inline constexpr const char* kPine = "tree_pine";
+inline constexpr const char* kModels[] = {kTrailerBay, kTrailerMarker, kCheckpointGate, kCheckpointMarker,
+                                          kFinishGate, kStartSign,     kWheel,          kTwinWheel,
+                                          kCone,       kHouse,         kRoundTree,      kPine};
+// Materials: the road's, and the base every paint is mixed on.
+inline constexpr const char* kAsphalt = "asphalt";
+inline constexpr const char* kGravel = "gravel";
+inline constexpr const char* kRoadLine = "line_white";
+inline constexpr const char* kPaintBase = "paint_base";
+inline constexpr const char* kMaterials[] = {kAsphalt, kGravel, kRoadLine, kPaintBase};
+}  // namespace drawn
+
 LookContent readLook(const JsonReader& look);
 
 }  // namespace scenes

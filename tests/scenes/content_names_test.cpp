@@ -3,6 +3,7 @@
 // nearest names it might have meant.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -128,6 +129,32 @@ TEST(ContentNamesTest, TheNearestNamesComeFirstAndCaseIsIgnored) {
   EXPECT_EQ(scenes::nearestNames("PAINT_BLEU", names, 1), std::vector<std::string>{"paint_blue"});
   EXPECT_EQ(scenes::nearestNames("truck_haular", names, 2).front(), "Truck_Hauler");
   EXPECT_EQ(scenes::unknownName("paint", "x", "menu.paints", {}), "no paint 'x' in menu.paints (it has none)");
+}
+
+}  // namespace
+
+namespace {
+
+// The builders draw some models and materials by name in every level and
+// the menu: a look without one of them is refused, naming it.
+TEST(ContentNamesTest, ALookWithoutWhatTheScenesDrawByNameIsRefused) {
+  const nlohmann::json original = shipped();
+  for (const char* table : {"models", "materials"}) {
+    std::vector<std::string> names;
+    if (std::string(table) == "models") names.assign(std::begin(scenes::drawn::kModels), std::end(scenes::drawn::kModels));
+    else names.assign(std::begin(scenes::drawn::kMaterials), std::end(scenes::drawn::kMaterials));
+    for (const std::string& name : names) {
+      nlohmann::json doc = original;
+      ASSERT_EQ(doc["look"][table].erase(name), 1u) << name;
+      const auto result = scenes::parseContent(doc.dump());
+      const std::string expected = "look." + std::string(table) + ": the scenes draw " +
+                                   (std::string(table) == "models" ? "a model '" : "with a material '") + name + "'";
+      EXPECT_FALSE(result.content) << name;
+      EXPECT_TRUE(std::any_of(result.errors.begin(), result.errors.end(),
+                              [&](const std::string& e) { return e.rfind(expected, 0) == 0; }))
+          << name << ": " << ::testing::PrintToString(result.errors);
+    }
+  }
 }
 
 }  // namespace
