@@ -35,11 +35,25 @@ float valueNoise(glm::vec2 p, int seed) {
   return glm::mix(glm::mix(a, b, f.x), glm::mix(c, d, f.x), f.y);
 }
 
-float segmentDistance(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
+// Squared, so the nearest of many is rooted once.
+float segmentDistance2(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
   const glm::vec2 ab = b - a;
   const float len2 = glm::dot(ab, ab);
   const float t = len2 > 1e-8f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
-  return glm::length(p - (a + ab * t));
+  const glm::vec2 d = p - (a + ab * t);
+  return glm::dot(d, d);
+}
+
+// How far p lies outside a box, squared: no point inside it is nearer.
+float boxDistance2(glm::vec2 p, glm::vec2 lo, glm::vec2 hi) {
+  const glm::vec2 d = p - glm::clamp(p, lo, hi);
+  return glm::dot(d, d);
+}
+
+std::size_t segmentCount(const std::vector<std::vector<glm::vec2>>& lines) {
+  std::size_t n = 0;
+  for (const auto& l : lines) n += l.size() > 1 ? l.size() - 1 : 0;
+  return n;
 }
 
 glm::vec2 catmullRom(glm::vec2 p0, glm::vec2 p1, glm::vec2 p2, glm::vec2 p3, float t) {
@@ -190,13 +204,47 @@ RoadLine roadLine(const std::vector<glm::vec2>& input, float step, float extend,
   return line;
 }
 
-float FlatGround::distance(glm::vec2 p) const {
-  float best = 1e9f;
-  for (const auto& l : lines) {
-    for (std::size_t i = 0; i + 1 < l.size(); ++i) best = std::min(best, segmentDistance(p, l[i], l[i + 1]));
+void FlatGround::index() {
+  constexpr std::size_t kRun = 16;
+  runs.clear();
+  for (std::size_t li = 0; li < lines.size(); ++li) {
+    const auto& l = lines[li];
+    for (std::size_t first = 0; first + 1 < l.size(); first += kRun) {
+      Run r{li, first, std::min(first + kRun, l.size() - 1), l[first], l[first]};
+      for (std::size_t k = first; k <= r.last; ++k) {
+        r.lo = glm::min(r.lo, l[k]);
+        r.hi = glm::max(r.hi, l[k]);
+      }
+      runs.push_back(r);
+    }
   }
-  for (glm::vec2 s : spots) best = std::min(best, glm::length(p - s));
-  return best;
+  indexed = segmentCount(lines);
+}
+
+float FlatGround::distance(glm::vec2 p) const {
+  // The root of the nearest squared distance is the nearest distance.
+  float best = 1e18f;
+  bool any = false;
+  if (indexed == segmentCount(lines)) {
+    for (const Run& r : runs) {
+      any = true;
+      if (boxDistance2(p, r.lo, r.hi) >= best) continue;
+      const auto& l = lines[r.line];
+      for (std::size_t k = r.first; k < r.last; ++k) best = std::min(best, segmentDistance2(p, l[k], l[k + 1]));
+    }
+  } else {
+    for (const auto& l : lines) {
+      for (std::size_t k = 0; k + 1 < l.size(); ++k) {
+        any = true;
+        best = std::min(best, segmentDistance2(p, l[k], l[k + 1]));
+      }
+    }
+  }
+  for (glm::vec2 s : spots) {
+    any = true;
+    best = std::min(best, glm::dot(p - s, p - s));
+  }
+  return any ? std::sqrt(best) : 1e9f;
 }
 
 FlatGround levelFlatGround(const LevelContent& level) {
@@ -212,6 +260,7 @@ FlatGround levelFlatGround(const LevelContent& level) {
   }
   for (const ObstacleContent& o : level.obstacles) flat.spots.push_back({o.pose.at.x, o.pose.at.z});
   for (const glm::vec3& p : level.props) flat.spots.push_back({p.x, p.z});
+  flat.index();
   return flat;
 }
 

@@ -34,6 +34,18 @@ struct FlatGround {
   std::vector<std::vector<glm::vec2>> lines;
   std::vector<glm::vec2> spots;
   float distance(glm::vec2 p) const;
+
+  // Boxes around runs of a line's segments, so distance() skips the runs
+  // that cannot hold the nearest point (the same answer, sooner). Made by
+  // index(), which levelFlatGround calls; lines changed since are walked
+  // one segment at a time.
+  struct Run {
+    std::size_t line = 0, first = 0, last = 0;  // segments first..last-1
+    glm::vec2 lo{0.0f}, hi{0.0f};
+  };
+  void index();
+  std::vector<Run> runs;
+  std::size_t indexed = 0;  // segments the runs cover
 };
 FlatGround levelFlatGround(const LevelContent& level);
 
