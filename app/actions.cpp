@@ -1,7 +1,6 @@
 #include "app/actions.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <sstream>
 #include <variant>
@@ -117,10 +116,7 @@ bool Actions::slide(const std::string& objectName, float value, std::string* fou
   auto* slider = o ? o->getComponent<engine::Slider>() : nullptr;
   if (!slider) return *found = "no slider '" + objectName + "'", false;
   if (!waitForTheGameScreen(found)) return false;
-  // The shortest text that reads back as the same float.
-  char number[32];
-  const auto written = std::to_chars(number, number + sizeof number, value);
-  runner_.record("slide", objectName + " " + std::string(number, written.ptr));
+  runner_.record("slide", objectName + " " + floatText(value));
   slider->slide(value);
   return true;
 }

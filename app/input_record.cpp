@@ -9,6 +9,7 @@
 #include <set>
 
 #include "app/nearest.h"
+#include "app/window_input.h"
 
 namespace app {
 
@@ -122,7 +123,7 @@ bool InputRecord::load(const std::string& path, std::string* error) {
     const auto gap = after.find(' ');
     e.verb = after.substr(0, gap);
     e.rest = gap == std::string::npos ? "" : unescaped(after.substr(gap + 1));
-    if (!kVerbs.count(e.verb)) return fail("unknown input '" + printable(e.verb) + "'");
+    if (!kVerbs.count(e.verb) && !WindowInput::handles(e.verb)) return fail("unknown input '" + printable(e.verb) + "'");
     entries_.push_back(std::move(e));
   }
   // A run that crashed has no "end": it plays back up to where it stopped.

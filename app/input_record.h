@@ -17,7 +17,9 @@ namespace app {
 //   3600 drive-tick
 //   9000 end 0
 // Verbs: press, type, slide, hold, focus, drive-begin, drive-tick,
-// drive-end, relaunch, note (a driver's trace line), end.
+// drive-end, relaunch, note (a driver's trace line), end, and what a
+// window hands the game (app/window_input.h: keys, axes, the pointer,
+// widget clicks and drags, dialogs, focus).
 class InputRecord {
  public:
   struct Entry {

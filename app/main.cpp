@@ -163,8 +163,11 @@ int parseCommandLine(int argc, char** argv, CommandLine* out) {
   cli.add_flag("--trace", o.trace, "Print one line per notable thing, in time order");
   cli.add_flag("--keep-log", o.keepLog, "Keep the game's diagnostic lines after start-up");
   cli.add_flag("--quiet", o.quiet, "Print nothing but errors");
-  cli.add_option("--record", o.recordFile, "Write every input the run receives, with its frame, to this file");
-  cli.add_option("--replay", o.replayFile, "Headless: play back a --record file (same build: the same trace)");
+  cli.add_option("--record", o.recordFile,
+                 "Write every input the run receives (a window's keys, pointer and clicks too), with its frame, "
+                 "to this file");
+  cli.add_option("--replay", o.replayFile,
+                 "Play back a --record file, headless or with --window (same build: the same trace)");
   cli.add_option("--trace-file", o.traceFile, "Write the trace to this file instead of stdout");
   cli.add_option("--summary-json", o.summaryFile, "Headless: write the run's summary to this JSON file at the end");
   cli.add_option("--map", out->map, "Draw level N (1-12) from above with the route the autopilot drives: --map N FILE.png")
@@ -223,10 +226,10 @@ int parseCommandLine(int argc, char** argv, CommandLine* out) {
   if (o.headless && !d.taps.empty()) return refuse("--tap needs the window; drop --headless");
   if (frames->count() > 0 && screenshot->count() == 0) return refuse("--frames only counts frames for --screenshot");
   if (!o.recordFile.empty() && o.realtime) return refuse("--record needs the fixed clock; drop --realtime");
-  if (!o.replayFile.empty() && (!o.script.empty() || o.autoplay || out->window || o.realtime || !d.taps.empty() ||
-                                !d.screenshot.empty())) {
-    return refuse("--replay plays its inputs headless on the fixed clock, alone: drop --script, --autoplay, "
-                  "--window, --realtime, --tap and --screenshot");
+  if (!o.replayFile.empty() && (!o.script.empty() || o.autoplay || o.realtime || !d.taps.empty() ||
+                                !d.screenshot.empty() || !o.recordFile.empty())) {
+    return refuse("--replay plays its inputs on the fixed clock, alone: drop --script, --autoplay, "
+                  "--realtime, --tap, --screenshot and --record");
   }
   return -1;
 }
@@ -261,7 +264,7 @@ int main(int argc, char** argv) {
       return app::kExitBadInput;
     }
     replay->applyOptions(o);
-    o.headless = true;
+    o.headless = !cl.window;
     std::error_code ec;
     const auto folder = engine::resolveDataDir(o.dataDir);
     if (replay->needsFreshData() && std::filesystem::exists(folder, ec) && !std::filesystem::is_empty(folder, ec)) {
@@ -283,7 +286,8 @@ int main(int argc, char** argv) {
       if (d.screenshot.empty() || d.frames == 0) d.frames = d.frames > 0 ? d.frames : 60;
       d.window.vsync = d.screenshot.empty();
       d.sound = !cl.noSound;
-      d.playerAnswersDialogs = !script && d.screenshot.empty();
+      // A replay's dialogs wait as the recorded run's did.
+      d.playerAnswersDialogs = replay ? o.playerAnswersDialogs : !script && d.screenshot.empty();
       desk = std::make_unique<desktop::Desktop>(d);
       if (!desk->open(&why)) desk.reset();
     }
@@ -295,21 +299,25 @@ int main(int argc, char** argv) {
   }
   std::string platform = cl.platform;
   if (desk) {
-    // Pictures and scripted taps run on the fixed step so they repeat exactly.
-    if (d.screenshot.empty() && d.taps.empty()) o.realtime = true;
+    // Pictures and scripted taps run on the fixed step so they repeat
+    // exactly; so does a window that records or replays, paced as a player plays.
+    const bool repeats = !o.recordFile.empty() || replay;
+    if (d.screenshot.empty() && d.taps.empty()) (repeats ? o.paced : o.realtime) = true;
     if (!cl.platformGiven) platform = "desktop";
+    o.playerAnswersDialogs = d.playerAnswersDialogs;
   }
-  o.platform = platform == "desktop" ? engine::Platform::Desktop : engine::Platform::Android;
+  // A replay runs on the recorded run's platform.
+  if (!replay) o.platform = platform == "desktop" ? engine::Platform::Desktop : engine::Platform::Android;
 
   app::Runner runner(o);
   if (desk) {
     runner.setFrontEnd(desk.get());
-    desk->setTrace([&runner](const std::string& kind, const std::string& details) {
-      runner.trace().line(runner.gameTime(), kind, details);
-    });
+    desk->connect(&runner);
+    desk->setReplaying(replay != nullptr);
   }
   int exitCode = app::kExitOk;
   if (!runner.launch(exitCode)) return exitCode;
-  exitCode = desk ? desktop::runWindowed(runner, *desk, o) : runHeadless(runner, script.get(), replay.get(), o);
+  exitCode = desk ? desktop::runWindowed(runner, *desk, o, replay.get())
+                  : runHeadless(runner, script.get(), replay.get(), o);
   return runner.finish(exitCode);
 }

@@ -4,6 +4,7 @@
 
 #include "app/actions.h"
 #include "app/nearest.h"
+#include "app/window_input.h"
 
 namespace app {
 
@@ -21,6 +22,7 @@ void Replay::applyOptions(RunOptions& o) const {
   if (has("ads-profile")) o.adsProfile = opts.at("ads-profile");
   if (has("content")) o.content = opts.at("content");
   if (has("max-game-seconds")) o.maxGameSeconds = std::stod(opts.at("max-game-seconds"));
+  o.playerAnswersDialogs = has("player-answers-dialogs") && opts.at("player-answers-dialogs") == "1";
 }
 
 bool Replay::needsFreshData() const {
@@ -33,6 +35,14 @@ bool Replay::apply(Runner& runner, const InputRecord::Entry& e, std::string* why
   const auto space = e.rest.find(' ');
   const std::string first = e.rest.substr(0, space);
   const std::string second = space == std::string::npos ? "" : e.rest.substr(space + 1);
+  if (WindowInput::handles(e.verb)) {
+    return WindowInput::apply(
+        runner.runtime(), e.verb, e.rest,
+        [&runner](const std::string& kind, const std::string& details) {
+          runner.trace().line(runner.gameTime(), kind, details);
+        },
+        why);
+  }
   if (e.verb == "press") return act.click(e.rest, why);
   if (e.verb == "type") return act.type(first, second, why);
   if (e.verb == "slide") return act.slide(first, std::stof(second), why);

@@ -24,6 +24,13 @@ struct RunOptions {
   // The host calls one frame per display refresh (the browser), so a
   // real-time run does not sleep off the rest of the frame itself.
   bool pacedByHost = false;
+  // The fixed clock, but frames paced to the wall clock at 60 a second: a
+  // window whose inputs are recorded or replayed plays at a player's speed
+  // and still repeats exactly.
+  bool paced = false;
+  // The platform's dialogs wait for the player's answer (a window), rather
+  // than the simulated user's.
+  bool playerAnswersDialogs = false;
   bool trace = false;
   bool keepLog = false;
   bool quiet = false;

@@ -98,6 +98,7 @@ bool Runner::openOutputs(int& exitCode) {
   if (!options_.adsProfile.empty()) header["ads-profile"] = std::filesystem::absolute(options_.adsProfile, ec).string();
   if (!options_.content.empty()) header["content"] = std::filesystem::absolute(options_.content, ec).string();
   if (options_.maxGameSeconds > 0.0) header["max-game-seconds"] = std::to_string(options_.maxGameSeconds);
+  if (options_.playerAnswersDialogs) header["player-answers-dialogs"] = "1";
   if (!record_.create(options_.recordFile, header, &error)) {
     std::fprintf(stderr, "tumblo: %s\n", error.c_str());
     exitCode = kExitBadInput;
@@ -184,6 +185,8 @@ bool Runner::start() {
   analytics::Service::open(dataDir_);
   analyticsSeen_ = 0;
   if (frontEnd_) frontEnd_->attach(*runtime_);
+  if (options_.playerAnswersDialogs) letThePlayerAnswerDialogs(*runtime_);
+  inputChanges_.reset();
   // The simulated ad network: the chosen profile, the run's seed, and the
   // consent record kept next to the store.
   adsdk::Sdk& ads = adsdk::Sdk::of(*runtime_);
@@ -329,6 +332,11 @@ bool Runner::stepFrame() {
     if (runtime_->shouldStop()) return false;
   }
   applyHeld();
+  // What the front end handed the input (keys, the pointer, the on-screen
+  // pads' axes) goes into the record as it changes.
+  if (frontEnd_ && record_.writing()) {
+    inputChanges_.write(runtime_->input(), [this](const std::string& verb, const std::string& rest) { record(verb, rest); });
+  }
   // What happened between frames (a press, a script's line) comes before
   // what the frame does, so the trace stays in time order.
   noteAnalytics();
@@ -343,7 +351,7 @@ bool Runner::stepFrame() {
     std::fprintf(stderr, "tumblo: passed the bound of %.1f game seconds\n", options_.maxGameSeconds);
     return false;
   }
-  if (options_.realtime && !options_.pacedByHost) {
+  if ((options_.realtime || options_.paced) && !options_.pacedByHost) {
     // The wall clock drives the frame; sleep off what is left of 1/60 s.
     std::this_thread::sleep_until(begun + std::chrono::microseconds(16667));
   }

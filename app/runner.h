@@ -10,6 +10,7 @@
 #include "app/run_options.h"
 #include "app/scene_catalog.h"
 #include "app/trace.h"
+#include "app/window_input.h"
 #include "engine/game_object.h"
 #include "engine/ref.h"
 #include "engine/runtime.h"
@@ -151,6 +152,7 @@ class Runner {
   int framesInScene_ = 0;
   HeldControls held_;
   InputRecord record_;
+  InputChanges inputChanges_;  // the front end's input, as recorded so far
   std::uint64_t framesRun_ = 0;
   bool heldApplied_ = false;
   std::vector<SceneCatalog> catalogs_;

@@ -51,6 +51,12 @@ class InputState {
 
   void beginFrame();
 
+  // What the next frame will read, as front ends and scripts have set it
+  // (a record of a run's input compares these between frames).
+  const std::map<std::string, float, std::less<>>& axes() const { return axes_; }
+  const std::set<std::string>& nextKeys() const { return nextHeld_; }
+  glm::vec2 nextMousePosition() const { return nextMouse_; }
+
   float axis(std::string_view name) const;
   bool key(std::string_view name) const { return held_.count(std::string(name)) > 0; }
   bool keyDown(std::string_view name) const { return pressed_.count(std::string(name)) > 0; }

@@ -12,11 +12,12 @@
 #include "app/desktop/png_file.h"
 #include "app/desktop/sdl_audio_mixer.h"
 #include "app/render/scene_renderer.h"
+#include "app/replay.h"
 #include "app/script.h"
+#include "app/window_input.h"
 #include "engine/game_object.h"
 #include "engine/store/pref_store.h"
 #include "engine/ui/button.h"
-#include "engine/ui/per_runtime.h"
 #include "engine/ui/ui_query.h"
 #include "game/ui/AlertMessage.h"
 #include "platform/adsdk/sdk.h"
@@ -44,7 +45,7 @@ std::string keyName(SDL_Keycode key) {
 
 // Banners are laid out in density-independent units; a window this tall
 // reads like a phone held sideways.
-float densityFor(int heightPx) { return std::max(1.0f, static_cast<float>(heightPx) / 480.0f); }
+float densityFor(glm::ivec2 size) { return std::max(1.0f, static_cast<float>(size.y) / 480.0f); }
 
 }  // namespace
 
@@ -78,7 +79,26 @@ void Desktop::useContent(const nlohmann::json* ui) {
 }
 
 void Desktop::note(const std::string& kind, const std::string& details) const {
-  if (options_.trace) options_.trace(kind, details);
+  if (runner_) runner_->note(kind, details);
+}
+
+void Desktop::trace(const std::string& kind, const std::string& details) const {
+  if (runner_) runner_->trace().line(runner_->gameTime(), kind, details);
+}
+
+void Desktop::flushNotes() {
+  for (const auto& [kind, details] : laterNotes_) note(kind, details);
+  laterNotes_.clear();
+}
+
+void Desktop::input(engine::Runtime& runtime, const std::string& verb, const std::string& rest) {
+  if (replaying_) return;
+  if (runner_) runner_->record(verb, rest);
+  std::string why;
+  if (!app::WindowInput::apply(
+          runtime, verb, rest, [this](const std::string& k, const std::string& d) { trace(k, d); }, &why)) {
+    runtime.log().report(engine::LogLevel::Warning, "desktop: " + why);
+  }
 }
 
 void Desktop::attach(engine::Runtime& runtime) {
@@ -91,10 +111,8 @@ void Desktop::attach(engine::Runtime& runtime) {
       runtime.log().report(engine::LogLevel::Warning, "desktop: no sound device (" + why + "); playing silently");
     }
   }
-  if (options_.playerAnswersDialogs) {
-    engine::perRuntime<android::Bridge>(runtime).setShareSheetSeconds(-1.0);
-    adsdk::Sdk::of(runtime).setPlayerAnswersConsent(true);
-  }
+  if (options_.playerAnswersDialogs) app::letThePlayerAnswerDialogs(runtime);
+  lastScreen_.clear();  // a new runtime's ad network knows no screen yet
   runtime.setRenderHook([this, &runtime] { render(runtime); });
 }
 
@@ -103,11 +121,37 @@ void Desktop::detach(engine::Runtime& runtime) {
   actions_.pending.clear();
 }
 
+void Desktop::trackPointer(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_MOUSEMOTION: mouseAt_ = glm::vec2(e.motion.x, e.motion.y); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      mouseAt_ = glm::vec2(e.button.x, e.button.y);
+      if (e.button.button >= 1 && e.button.button <= 3) {
+        const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        mouseHeld_[e.button.button - 1] = down;
+        mousePressed_[e.button.button - 1] = mousePressed_[e.button.button - 1] || down;
+      }
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_LEAVE) mouseAt_.reset();
+      break;
+    default: break;
+  }
+}
+
 void Desktop::handleEvent(engine::Runtime& runtime, const SDL_Event& e) {
+  trackPointer(e);
+  const bool closing = e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE);
+  if (replaying_) {
+    // Only closing the window reaches a replay: it stops there.
+    if (closing) runtime.app().quitRequested = true;
+    return;
+  }
+  if (closing) return input(runtime, "quit");
   engine::InputState& input = runtime.input();
   const ImGuiIO& io = ImGui::GetIO();
   switch (e.type) {
-    case SDL_QUIT: runtime.app().quitRequested = true; break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       const bool down = e.type == SDL_KEYDOWN;
@@ -150,14 +194,13 @@ void Desktop::handleEvent(engine::Runtime& runtime, const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          runtime.setFocus(false);
+          this->input(runtime, "window-focus", "0");
           fingers_.clear();  // their lifts go elsewhere
           keys_.fingers.clear();
           break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: runtime.setFocus(true); break;
-        case SDL_WINDOWEVENT_MINIMIZED: runtime.setPaused(true); break;
-        case SDL_WINDOWEVENT_RESTORED: runtime.setPaused(false); break;
-        case SDL_WINDOWEVENT_CLOSE: runtime.app().quitRequested = true; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: this->input(runtime, "window-focus", "1"); break;
+        case SDL_WINDOWEVENT_MINIMIZED: this->input(runtime, "window-shown", "0"); break;
+        case SDL_WINDOWEVENT_RESTORED: this->input(runtime, "window-shown", "1"); break;
         default: break;
       }
       break;
@@ -166,31 +209,49 @@ void Desktop::handleEvent(engine::Runtime& runtime, const SDL_Event& e) {
 }
 
 void Desktop::beforeFrame(engine::Runtime& runtime) {
+  flushNotes();
   window_.pollEvents([&](const SDL_Event& e) { handleEvent(runtime, e); });
-  for (const std::string& c : actions_.clicked) {
-    clicks_.push_back(c);
-    note("click", c);
-  }
-  actions_.clicked.clear();
-  actions_.run();
+  runUiInputs(runtime);
   startDueTap(runtime);
-  if (runtime.prefs().saveFailing()) tellOfFailedSave();
-  if (auto* sdk = runtime.system<adsdk::Sdk>()) {
-    const glm::ivec2 size = window_.drawableSize();
-    sdk->setScreen({size.x, size.y, densityFor(size.y)});
+  if (runtime.prefs().saveFailing()) tellOfFailedSave(runtime);
+  sendScreen(runtime);
+}
+
+void Desktop::runUiInputs(engine::Runtime& runtime) {
+  std::vector<UiInput> now = std::move(actions_.pending);
+  actions_.pending.clear();
+  if (replaying_) return;
+  for (const UiInput& u : now) {
+    std::string rest = u.args;
+    if (u.widget) {
+      engine::GameObject* widget = u.widget->get();
+      if (!widget) continue;  // gone with its scene before its turn
+      const std::string path = app::WindowInput::pathOf(*widget);
+      // A typed text may be empty or hold spaces: a tab ends it.
+      rest = u.verb == "edit" ? rest + "\t" + path : rest.empty() ? path : rest + " " + path;
+      if (const auto* button = widget->getComponent<engine::Button>(); button && u.verb == "click") {
+        clicks_.push_back(app::WindowInput::buttonName(*button));
+      }
+    }
+    input(runtime, u.verb, rest);
   }
 }
 
-void Desktop::tellOfFailedSave() {
-  if (saveAlertShown_) return;
+void Desktop::sendScreen(engine::Runtime& runtime) {
+  if (!runtime.system<adsdk::Sdk>()) return;
+  const glm::ivec2 size = window_.drawableSize();
+  const std::string screen =
+      std::to_string(size.x) + " " + std::to_string(size.y) + " " + app::floatText(densityFor(size));
+  if (screen == lastScreen_) return;
+  lastScreen_ = screen;
+  input(runtime, "screen", screen);
+}
+
+void Desktop::tellOfFailedSave(engine::Runtime& runtime) {
   // The dialog lives in the menu; a save failed in a level is told there.
-  game::AlertMessage* alert = game::AlertMessage::Instance.get();
-  if (!alert) return;
+  if (saveAlertShown_ || !game::AlertMessage::Instance.get()) return;
   saveAlertShown_ = true;
-  alert->ShowAlert_Ok("Progress not saved",
-                      "The game cannot write its save file. Your progress is kept while the game "
-                      "runs, and every save tries again.");
-  note("alert", "progress not saved");
+  input(runtime, "save-alert");
 }
 
 void Desktop::startDueTap(engine::Runtime& runtime) {
@@ -218,11 +279,20 @@ void Desktop::startDueTap(engine::Runtime& runtime) {
 }
 
 void Desktop::applyPointer() {
-  if (!pointer_) return;
   ImGuiIO& io = ImGui::GetIO();
-  io.MousePos = ImVec2(pointer_->x, pointer_->y);
-  io.MouseDown[0] = pointerFrames_ == 2;
-  if (pointerFrames_ > 0) --pointerFrames_;
+  if (pointer_ && pointerFrames_ > 0) {
+    io.MousePos = ImVec2(pointer_->x, pointer_->y);
+    io.MouseDown[0] = pointerFrames_ == 2;
+    --pointerFrames_;
+    return;
+  }
+  // The UI follows the window's own events, not the system's idea of the
+  // pointer: what the events say is what a record of them replays.
+  io.MousePos = mouseAt_ ? ImVec2(mouseAt_->x, mouseAt_->y) : ImVec2(-FLT_MAX, -FLT_MAX);
+  for (int b = 0; b < 3; ++b) {
+    io.MouseDown[b] = mouseHeld_[b] || mousePressed_[b];
+    mousePressed_[b] = false;
+  }
 }
 
 void Desktop::render(engine::Runtime& runtime) {
@@ -236,7 +306,7 @@ void Desktop::render(engine::Runtime& runtime) {
     for (const adsdk::BannerOnScreen& b : sdk->onScreen().banners) banners.push_back({b.x, b.y, b.width, b.height});
   }
   painter_.draw(runtime, screen, banners, window_.font(), actions_);
-  hud_.draw(runtime, painter_.layout(), skin_, art_, keys_);
+  hud_.draw(runtime, painter_.layout(), skin_, art_, keys_, !replaying_);
   overlays_.draw(runtime, screen, actions_);
   window_.endUi();
   ++frames_;
@@ -257,13 +327,17 @@ void Desktop::writeScreenshot() {
     std::fprintf(stderr, "tumblo: %s\n", screenshotError_.c_str());
   }
   screenshotDone_ = true;
-  note("screenshot", options_.screenshot);
+  laterNotes_.emplace_back("screenshot", options_.screenshot);  // told after the frame, with its end
 }
 
-int runWindowed(app::Runner& runner, Desktop& desktop, const app::RunOptions& options) {
+namespace {
+
+int runPlayed(app::Runner& runner, Desktop& desktop, const app::RunOptions& options, app::Replay* replay) {
   int code = app::kExitOk;
   desktop.useContent(runner.assets().content.ui.get());
-  if (!options.script.empty()) {
+  if (replay) {
+    code = replay->run(runner);
+  } else if (!options.script.empty()) {
     app::Script script;
     std::string error;
     if (!script.load(options.script, &error)) {
@@ -291,6 +365,15 @@ int runWindowed(app::Runner& runner, Desktop& desktop, const app::RunOptions& op
     }
     if (!desktop.screenshotError().empty()) return app::kExitFailed;
   }
+  return code;
+}
+
+}  // namespace
+
+int runWindowed(app::Runner& runner, Desktop& desktop, const app::RunOptions& options, app::Replay* replay) {
+  int code = runPlayed(runner, desktop, options, replay);
+  desktop.flushNotes();
+  if (!runner.finishRecording(code)) code = app::kExitFailed;
   return code;
 }
 

@@ -19,6 +19,10 @@
 
 union SDL_Event;
 
+namespace app {
+class Replay;
+}
+
 namespace render {
 class SceneRenderer;
 }
@@ -43,7 +47,6 @@ struct DesktopOptions {
   // closes after the bridge's delay and the simulated user answers the form,
   // as in headless runs).
   bool playerAnswersDialogs = true;
-  std::function<void(const std::string& kind, const std::string& details)> trace;
 };
 
 // The game in a window: the scene through the OpenGL renderer, the UI and
@@ -66,9 +69,14 @@ class Desktop final : public app::FrontEnd {
   void beforeFrame(engine::Runtime& runtime) override;
   void detach(engine::Runtime& runtime) override;
 
-  void setTrace(std::function<void(const std::string&, const std::string&)> trace) {
-    options_.trace = std::move(trace);
-  }
+  // The run this window plays: what the player does goes into its trace
+  // and, when it records, into its record (see app/window_input.h).
+  void connect(app::Runner* runner) { runner_ = runner; }
+  // Replaying a record: the window shows the run, and the player's own
+  // input (but closing the window) reaches nothing.
+  void setReplaying(bool replaying) { replaying_ = replaying; }
+  // Writes the lines the drawing of the last frame left for its end.
+  void flushNotes();
   bool wantsScreenshot() const { return !options_.screenshot.empty(); }
   // The screenshot waits for requestScreenshot() instead of a frame count
   // (a script's end).
@@ -88,11 +96,17 @@ class Desktop final : public app::FrontEnd {
 
  private:
   void handleEvent(engine::Runtime& runtime, const SDL_Event& e);
+  void trackPointer(const SDL_Event& e);
   void render(engine::Runtime& runtime);
   void startDueTap(engine::Runtime& runtime);
-  void tellOfFailedSave();
+  void tellOfFailedSave(engine::Runtime& runtime);
+  void sendScreen(engine::Runtime& runtime);
+  void runUiInputs(engine::Runtime& runtime);
+  // One input to the game, recorded and applied as a replay applies it.
+  void input(engine::Runtime& runtime, const std::string& verb, const std::string& rest = "");
   void applyPointer();
   void note(const std::string& kind, const std::string& details) const;
+  void trace(const std::string& kind, const std::string& details) const;
   bool screenshotDue() const;
   void writeScreenshot();
 
@@ -111,6 +125,16 @@ class Desktop final : public app::FrontEnd {
   // A scripted pointer: where it is and the frames left of holding it down.
   std::optional<glm::vec2> pointer_;
   int pointerFrames_ = 0;
+  // The pointer as the window's events tell it (window units; none while
+  // it is outside), its buttons held, and those pressed since the last
+  // frame (a press and release between two frames still clicks).
+  std::optional<glm::vec2> mouseAt_;
+  bool mouseHeld_[3] = {false, false, false};
+  bool mousePressed_[3] = {false, false, false};
+  app::Runner* runner_ = nullptr;
+  bool replaying_ = false;
+  std::string lastScreen_;  // the screen last told to the ad network
+  std::vector<std::pair<std::string, std::string>> laterNotes_;
   int frames_ = 0;
   bool screenshotDone_ = false;
   bool screenshotHeld_ = false;
@@ -122,9 +146,11 @@ class Desktop final : public app::FrontEnd {
   double lastRenderMs_ = 0.0;
 };
 
-// Runs the game in the window until it ends: the script when there is one,
-// else until the screenshot is taken, else until the player closes the
-// window. Returns the process exit code.
-int runWindowed(app::Runner& runner, Desktop& desktop, const app::RunOptions& options);
+// Runs the game in the window until it ends: the replay or the script when
+// there is one, else until the screenshot is taken, else until the player
+// closes the window; then closes the run's record. Returns the process exit
+// code.
+int runWindowed(app::Runner& runner, Desktop& desktop, const app::RunOptions& options,
+                app::Replay* replay = nullptr);
 
 }  // namespace desktop

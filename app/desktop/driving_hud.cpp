@@ -118,11 +118,11 @@ std::vector<HudPad> DrivingHud::pads(engine::Runtime& runtime, const UiLayout& l
 }
 
 void DrivingHud::draw(engine::Runtime& runtime, const UiLayout& layout, const UiSkin& skin, UiArt& art,
-                      const HeldKeys& keys) {
+                      const HeldKeys& keys, bool feedInput) {
   if (!vehicle::VehicleController::currentPlayerVehicle()) return;
   const std::vector<HudPad> all = pads(runtime, layout, skin);
   if (all.empty()) {
-    if (underPanel(layout) && vehicle::settings().controllerType == vehicle::ControllerType::Mobile) {
+    if (feedInput && underPanel(layout) && vehicle::settings().controllerType == vehicle::ControllerType::Mobile) {
       // Nothing of the pads is held under a panel; the keyboard still counts.
       engine::InputState& input = runtime.input();
       input.setAxis("Gas", keys.up ? 1.0f : 0.0f);
@@ -131,7 +131,7 @@ void DrivingHud::draw(engine::Runtime& runtime, const UiLayout& layout, const Ui
     }
     return;
   }
-  drawControls(runtime, layout, all, art, keys);
+  drawControls(runtime, layout, all, art, keys, feedInput);
   glm::vec4 map;
   if (rectOf(layout, "MiniMap", &map)) drawMinimap(runtime, map, skin, art);
   for (const HudPad& p : all) {
@@ -140,7 +140,7 @@ void DrivingHud::draw(engine::Runtime& runtime, const UiLayout& layout, const Ui
 }
 
 void DrivingHud::drawControls(engine::Runtime& runtime, const UiLayout& layout, const std::vector<HudPad>& all,
-                              UiArt& art, const HeldKeys& keys) {
+                              UiArt& art, const HeldKeys& keys, bool feedInput) {
   const glm::vec2 screen = layout.screen();
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSize(ImVec2(screen.x, screen.y));
@@ -197,7 +197,7 @@ void DrivingHud::drawControls(engine::Runtime& runtime, const UiLayout& layout, 
     if (x >= 0.0f) steer += std::clamp((x / std::max(screen.x, 1.0f) - 0.5f) * 2.0f, -1.0f, 1.0f);
   }
   ImGui::End();
-  if (!mobile) return;  // keyboard driving reads the keys itself
+  if (!mobile || !feedInput) return;  // keyboard driving reads the keys itself
   engine::InputState& input = runtime.input();
   input.setAxis("Gas", gas ? 1.0f : 0.0f);
   input.setAxis("Brake", brake ? 1.0f : 0.0f);

@@ -40,14 +40,16 @@ struct HudPad {
 // the next checkpoint. Draws nothing outside a level.
 class DrivingHud {
  public:
-  void draw(engine::Runtime& runtime, const UiLayout& layout, const UiSkin& skin, UiArt& art, const HeldKeys& keys);
+  // feedInput: the controls set the axes (not while a replay sets them).
+  void draw(engine::Runtime& runtime, const UiLayout& layout, const UiSkin& skin, UiArt& art, const HeldKeys& keys,
+            bool feedInput = true);
 
   // Where the HUD's own pads go on this layout (empty outside a level).
   static std::vector<HudPad> pads(engine::Runtime& runtime, const UiLayout& layout, const UiSkin& skin);
 
  private:
   void drawControls(engine::Runtime& runtime, const UiLayout& layout, const std::vector<HudPad>& pads,
-                    UiArt& art, const HeldKeys& keys);
+                    UiArt& art, const HeldKeys& keys, bool feedInput);
   void drawSpeedometer(const glm::vec4& r, const UiSkin& skin);
   void drawMinimap(engine::Runtime& runtime, const glm::vec4& r, const UiSkin& skin, UiArt& art);
   // The roads' triangles seen from above, gathered once per scene load.

@@ -40,6 +40,9 @@ void beginLayer(const char* id, glm::vec2 screen, float dim) {
                                               IM_COL32(4, 6, 12, static_cast<int>(255 * dim)));
     ImGui::SetCursorScreenPos(ImVec2(0, 0));
     ImGui::InvisibleButton("##block", ImVec2(screen.x, screen.y));
+    // The dialog's own buttons come after it, over it: they take the pointer
+    // there (without this the backdrop keeps it, and they never click).
+    ImGui::SetItemAllowOverlap();
   }
 }
 
@@ -209,7 +212,7 @@ void Overlays::drawAds(engine::Runtime& runtime, glm::vec2 screen, UiActions& ac
     if (reward) body += "\n" + skin_.text("adForfeit", "Closing now forfeits the reward.");
     if (card("##fullscreen", screen, skin_.text("adTitle", "Advertisement"), body, {skin_.text("adClose", "Close")},
              "icon_video") == 0) {
-      actions.pending.push_back([sdk] { sdk->userClosesFullScreenAd(); });
+      actions.add("ad-close");
     }
     ImGui::End();
     ++drawn_;
@@ -224,8 +227,7 @@ void Overlays::drawAds(engine::Runtime& runtime, glm::vec2 screen, UiActions& ac
                               {skin_.text("consentAccept", "Accept"), skin_.text("consentDecline", "Decline")},
                               "icon_privacy");
       if (choice >= 0) {
-        const bool accept = choice == 0;
-        actions.pending.push_back([sdk, accept] { sdk->answerConsentForm(accept); });
+        actions.add("consent", choice == 0 ? "1" : "0");
       }
     } else {
       card("##form", screen, title, body + "\n\n" + skin_.text("consentWaiting", "(answered by the simulated player)"),
@@ -247,7 +249,7 @@ void Overlays::drawShareSheet(engine::Runtime& runtime, glm::vec2 screen, UiActi
   const int choice = card("##sheet", screen, title, text.empty() ? skin_.text("shareEmpty", "Nothing to share") : text,
                           {skin_.text("shareCopy", "Copy"), skin_.text("shareClose", "Close")}, "icon_share");
   if (choice == 0) SDL_SetClipboardText(text.c_str());
-  if (choice == 1) actions.pending.push_back([bridge] { bridge->closeShareSheet(); });
+  if (choice == 1) actions.add("share-close");
   ImGui::End();
   ++drawn_;
 }

@@ -9,6 +9,7 @@
 
 #include "app/desktop/ui_art.h"
 #include "app/desktop/ui_skin.h"
+#include "app/window_input.h"
 #include "engine/game_object.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
@@ -37,13 +38,6 @@ T* usable(const engine::GameObject& obj) {
   return t && t->usable() ? t : nullptr;
 }
 
-std::string clickName(const engine::Button& b) {
-  for (const auto& l : b.onClick.listeners()) {
-    if (!l.bindingName.empty()) return l.bindingName;
-  }
-  return engine::objectPath(b);
-}
-
 ImVec2 lo(const glm::vec4& r) { return {r.x, r.y}; }
 ImVec2 hi(const glm::vec4& r) { return {r.z, r.w}; }
 
@@ -63,10 +57,10 @@ void slab(ImDrawList* d, const glm::vec4& r, const glm::vec4& fill, float roundi
 
 }  // namespace
 
-void UiActions::run() {
-  auto now = std::move(pending);
-  pending.clear();
-  for (auto& action : now) action();
+void UiActions::add(std::string verb, std::string args, engine::GameObject* widget) {
+  UiInput input{std::move(verb), std::move(args), std::nullopt};
+  if (widget) input.widget = engine::Ref<engine::GameObject>(widget);
+  pending.push_back(std::move(input));
 }
 
 void drawPicture(ImDrawList* draw, UiArt& art, const std::string& name, glm::vec4 r, glm::vec4 tint,
@@ -292,19 +286,9 @@ void UiPainter::interact(const LaidOut& e, UiActions& actions) {
     ImGui::SetWindowFontScale(std::clamp(size.y * 0.5f / ImGui::GetFontSize(), 0.5f, 3.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
                         ImVec2(14.0f, std::max(0.0f, (size.y - ImGui::GetFontSize()) * 0.5f)));
-    const engine::Ref<engine::InputField> ref(field);
-    if (ImGui::InputText("##field", buffer.data(), buffer.size())) {
-      std::string typed = buffer.data();
-      actions.pending.push_back([ref, typed] {
-        if (ref) ref->type(typed);
-      });
-    }
+    if (ImGui::InputText("##field", buffer.data(), buffer.size())) actions.add("edit", buffer.data(), &obj);
     edit.editing = ImGui::IsItemActive();
-    if (ImGui::IsItemDeactivatedAfterEdit()) {
-      actions.pending.push_back([ref] {
-        if (ref) ref->endEdit();
-      });
-    }
+    if (ImGui::IsItemDeactivatedAfterEdit()) actions.add("edit-end", {}, &obj);
     ImGui::PopStyleVar();
     ImGui::SetWindowFontScale(1.0f);
     ImGui::PopStyleColor(2);
@@ -313,42 +297,20 @@ void UiPainter::interact(const LaidOut& e, UiActions& actions) {
     ImGui::InvisibleButton("##slider", size);
     if (ImGui::IsItemActive()) {
       const float t = std::clamp((ImGui::GetIO().MousePos.x - at.x) / size.x, 0.0f, 1.0f);
-      const float v = slider->minValue() + t * (slider->maxValue() - slider->minValue());
-      const engine::Ref<engine::Slider> ref(slider);
-      actions.pending.push_back([ref, v] {
-        if (ref) ref->slide(v);
-      });
+      actions.add("drag", app::floatText(slider->minValue() + t * (slider->maxValue() - slider->minValue())), &obj);
     }
-  } else if (auto* button = usable<engine::Button>(obj)) {
-    if (ImGui::InvisibleButton("##button", size)) {
-      const engine::Ref<engine::Button> ref(button);
-      actions.clicked.push_back(clickName(*button));
-      actions.pending.push_back([ref] {
-        if (ref) ref->click();
-      });
-    }
-  } else if (auto* toggle = usable<engine::Toggle>(obj)) {
-    if (ImGui::InvisibleButton("##toggle", size)) {
-      const engine::Ref<engine::Toggle> ref(toggle);
-      actions.pending.push_back([ref] {
-        if (ref) ref->click();
-      });
-    }
+  } else if (usable<engine::Button>(obj)) {
+    if (ImGui::InvisibleButton("##button", size)) actions.add("click", {}, &obj);
+  } else if (usable<engine::Toggle>(obj)) {
+    if (ImGui::InvisibleButton("##toggle", size)) actions.add("toggle", {}, &obj);
   } else if (auto* trigger = obj.getComponent<engine::EventTrigger>(); trigger && trigger->isActiveAndEnabled()) {
     // A held control (a pedal) needs the press and the release, a tap the click.
     const bool clicked = ImGui::InvisibleButton("##trigger", size);
-    engine::PointerEventData data;
     const ImVec2 mouse = ImGui::GetIO().MousePos;
-    data.position = {mouse.x, mouse.y};
-    const engine::Ref<engine::EventTrigger> ref(trigger);
-    auto raise = [&](engine::PointerEventKind kind) {
-      actions.pending.push_back([ref, kind, data] {
-        if (ref) ref->raise(kind, data);
-      });
-    };
-    if (ImGui::IsItemActivated()) raise(engine::PointerEventKind::PointerDown);
-    if (ImGui::IsItemDeactivated()) raise(engine::PointerEventKind::PointerUp);
-    if (clicked) raise(engine::PointerEventKind::PointerClick);
+    const std::string where = app::floatText(mouse.x) + " " + app::floatText(mouse.y);
+    if (ImGui::IsItemActivated()) actions.add("pointer-down", where, &obj);
+    if (ImGui::IsItemDeactivated()) actions.add("pointer-up", where, &obj);
+    if (clicked) actions.add("pointer-click", where, &obj);
   } else if (!e.insideWidget) {
     // A visible panel stops taps from reaching what lies beneath it.
     const auto* image = obj.getComponent<engine::Image>();

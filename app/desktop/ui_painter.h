@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,12 +11,13 @@
 
 #include "app/desktop/ui_layout.h"
 #include "app/desktop/ui_style.h"
+#include "engine/game_object.h"
+#include "engine/ref.h"
 
 struct ImFont;
 struct ImDrawList;
 
 namespace engine {
-class GameObject;
 class Runtime;
 }  // namespace engine
 
@@ -24,13 +26,22 @@ namespace desktop {
 class UiArt;
 class UiSkin;
 
+// One thing the player did to the UI: an input of app/window_input.h, its
+// words before the widget's path, and the widget (none for the platform's
+// dialogs). The widget's path is taken when the input runs: one gone by
+// then (a scene load) takes nothing.
+struct UiInput {
+  std::string verb;
+  std::string args;
+  std::optional<engine::Ref<engine::GameObject>> widget;
+};
+
 // What the player did to the UI this frame, run between frames (where the
 // game expects button handlers) in the order it happened.
 struct UiActions {
-  std::vector<std::function<void()>> pending;
-  std::vector<std::string> clicked;  // binding names (or paths) of clicked buttons, for the trace
+  std::vector<UiInput> pending;
 
-  void run();
+  void add(std::string verb, std::string args = {}, engine::GameObject* widget = nullptr);
 };
 
 // Draws the UI toolkit's canvases with Dear ImGui, laid out for the screen's

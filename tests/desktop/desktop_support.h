@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the desktop tests: off-screen drivers, PNG pictures and a check
 // that this machine can make a GL context at all.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
@@ -70,6 +71,42 @@ inline bool canOpenWindow(std::string* why) {
   o.window.height = 180;
   desktop::Desktop probe(o);
   return probe.open(why);
+}
+
+// Events into SDL's queue, as a player's keys, pointer and window arrive.
+inline void pushEvent(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+
+inline void pushKey(SDL_Keycode sym, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.sym = sym;
+  e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+  pushEvent(e);
+}
+
+// SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN or SDL_MOUSEBUTTONUP (the left button) at a window point.
+inline void pushMouse(Uint32 type, float x, float y) {
+  SDL_Event e{};
+  e.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    e.motion.x = static_cast<Sint32>(x);
+    e.motion.y = static_cast<Sint32>(y);
+  } else {
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = static_cast<Sint32>(x);
+    e.button.y = static_cast<Sint32>(y);
+  }
+  pushEvent(e);
+}
+
+inline void pushWindowEvent(SDL_WindowEventID id) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = static_cast<Uint8>(id);
+  pushEvent(e);
 }
 
 }  // namespace tumblo::test

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "app/desktop/desktop.h"
+#include "app/desktop/tap_targets.h"
 #include "desktop/desktop_support.h"
 #include "engine/game_object.h"
 #include "engine/runtime.h"
@@ -153,12 +154,32 @@ TEST_F(OverlayTest, ShareSheetStaysUntilThePlayerClosesIt) {
   EXPECT_EQ(desktop_->overlays().drawnLastFrame(), 0);
 }
 
+// The player closes a dialog with the pointer: a press and a release on its
+// button, where the window drew it, as the window's events bring them.
+TEST_F(OverlayTest, AClickOnADialogsButtonAnswersIt) {
+  android::AndroidJavaClass intentClass("android.content.Intent");
+  android::AndroidJavaObject intent("android.content.Intent");
+  intent.call<android::AndroidJavaObject>("setAction", intentClass.getStatic<std::string>("ACTION_SEND"));
+  android::AndroidJavaClass player(android::kPlayerClass);
+  player.getStatic<android::AndroidJavaObject>("currentActivity")
+      .call("startActivity", intentClass.callStatic<android::AndroidJavaObject>("createChooser", intent, "Share"));
+  frames(3);
+  android::Bridge& bridge = android::Bridge::instance();
+  ASSERT_TRUE(bridge.shareSheetOpen());
+  const auto close = desktop::TapTargets::find("Close");
+  ASSERT_TRUE(close);
+  const float x = close->x + close->z * 0.5f, y = close->y + close->w * 0.5f;
+  tumblo::test::pushMouse(SDL_MOUSEMOTION, x, y);
+  tumblo::test::pushMouse(SDL_MOUSEBUTTONDOWN, x, y);
+  frames(1);
+  tumblo::test::pushMouse(SDL_MOUSEBUTTONUP, x, y);
+  frames(3);
+  EXPECT_FALSE(bridge.shareSheetOpen());
+}
+
 TEST_F(OverlayTest, WindowFocusEventsReachTheRuntime) {
   auto send = [&](SDL_WindowEventID id) {
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = static_cast<Uint8>(id);
-    SDL_PushEvent(&e);
+    tumblo::test::pushWindowEvent(id);
     frames(1);
   };
   send(SDL_WINDOWEVENT_FOCUS_LOST);
