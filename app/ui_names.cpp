@@ -37,6 +37,44 @@ ObjectNames objectNames(const std::vector<SceneCatalog>& catalogs) {
   return out;
 }
 
+// The word at `key` of an entry, when it is a string, must be one of `words`.
+void checkWord(const nlohmann::json& entry, const char* key, const std::string& path,
+               const std::vector<std::string>& words, std::vector<std::string>& errors) {
+  const auto it = entry.is_object() ? entry.find(key) : entry.end();
+  if (!entry.is_object() || it == entry.end() || !it->is_string()) return;
+  const std::string word = it->get<std::string>();
+  if (std::find(words.begin(), words.end(), word) != words.end()) return;
+  errors.push_back(printable(path + "." + key + ": no " + key + " '" + word + "'; the front end knows " +
+                             quotedList(nearestNames(word, words, words.size()))));
+}
+
+template <class List, class Name>
+std::vector<std::string> wordsOf(const List& list, Name name) {
+  std::vector<std::string> out;
+  for (const auto& entry : list) out.push_back(name(entry));
+  return out;
+}
+
+void checkWords(const nlohmann::json& ui, std::vector<std::string>& errors) {
+  const auto plain = [](const char* w) { return std::string(w); };
+  const std::vector<std::string> styles = wordsOf(kWidgetStyles, plain);
+  const std::vector<std::string> roles = wordsOf(kWidgetRoles, plain);
+  const std::vector<std::string> anchors = wordsOf(kAnchors, [](const AnchorName& a) { return std::string(a.name); });
+  if (const auto it = ui.find("widgets"); it != ui.end() && it->is_object()) {
+    for (const auto& item : it->items()) {
+      checkWord(item.value(), "style", "ui.widgets." + item.key(), styles, errors);
+      checkWord(item.value(), "role", "ui.widgets." + item.key(), roles, errors);
+    }
+  }
+  for (const char* table : {"places", "hud"}) {
+    const auto it = ui.find(table);
+    if (it == ui.end() || !it->is_object()) continue;
+    for (const auto& item : it->items()) {
+      checkWord(item.value(), "anchor", "ui." + std::string(table) + "." + item.key(), anchors, errors);
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> checkUiNames(const scenes::GameAssets& assets) {
@@ -68,6 +106,7 @@ std::vector<std::string> checkUiNames(const scenes::GameAssets& assets) {
                                  quotedList(nearestNames(item.key(), scenes))));
     }
   }
+  checkWords(ui, errors);
   return errors;
 }
 

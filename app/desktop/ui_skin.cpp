@@ -2,21 +2,19 @@
 
 #include <cstdio>
 
+#include "app/ui_names.h"
 #include "engine/game_object.h"
 
 namespace desktop {
 namespace {
 
 bool anchorOf(const std::string& name, glm::vec2* anchor) {
-  static const std::map<std::string, glm::vec2> kAnchors = {
-      {"top-left", {0, 1}},    {"top", {0.5f, 1}},      {"top-right", {1, 1}},
-      {"left", {0, 0.5f}},     {"centre", {0.5f, 0.5f}}, {"right", {1, 0.5f}},
-      {"bottom-left", {0, 0}}, {"bottom", {0.5f, 0}},    {"bottom-right", {1, 0}},
-  };
-  const auto it = kAnchors.find(name);
-  if (it == kAnchors.end()) return false;
-  *anchor = it->second;
-  return true;
+  for (const app::AnchorName& a : app::kAnchors) {
+    if (name != a.name) continue;
+    *anchor = {a.x, a.y};
+    return true;
+  }
+  return false;
 }
 
 bool vec2Of(const nlohmann::json& j, glm::vec2* v) {

@@ -32,9 +32,9 @@ struct WidgetLook {
   std::string badge;
   std::string picture;
   std::string label;      // beside a field or slider
-  std::string style;      // primary, secondary, danger, ad, ghost, tile, chip
+  std::string style;      // one of app::kWidgetStyles
   std::string type;       // title, heading, body, caption, number
-  std::string role;       // back: the way out of its panel
+  std::string role;       // one of app::kWidgetRoles (back: the way out of its panel)
   glm::vec2 card{0.0f};   // a card this size behind a panel's content
   std::string cardTitle;  // text on the card's top band
   bool specBars = false;  // "Name\nStat N\n..." drawn as bars

@@ -48,6 +48,15 @@ TEST(UiNamesTest, EachNameNoSceneBuildsIsOneLineWithTheNearest) {
        "ui.places.Level3/Locked: no object 'Level3/Locked' in the scenes; nearest: "},
       {[](nlohmann::json& ui) { rename(ui["screens"], "Start", "Splash"); },
        "ui.screens.Splash: no scene 'Splash'; nearest: "},
+      // Words the front end draws by.
+      {[](nlohmann::json& ui) { ui["widgets"]["Main_Menu_Panel/Exit"]["style"] = "secondry"; },
+       "ui.widgets.Main_Menu_Panel/Exit.style: no style 'secondry'; the front end knows 'secondary', "},
+      {[](nlohmann::json& ui) { ui["widgets"]["Back"]["role"] = "close"; },
+       "ui.widgets.Back.role: no role 'close'; the front end knows 'back'"},
+      {[](nlohmann::json& ui) { ui["places"]["Back"]["anchor"] = "bottom-lef"; },
+       "ui.places.Back.anchor: no anchor 'bottom-lef'; the front end knows 'bottom-left', "},
+      {[](nlohmann::json& ui) { ui["hud"]["gas"]["anchor"] = "center"; },
+       "ui.hud.gas.anchor: no anchor 'center'; the front end knows 'centre', "},
   };
   for (const Case& c : kCases) {
     const std::vector<std::string> problems = problemsWith(c.edit);
