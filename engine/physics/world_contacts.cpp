@@ -19,6 +19,10 @@ namespace {
 // when Bullet drops the last contact point of the pair.
 constexpr float kSolidSlop = 0.01f;
 
+std::pair<std::uint64_t, std::uint64_t> pairKey(std::uint64_t x, std::uint64_t y) {
+  return x < y ? std::pair{x, y} : std::pair{y, x};
+}
+
 bool sameKey(const Touch& x, const Touch& y) { return x.lo == y.lo && x.hi == y.hi; }
 bool keyLess(const Touch& x, const Touch& y) {
   return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi;
@@ -173,19 +177,28 @@ void WorldImpl::collectContacts() {
     };
     ev.relativeVelocity = velocity(*ev.b) - velocity(*ev.a);
   }
-  forEachPoint(*dispatcher, [this](Collider& c0, Collider& c1, bool trigger,
-                                   const btManifoldPoint& p) {
+  // Found by key, so a step in which thousands of contacts begin stays
+  // linear in its points.
+  std::vector<std::pair<std::pair<std::uint64_t, std::uint64_t>, ContactEvent*>> began;
+  for (ContactEvent& ev : events) {
+    if (!ev.enter || ev.trigger || !ev.a || !ev.b) continue;
+    began.push_back({pairKey(ev.a->id_, ev.b->id_), &ev});
+  }
+  std::sort(began.begin(), began.end(),
+            [](const auto& x, const auto& y) { return x.first < y.first; });
+  forEachPoint(*dispatcher, [&began](Collider& c0, Collider& c1, bool trigger,
+                                     const btManifoldPoint& p) {
     if (trigger) return;
-    for (ContactEvent& ev : events) {
-      if (!ev.enter || ev.trigger) continue;
-      const bool straight = ev.a.get() == &c0 && ev.b.get() == &c1;
-      const bool swapped = ev.a.get() == &c1 && ev.b.get() == &c0;
-      if (!straight && !swapped) continue;
-      // Bullet's normal points from body 1 toward body 0.
-      const glm::vec3 n = toGlm(p.m_normalWorldOnB);
-      const glm::vec3 at = (toGlm(p.getPositionWorldOnA()) + toGlm(p.getPositionWorldOnB())) * 0.5f;
-      ev.contacts.push_back({at, straight ? n : -n});
-    }
+    const auto key = pairKey(c0.id_, c1.id_);
+    auto it = std::lower_bound(began.begin(), began.end(), key,
+                               [](const auto& x, const auto& k) { return x.first < k; });
+    if (it == began.end() || it->first != key) return;
+    ContactEvent& ev = *it->second;
+    const bool straight = ev.a.get() == &c0;
+    // Bullet's normal points from body 1 toward body 0.
+    const glm::vec3 n = toGlm(p.m_normalWorldOnB);
+    const glm::vec3 at = (toGlm(p.getPositionWorldOnA()) + toGlm(p.getPositionWorldOnB())) * 0.5f;
+    ev.contacts.push_back({at, straight ? n : -n});
   });
 }
 

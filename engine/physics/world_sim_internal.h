@@ -42,6 +42,9 @@ class PairCache final : public btHashedOverlappingPairCache {
   void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* d) override;
 
  private:
+  void link(btBroadphasePair& pair);
+  void unlink(btBroadphasePair& pair);
+
   WorldImpl& world_;
 };
 

@@ -5,6 +5,7 @@
 // only moving things and rays. Whatever comes near pairs with it again,
 // which brings it back as a sleeper, and Bullet then wakes it as it would.
 #include <algorithm>
+#include <cstdint>
 
 #include <btBulletDynamicsCommon.h>
 
@@ -97,30 +98,55 @@ void SimWorld::unpark(btRigidBody& body) {
 
 // --- pairs ------------------------------------------------------------------
 
+namespace {
+
+// Each pair keeps where it sits in its two objects' lists of partners (in
+// the pair's spare word, which Bullet's hashed cache leaves alone), so a
+// pair comes off both lists in O(1).
+std::uint32_t& sideOf(btBroadphasePair& pair, const btBroadphaseProxy* self) {
+  auto* halves = reinterpret_cast<std::uint32_t*>(&pair.m_internalInfo1);
+  return halves[pair.m_pProxy0 == self ? 0 : 1];
+}
+
+}  // namespace
+
+void PairCache::link(btBroadphasePair& pair) {
+  for (btBroadphaseProxy* self : {pair.m_pProxy0, pair.m_pProxy1}) {
+    Entry* e = entryOf(self);
+    if (!e) continue;
+    sideOf(pair, self) = static_cast<std::uint32_t>(e->paired.size());
+    e->paired.push_back(self == pair.m_pProxy0 ? pair.m_pProxy1 : pair.m_pProxy0);
+  }
+}
+
+void PairCache::unlink(btBroadphasePair& pair) {
+  for (btBroadphaseProxy* self : {pair.m_pProxy0, pair.m_pProxy1}) {
+    Entry* e = entryOf(self);
+    if (!e || e->paired.empty()) continue;
+    const std::uint32_t i = sideOf(pair, self);
+    if (i >= e->paired.size()) continue;
+    btBroadphaseProxy* last = e->paired.back();
+    e->paired[i] = last;
+    e->paired.pop_back();
+    if (i == e->paired.size()) continue;
+    // The partner moved into slot i: its pair learns the new place.
+    if (btBroadphasePair* moved = findPair(self, last)) sideOf(*moved, self) = i;
+  }
+}
+
 btBroadphasePair* PairCache::addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) {
   if (!needsBroadphaseCollision(a, b)) return nullptr;
   if (btBroadphasePair* known = findPair(a, b)) return known;
   world_.pairAdded(a, b);
   btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(a, b);
-  if (pair) {
-    if (Entry* ea = entryOf(a)) ea->paired.push_back(b);
-    if (Entry* eb = entryOf(b)) eb->paired.push_back(a);
-  }
+  if (pair) link(*pair);
   return pair;
 }
 
 void* PairCache::removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher* d) {
-  if (!findPair(a, b)) return nullptr;
-  auto unlink = [](btBroadphaseProxy* self, btBroadphaseProxy* other) {
-    Entry* e = entryOf(self);
-    if (!e) return;
-    auto it = std::find(e->paired.begin(), e->paired.end(), other);
-    if (it == e->paired.end()) return;
-    *it = e->paired.back();
-    e->paired.pop_back();
-  };
-  unlink(a, b);
-  unlink(b, a);
+  btBroadphasePair* pair = findPair(a, b);
+  if (!pair) return nullptr;
+  unlink(*pair);
   return btHashedOverlappingPairCache::removeOverlappingPair(a, b, d);
 }
 
