@@ -215,7 +215,10 @@ void traffic(Transform* level, const LevelContent& content, const Land& land, Lo
     path.OnDrawGizmos();  // store the waypoint list with the scene
     GameObject& mover = GameObject::create("Van_" + std::to_string(i), level);
     mover.transform().setLocalPosition(land.on(t.path.front()));
-    if (!models.empty()) look.place(models[i % models.size()], &mover.transform(), onGround(t.path.front()));
+    if (!models.empty()) {
+      const std::string& model = models[i % models.size()];
+      addHeadlights(&look.place(model, &mover.transform(), onGround(t.path.front())).transform(), look, model);
+    }
     auto& follow = mover.addComponent<game::MovePathScript>();
     follow.PathFollow = path;
     follow.speed = t.speed;
@@ -234,7 +237,8 @@ void buildLevelRoots(game::Game_Manager& gm, game::Checkpoint_Manager& chain,
     gm.Levels.push_back(root);
     LookLibrary& look = *assets.look;
     const FlatGround flat = levelFlatGround(level);
-    const TerrainContent& terrain = look.content().world.terrain;
+    const LevelLook setting = levelLook(look.content(), level);
+    const TerrainContent& terrain = setting.terrain;
     const int seed = static_cast<int>(i) + 1;
     const engine::HeightField grid = levelTerrainGrid(level, terrain, flat);
     const Land land{grid, [&](int gi, int gj) { return levelTerrainHeight(level, terrain, flat, seed, grid, gi, gj); }};
@@ -248,11 +252,13 @@ void buildLevelRoots(game::Game_Manager& gm, game::Checkpoint_Manager& chain,
     birds(r, level, land, finish(r, level, land, content.triggers, look).transform());
     obstaclesAndProps(r, level, content.prop, land, look);
     traffic(r, level, land, look);
-    root.addComponent<LandOnFirstShow>().build = [r, level, look = assets.look, flat, i, seed] {
-      const auto field = levelTerrain(level, look->content().world.terrain, flat, seed);
-      buildGround(r, level, static_cast<int>(i), *look, field);
-      buildScenery(r, level, static_cast<int>(i), *look, *field, flat);
+    root.addComponent<LandOnFirstShow>().build = [r, level, look = assets.look, flat, i, seed, setting] {
+      const auto field = levelTerrain(level, setting.terrain, flat, seed);
+      buildGround(r, level, static_cast<int>(i), *look, field, setting.terrain.material);
+      buildScenery(r, level, static_cast<int>(i), *look, *field, flat, *setting.scenery);
     };
+    // Ready before the level first shows, so its sky holds from the first frame.
+    if (setting.setting) buildSetting(r, level.setting, *setting.setting);
     // A sign at the start that keeps facing the player's truck.
     GameObject& sign = GameObject::create("Signboard", r);
     const glm::vec3 signAt = level.start.at + glm::vec3(9, 0, 0);

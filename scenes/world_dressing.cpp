@@ -54,7 +54,9 @@ void dressTruck(engine::GameObject& root, const std::string& model, const std::s
   engine::Transform* body = sprung ? sprung : t;
   hideRenderer(body->find("Body"));
   hideRenderer(body->find("Cab"));
-  if (look.hasModel(model)) look.place(model, body, glm::vec3(0.0f), 0.0f, 1.0f, paint);
+  if (look.hasModel(model)) {
+    addHeadlights(&look.place(model, body, glm::vec3(0.0f), 0.0f, 1.0f, paint).transform(), look, model);
+  }
   dressTyres(t, look, 2);  // twin tyres behind the steering axle
 }
 

@@ -312,7 +312,7 @@ std::shared_ptr<engine::HeightField> levelTerrain(const LevelContent& level, con
 }
 
 void buildGround(engine::Transform* level, const LevelContent& content, int levelIndex, LookLibrary& look,
-                 const std::shared_ptr<engine::HeightField>& field) {
+                 const std::shared_ptr<engine::HeightField>& field, const std::string& groundMaterial) {
   const WorldContent& world = look.content().world;
   engine::GameObject& ground = engine::GameObject::create("Terrain", level);
   engine::MeshBuilder b;
@@ -326,7 +326,7 @@ void buildGround(engine::Transform* level, const LevelContent& content, int leve
   engine::Mesh mesh = b.take();
   mesh.name = "Terrain_" + std::to_string(levelIndex);
   renderer.setMesh(std::make_shared<engine::Mesh>(std::move(mesh)));
-  auto grass = look.material(world.terrain.material);
+  auto grass = look.material(groundMaterial.empty() ? world.terrain.material : groundMaterial);
   renderer.setSharedMaterial(grass);
   renderer.setCastShadows(false);
   ground.addComponent<engine::HeightFieldCollider>().setField(field);

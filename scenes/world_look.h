@@ -59,14 +59,33 @@ float levelTerrainHeight(const LevelContent& level, const TerrainContent& terrai
                          const engine::HeightField& grid, int i, int j);
 
 // The land's mesh and collider, the road with its markings and the traffic
-// loops, under `level`.
+// loops, under `level`; the land in `groundMaterial` (empty: the world's).
 void buildGround(engine::Transform* level, const LevelContent& content, int levelIndex, LookLibrary& look,
-                 const std::shared_ptr<engine::HeightField>& field);
+                 const std::shared_ptr<engine::HeightField>& field, const std::string& groundMaterial = {});
 
 // Trees, rocks, fences, houses and signs along the road, as content lists
-// them, merged into a few meshes per stretch of land.
+// them (the world's list unless given one), merged into a few meshes per
+// stretch of land; lamps of street lights are lights of their own.
 void buildScenery(engine::Transform* level, const LevelContent& content, int levelIndex, LookLibrary& look,
                   const engine::HeightField& field, const FlatGround& flat);
+void buildScenery(engine::Transform* level, const LevelContent& content, int levelIndex, LookLibrary& look,
+                  const engine::HeightField& field, const FlatGround& flat,
+                  const std::vector<SceneryContent>& scenery);
+
+// What a level is built with: its setting's land and scenery, or the world's.
+struct LevelLook {
+  TerrainContent terrain;
+  const std::vector<SceneryContent>* scenery;
+  const SettingContent* setting;  // null: the world's summer day
+};
+LevelLook levelLook(const LookContent& look, const LevelContent& level);
+// The setting's sky, light, fog and weather, under `level` so they hold
+// while the level is active.
+engine::GameObject& buildSetting(engine::Transform* level, const std::string& name, const SettingContent& setting);
+// Where a model's headlights sit (between a mirrored pair), from its parts.
+glm::vec3 headlightPlace(const ModelContent* model);
+// A spot light ahead of a vehicle drawn with `model`, lighting the road at night.
+void addHeadlights(engine::Transform* body, const LookLibrary& look, const std::string& model);
 
 }  // namespace scenes
 

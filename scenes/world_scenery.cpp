@@ -1,12 +1,14 @@
 // Scenery along a level's road: each content entry walks the road on both
 // sides and drops its model where the dice and the room allow. Static, so
 // it is merged per material and per stretch of land: a few draws in all.
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <tuple>
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/look/light.h"
 #include "engine/look/mesh_builder.h"
 #include "engine/look/mesh_renderer.h"
 #include "engine/physics/collider.h"
@@ -19,6 +21,10 @@ namespace {
 constexpr float kTile = 120.0f;
 // Metres of a model's foot that may sink into rising land.
 constexpr float kMostBuried = 0.8f;
+// Metres between a model's footprint and the asphalt's edge, and between the
+// points along the footprint's edges that are checked.
+constexpr float kRoadMargin = 0.4f;
+constexpr float kFootprintStep = 4.0f;
 
 struct Dice {
   std::uint32_t state;
@@ -29,19 +35,53 @@ struct Dice {
   float between(glm::vec2 range) { return range.x + (range.y - range.x) * next(); }
 };
 
+// Whether the footprint of a model at `p`, turned by `heading`, stays
+// `clearance` metres from the road's centre line everywhere: the corners and
+// every few metres along its edges, so a long one at a bend cannot reach
+// over the road.
+bool clearOfRoad(glm::vec2 p, float heading, glm::vec3 lo, glm::vec3 hi, const RoadLine& line, float clearance) {
+  const auto nearest = [&line](glm::vec2 q) {
+    float best = 1e9f;
+    for (glm::vec2 r : line.points) best = std::min(best, glm::dot(q - r, q - r));
+    return std::sqrt(best);
+  };
+  const float reach = glm::length(glm::vec2(std::max(-lo.x, hi.x), std::max(-lo.z, hi.z)));
+  if (nearest(p) > reach + clearance + 1.0f) return true;
+  const float c = std::cos(glm::radians(heading)), s = std::sin(glm::radians(heading));
+  const int nx = 1 + static_cast<int>((hi.x - lo.x) / kFootprintStep), nz = 1 + static_cast<int>((hi.z - lo.z) / kFootprintStep);
+  for (int i = 0; i <= nx; ++i) {
+    for (int j = 0; j <= nz; ++j) {
+      if (i != 0 && i != nx && j != 0 && j != nz) continue;  // the edges only
+      const float x = lo.x + (hi.x - lo.x) * static_cast<float>(i) / nx;
+      const float z = lo.z + (hi.z - lo.z) * static_cast<float>(j) / nz;
+      // The same turn as the model's matrix: about +y by `heading`.
+      const glm::vec2 q = p + glm::vec2(c * x + s * z, -s * x + c * z);
+      if (nearest(q) < clearance) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void buildScenery(engine::Transform* level, const LevelContent& content, int levelIndex, LookLibrary& look,
                   const engine::HeightField& field, const FlatGround& flat) {
-  const WorldContent& world = look.content().world;
+  buildScenery(level, content, levelIndex, look, field, flat, look.content().world.scenery);
+}
+
+void buildScenery(engine::Transform* level, const LevelContent& content, int levelIndex, LookLibrary& look,
+                  const engine::HeightField& field, const FlatGround& flat,
+                  const std::vector<SceneryContent>& scenery) {
   const RoadLine line = roadLine(levelRoute(content), 1.0f, 0.0f);
   if (line.points.size() < 2) return;
   using Key = std::tuple<int, int, std::string>;
   std::map<Key, engine::MeshBuilder> batches;
   std::vector<std::pair<glm::vec2, float>> taken;  // placed things and their room
   engine::GameObject& root = engine::GameObject::create("Scenery", level);
-  for (std::size_t e = 0; e < world.scenery.size(); ++e) {
-    const SceneryContent& s = world.scenery[e];
+  // However big a model, none of it reaches over the asphalt.
+  const float clearance = look.content().world.road.width * 0.5f + kRoadMargin;
+  for (std::size_t e = 0; e < scenery.size(); ++e) {
+    const SceneryContent& s = scenery[e];
     if (!look.hasModel(s.model)) continue;
     const engine::Model& model = look.model(s.model);
     glm::vec3 lo(0.0f), hi(0.0f);
@@ -49,7 +89,7 @@ void buildScenery(engine::Transform* level, const LevelContent& content, int lev
       lo = glm::min(lo, p.mesh->boundsMin());
       hi = glm::max(hi, p.mesh->boundsMax());
     }
-    const float room = std::max(hi.x - lo.x, hi.z - lo.z) * 0.5f;
+    const float room = s.room > 0.0f ? s.room : std::max(hi.x - lo.x, hi.z - lo.z) * 0.5f;
     Dice dice{static_cast<std::uint32_t>(levelIndex * 7919 + static_cast<int>(e) * 104729 + 17)};
     for (float at = s.spacing * 0.5f; at < line.length(); at += s.spacing) {
       const auto i = static_cast<std::size_t>(std::lower_bound(line.along.begin(), line.along.end(), at) - line.along.begin());
@@ -58,6 +98,7 @@ void buildScenery(engine::Transform* level, const LevelContent& content, int lev
       const glm::vec2 right{dir.y, -dir.x};
       for (float side : {-1.0f, 1.0f}) {
         if (dice.next() > s.chance) continue;
+        if (s.side != 0 && side != static_cast<float>(s.side)) continue;
         const float offset = dice.between(s.offset);
         const float scale = dice.between(s.scale);
         const glm::vec2 p = line.points[k] + right * side * offset + dir * (dice.next() - 0.5f) * s.spacing * 0.4f;
@@ -71,11 +112,12 @@ void buildScenery(engine::Transform* level, const LevelContent& content, int lev
           }
         }
         if (crowded) continue;
-        taken.push_back({p, room * scale});
         // Facing the road: the model's front (+z) turned towards it.
         const glm::vec2 toRoad = -right * side;
         const float heading =
             s.faceRoad ? glm::degrees(std::atan2(toRoad.x, toRoad.y)) : dice.next() * 360.0f;
+        if (!clearOfRoad(p, heading, lo * scale, hi * scale, line, clearance)) continue;
+        taken.push_back({p, room * scale});
         // Sit on the land's lowest point under the footprint so nothing floats
         // on a slope; where the land under it climbs too much, the far end
         // would be buried: leave the spot empty.
@@ -96,6 +138,14 @@ void buildScenery(engine::Transform* level, const LevelContent& content, int lev
           engine::MeshBuilder& b = batches[{tx, tz, piece.material}];
           b.setTransform(m);
           b.append(*piece.mesh);
+        }
+        if (s.lampRange > 0.0f) {
+          engine::GameObject& lamp = engine::GameObject::create("Lamp", &root.transform());
+          lamp.transform().setPosition(glm::vec3(m * glm::vec4(s.lampAt, 1.0f)));
+          auto& light = lamp.addComponent<engine::Light>();
+          light.setType(engine::LightType::Point);
+          light.setColor(glm::vec4(s.lampColor, 1.0f));
+          light.setRange(s.lampRange * scale);
         }
         if (s.collide) {
           engine::GameObject& block = engine::GameObject::create(s.model, &root.transform());

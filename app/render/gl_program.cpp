@@ -73,6 +73,9 @@ void GlProgram::set(const char* name, float v) const { glUniform1f(location(name
 void GlProgram::set(const char* name, const glm::vec2& v) const { glUniform2fv(location(name), 1, glm::value_ptr(v)); }
 void GlProgram::set(const char* name, const glm::vec3& v) const { glUniform3fv(location(name), 1, glm::value_ptr(v)); }
 void GlProgram::set(const char* name, const glm::vec4& v) const { glUniform4fv(location(name), 1, glm::value_ptr(v)); }
+void GlProgram::set(const char* name, const glm::vec4* v, int count) const {
+  glUniform4fv(location(name), count, glm::value_ptr(v[0]));
+}
 void GlProgram::set(const char* name, const glm::mat3& v) const {
   glUniformMatrix3fv(location(name), 1, GL_FALSE, glm::value_ptr(v));
 }

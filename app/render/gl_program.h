@@ -30,6 +30,8 @@ class GlProgram {
   void set(const char* name, const glm::vec4& v) const;
   void set(const char* name, const glm::mat3& v) const;
   void set(const char* name, const glm::mat4& v) const;
+  // A uniform array of `count` vec4s.
+  void set(const char* name, const glm::vec4* v, int count) const;
 
  private:
   GLint location(const char* name) const;

@@ -8,6 +8,7 @@
 #include "app/render/primitive_mesh.h"
 #include "app/render/shaders.h"
 #include "engine/game_object.h"
+#include "engine/look/atmosphere.h"
 #include "engine/look/camera.h"
 #include "engine/look/light.h"
 #include "engine/look/particle_layer.h"
@@ -23,6 +24,9 @@ constexpr int kShadowMapSize = 1024;
 // Shadows cover this many metres each way around a point ahead of the eye.
 constexpr float kShadowReach = 48.0f;
 constexpr int kMaxParticles = 4000;
+// Lamps and headlights lighting one frame: the nearest to the eye. The mesh
+// shader's arrays hold this many.
+constexpr int kMaxLocalLights = 8;
 // Fog when the scene sets none: a light haze that hides the far clip.
 constexpr float kDefaultFogDensity = 0.0022f;
 // Seconds snow takes to settle or melt, and rain to wet the road.
@@ -55,6 +59,8 @@ ParticleLook lookOf(engine::ParticleKind kind) {
       return {-0.25f, 0.9f, {0.22f, 0.22f}, true, false, {1.0f, 0.9f, 0.45f, 0.85f}, 8.0f};
     case engine::ParticleKind::Dust:
       return {0.3f, 1.1f, {0.07f, 0.07f}, true, false, {1.0f, 0.9f, 0.45f, 0.7f}, 6.0f};
+    case engine::ParticleKind::Haze:
+      return {0.12f, 1.6f, {0.1f, 0.1f}, true, true, {0.92f, 0.8f, 0.6f, 0.45f}, 8.0f};
   }
   return {1.0f, 0.0f, {0.1f, 0.1f}, true, false, {1, 1, 1, 1}, 1.0f};
 }
@@ -74,6 +80,37 @@ bool sphereVisible(const std::array<glm::vec4, 6>& planes, const glm::vec3& c, f
     if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
   }
   return true;
+}
+
+void setLocalLights(const GlProgram& program, const std::vector<LocalLight>& lights) {
+  std::array<glm::vec4, kMaxLocalLights> pos{}, color{}, dir{};
+  const int n = std::min<int>(static_cast<int>(lights.size()), kMaxLocalLights);
+  for (int i = 0; i < n; ++i) {
+    const LocalLight& l = lights[static_cast<std::size_t>(i)];
+    pos[i] = glm::vec4(l.position, l.range);
+    color[i] = glm::vec4(l.color, l.cosOuter);
+    dir[i] = glm::vec4(l.direction, l.cosInner);
+  }
+  program.set("uLightCount", n);
+  program.set("uLightPos", pos.data(), kMaxLocalLights);
+  program.set("uLightColor", color.data(), kMaxLocalLights);
+  program.set("uLightDir", dir.data(), kMaxLocalLights);
+}
+
+bool inside(const engine::Transform* t, const engine::Transform* root) {
+  for (; t; t = t->parent()) {
+    if (t == root) return true;
+  }
+  return false;
+}
+
+// Rain, snow and night glow belong to the weather; under an atmosphere only
+// its own fall. Other layers (sparks, dust of the checkpoints) always show.
+bool layerShows(const engine::GameObject& obj, const engine::ParticleLayer& layer, const engine::Atmosphere* air) {
+  if (!layer.enabled() || layer.rate() <= 0.0f) return false;
+  const bool weather = layer.kind() == engine::ParticleKind::Rain || layer.kind() == engine::ParticleKind::Snow ||
+                       layer.kind() == engine::ParticleKind::NightGlow;
+  return !weather || !air || inside(&obj.transform(), &air->transform());
 }
 
 float maxScale(const glm::mat4& m) {
@@ -128,10 +165,25 @@ bool SceneRenderer::init(std::string* error) {
   return true;
 }
 
-void SceneRenderer::collect(engine::Runtime& runtime) {
+void SceneRenderer::collect(engine::Runtime& runtime, const View& view) {
   items_.clear();
+  lights_.clear();
+  const engine::Atmosphere* air = engine::Atmosphere::current();
+  const bool lamps = air && air->localLights > 0.0f;
+  std::vector<std::pair<float, LocalLight>> lights;
   runtime.scenes().forEachObject([&](engine::GameObject& obj) {
     if (!obj.activeInHierarchy()) return;
+    if (lamps) {
+      if (auto* l = obj.getComponent<engine::Light>();
+          l && l->enabled() && l->type() != engine::LightType::Directional && l->range() > 0.0f) {
+        const engine::Transform& t = obj.transform();
+        const float half = glm::radians(l->spotAngle() * 0.5f);
+        const bool spot = l->type() == engine::LightType::Spot;
+        LocalLight light{t.position(), l->range(), glm::vec3(l->color()) * l->intensity() * air->localLights,
+                         t.forward(), spot ? std::cos(half) : -2.0f, spot ? std::cos(half * 0.6f) : -2.0f};
+        lights.push_back({glm::length(light.position - view.eye) - light.range, light});
+      }
+    }
     const auto renderers = obj.getComponents<engine::MeshRenderer>();
     if (renderers.empty() || isTriggerVolume(obj)) return;
     const glm::mat4 model = obj.transform().localToWorldMatrix();
@@ -145,6 +197,10 @@ void SceneRenderer::collect(engine::Runtime& runtime) {
                         mesh->radius * maxScale(model)});
     }
   });
+  const auto keep = std::min<std::size_t>(lights.size(), kMaxLocalLights);
+  std::partial_sort(lights.begin(), lights.begin() + static_cast<long>(keep), lights.end(),
+                    [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t i = 0; i < keep; ++i) lights_.push_back(lights[i].second);
   // Opaque first, see-through after, so blending finds what lies behind.
   std::stable_partition(items_.begin(), items_.end(),
                         [](const Item& i) { return i.material->color().a >= 1.0f; });
@@ -152,6 +208,22 @@ void SceneRenderer::collect(engine::Runtime& runtime) {
 
 SkyLook SceneRenderer::skyLook(engine::Runtime& runtime) const {
   SkyLook sky;
+  if (const engine::Atmosphere* air = engine::Atmosphere::current()) {
+    // A place's own atmosphere is taken as given.
+    sky.top = air->skyTop;
+    sky.horizon = air->skyHorizon;
+    sky.ground = air->skyGround;
+    sky.towardSun = glm::normalize(air->towardSun);
+    sky.sunColor = air->sunColor;
+    sky.clouds = air->clouds;
+    sky.cloudColor = air->cloudColor;
+    sky.skyAmbient = air->ambient;
+    sky.groundAmbient = glm::mix(air->skyGround, air->ambient, 0.5f) * 0.5f;
+    sky.fogColor = air->fogColor;
+    sky.fogDensity = air->fogDensity;
+    sky.localLights = air->localLights;
+    return sky;
+  }
   const auto material = engine::RenderSettings::skybox();
   if (material) {
     // A sky texture gives both ends of the gradient; a plain colour
@@ -185,15 +257,23 @@ SkyLook SceneRenderer::skyLook(engine::Runtime& runtime) const {
   sky.clouds = 0.42f + 0.45f * overcast;
   sky.cloudColor = glm::mix(glm::vec3(1.0f), glm::vec3(0.72f, 0.74f, 0.78f), overcast) * brightness;
   sky.ground = glm::mix(sky.horizon, glm::vec3(0.35f, 0.38f, 0.3f), 0.6f) * brightness;
+  const glm::vec3 ambientTint = glm::vec3(engine::RenderSettings::ambientLight());
+  const float lightness = std::clamp(luminance(sky.top) * 1.6f, 0.15f, 1.0f);
+  sky.skyAmbient = (glm::mix(sky.top, sky.horizon, 0.5f) * 0.5f + ambientTint * 0.25f) * lightness;
+  sky.groundAmbient = (sky.ground * 0.45f + ambientTint * 0.15f) * lightness;
+  const engine::FogSettings fog = engine::RenderSettings::fog();
+  sky.fogColor = sky.horizon;
+  sky.fogDensity = fog.enabled ? fog.density : kDefaultFogDensity;
   return sky;
 }
 
 void SceneRenderer::updateWeather(engine::Runtime& runtime) {
   bool snowing = false, raining = false;
+  const engine::Atmosphere* air = engine::Atmosphere::current();
   runtime.scenes().forEachObject([&](engine::GameObject& obj) {
     if (!obj.activeInHierarchy()) return;
     auto* layer = obj.getComponent<engine::ParticleLayer>();
-    if (!layer || !layer->enabled() || layer->rate() <= 0.0f) return;
+    if (!layer || !layerShows(obj, *layer, air)) return;
     snowing |= layer->kind() == engine::ParticleKind::Snow;
     raining |= layer->kind() == engine::ParticleKind::Rain;
   });
@@ -223,7 +303,7 @@ void SceneRenderer::draw(engine::Runtime& runtime, int width, int height) {
   const SkyLook sky = skyLook(runtime);
   stats_.sky = engine::RenderSettings::skybox() != nullptr;
   updateWeather(runtime);
-  collect(runtime);
+  collect(runtime, view);
   drawShadowMap(view, sky, width, height);
   glViewport(0, 0, width, height);
   glClearColor(sky.horizon.r, sky.horizon.g, sky.horizon.b, 1.0f);
@@ -291,9 +371,6 @@ void SceneRenderer::drawShadowMap(const View& view, const SkyLook& sky, int widt
 }
 
 void SceneRenderer::drawMeshes(const View& view, const SkyLook& sky) {
-  const engine::FogSettings fog = engine::RenderSettings::fog();
-  const glm::vec3 ambientTint = glm::vec3(engine::RenderSettings::ambientLight());
-  const float brightness = std::clamp(luminance(sky.top) * 1.6f, 0.15f, 1.0f);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_BLEND);
@@ -305,11 +382,13 @@ void SceneRenderer::drawMeshes(const View& view, const SkyLook& sky) {
   meshProgram_.set("uViewProj", view.viewProj());
   meshProgram_.set("uSunDir", glm::normalize(sky.towardSun));
   meshProgram_.set("uSunColor", sky.sunColor * 0.95f);
-  meshProgram_.set("uSkyAmbient", (glm::mix(sky.top, sky.horizon, 0.5f) * 0.5f + ambientTint * 0.25f) * brightness);
-  meshProgram_.set("uGroundAmbient", (sky.ground * 0.45f + ambientTint * 0.15f) * brightness);
+  meshProgram_.set("uSkyAmbient", sky.skyAmbient);
+  meshProgram_.set("uGroundAmbient", sky.groundAmbient);
   meshProgram_.set("uEye", view.eye);
-  meshProgram_.set("uFogColor", sky.horizon);
-  meshProgram_.set("uFogDensity", fog.enabled ? fog.density : kDefaultFogDensity);
+  meshProgram_.set("uFogColor", sky.fogColor);
+  meshProgram_.set("uFogDensity", sky.fogDensity);
+  setLocalLights(meshProgram_, lights_);
+  stats_.localLights = static_cast<int>(lights_.size());
   meshProgram_.set("uTexture", 0);
   meshProgram_.set("uShadowMap", 1);
   const bool shadows = stats_.shadowMap;
@@ -348,6 +427,7 @@ void SceneRenderer::drawMeshes(const View& view, const SkyLook& sky) {
 }
 
 void SceneRenderer::drawParticles(engine::Runtime& runtime, const View& view) {
+  const engine::Atmosphere* air = engine::Atmosphere::current();
   const float time = static_cast<float>(runtime.time().time);
   const glm::mat4 eyeToWorld = glm::inverse(view.view);
   const glm::vec3 right = glm::normalize(glm::vec3(eyeToWorld[0]));
@@ -365,7 +445,7 @@ void SceneRenderer::drawParticles(engine::Runtime& runtime, const View& view) {
   runtime.scenes().forEachObject([&](engine::GameObject& obj) {
     if (!obj.activeInHierarchy()) return;
     auto* layer = obj.getComponent<engine::ParticleLayer>();
-    if (!layer || !layer->enabled() || layer->rate() <= 0.0f) return;
+    if (!layer || !layerShows(obj, *layer, air)) return;
     const ParticleLook look = lookOf(layer->kind());
     const int count = std::min(kMaxParticles, static_cast<int>(layer->rate() * look.lifetime));
     const glm::vec3 area = layer->area();

@@ -41,6 +41,7 @@ struct RenderStats {
   int culled = 0;
   int shadows = 0;
   int particleLayers = 0;
+  int localLights = 0;
   bool sky = false;
   bool camera = false;
   bool shadowMap = false;
@@ -56,13 +57,31 @@ struct SkyLook {
   glm::vec3 sunColor{1.0f, 0.95f, 0.85f};
   float clouds = 0.45f;
   glm::vec3 cloudColor{1.0f};
+  glm::vec3 skyAmbient{0.5f};     // light from above on the scene
+  glm::vec3 groundAmbient{0.2f};  // bounced from below
+  glm::vec3 fogColor{0.75f, 0.85f, 0.95f};
+  float fogDensity = 0.0022f;
+  float localLights = 0.0f;       // how strongly lamps and headlights shine
+};
+
+// A lamp or headlight as the mesh shader takes it.
+struct LocalLight {
+  glm::vec3 position;
+  float range;
+  glm::vec3 color;
+  glm::vec3 direction;  // spot lights
+  float cosOuter;       // below -1: a point light
+  float cosInner;
 };
 
 // Draws the scene of a runtime with OpenGL (within what OpenGL ES 3.0 also
 // has): the sky with its sun, every active MeshRenderer (trigger volumes
-// left out) lit by the sun with a shadow map and sky light, and the
+// left out) lit by the sun with a shadow map and sky light, and by the
+// nearest lamps and headlights when the atmosphere asks for them, and the
 // particle layers; rain and snow fall around the viewer and snow settles on
-// the ground while it falls. Needs a current GL context.
+// the ground while it falls. An active engine::Atmosphere outranks the
+// scene-wide sky and keeps only its own rain and snow. Needs a current GL
+// context.
 class SceneRenderer {
  public:
   SceneRenderer();
@@ -89,7 +108,7 @@ class SceneRenderer {
     double lastTime = -1.0;
   };
 
-  void collect(engine::Runtime& runtime);
+  void collect(engine::Runtime& runtime, const View& view);
   SkyLook skyLook(engine::Runtime& runtime) const;
   void updateWeather(engine::Runtime& runtime);
   void drawSky(const View& view, const SkyLook& sky, float time);
@@ -105,6 +124,7 @@ class SceneRenderer {
   ShadowMap shadowMap_;
   std::shared_ptr<engine::Texture> cloudNoise_;
   std::vector<Item> items_;
+  std::vector<LocalLight> lights_;
   Weather weather_;
   RenderStats stats_;
 };

@@ -52,6 +52,13 @@ uniform float uGloss;
 uniform float uEmission;
 uniform float uSnow;         // snow on upward faces, 0..1
 uniform float uWet;          // rain: darker, glossier ground
+// Lamps and headlights: position and reach; colour and the cosine of the
+// cone's edge (below -1: all round); direction and the cone's full-strength
+// cosine.
+uniform int uLightCount;
+uniform vec4 uLightPos[8];
+uniform vec4 uLightColor[8];
+uniform vec4 uLightDir[8];
 out vec4 fragColor;
 
 float sunShadow(vec3 n) {
@@ -86,6 +93,25 @@ void main() {
   // A rim of sky light on surfaces seen edge-on gives paint and glass their sheen.
   float rim = pow(1.0 - max(dot(n, toEye), 0.0), 4.0) * strength * 0.5;
   vec3 lit = base.rgb * (ambient + uSunColor * ndl * shade) + uSunColor * spec + uSkyAmbient * rim;
+  vec3 local = vec3(0.0);
+  vec3 localSpec = vec3(0.0);
+  for (int i = 0; i < 8; ++i) {
+    if (i >= uLightCount) break;
+    vec3 l = uLightPos[i].xyz - vWorld;
+    float dist = length(l);
+    float reach = uLightPos[i].w;
+    if (dist >= reach) continue;
+    l /= max(dist, 0.001);
+    float fall = 1.0 - dist / reach;
+    fall *= fall;
+    if (uLightColor[i].w > -1.5) fall *= smoothstep(uLightColor[i].w, uLightDir[i].w, dot(-l, uLightDir[i].xyz));
+    // Wrapped: a road seen at a low angle still takes the beam.
+    local += uLightColor[i].rgb * (clamp(dot(n, l) * 0.6 + 0.4, 0.0, 1.0) * fall);
+    // Wet asphalt mirrors the lamps in long glints.
+    vec3 lh = normalize(l + toEye);
+    localSpec += uLightColor[i].rgb * (pow(max(dot(n, lh), 0.0), max(gloss, 1.0)) * strength * fall);
+  }
+  lit += base.rgb * local + localSpec;
   lit += base.rgb * uEmission;
   float d = length(vWorld - uEye) * uFogDensity;
   float fog = 1.0 - exp(-d * d);

@@ -2,6 +2,7 @@
 
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/look/atmosphere.h"
 #include "engine/look/camera.h"
 #include "engine/look/look_state_internal.h"
 #include "engine/look/mesh_renderer.h"
@@ -62,6 +63,21 @@ std::vector<Camera*> Camera::allCameras() {
     if (Camera* cam = c.get(); cam && cam->isActiveAndEnabled()) out.push_back(cam);
   }
   return out;
+}
+
+void Atmosphere::onEnable() { LookState::current().atmospheres.emplace_back(this); }
+
+void Atmosphere::onDisable() {
+  std::erase_if(LookState::current().atmospheres,
+                [this](const Ref<Atmosphere>& a) { return a.get() == this || !a; });
+}
+
+Atmosphere* Atmosphere::current() {
+  const auto& list = LookState::current().atmospheres;
+  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    if (Atmosphere* a = it->get(); a && a->isActiveAndEnabled()) return a;
+  }
+  return nullptr;
 }
 
 Camera* Camera::main() {

@@ -9,6 +9,7 @@
 
 namespace engine {
 
+class Atmosphere;
 class Camera;
 
 // The look of one runtime: the scene-wide settings and the cameras in use.
@@ -17,6 +18,7 @@ struct LookState : RuntimeSystem {
   glm::vec4 ambientLight{0.21f, 0.23f, 0.26f, 1.0f};
   FogSettings fog;
   std::vector<Ref<Camera>> cameras;
+  std::vector<Ref<Atmosphere>> atmospheres;  // in the order enabled
 
   static LookState& current();
 };

@@ -6,7 +6,8 @@
 
 namespace engine {
 
-enum class ParticleKind { Rain, Snow, NightGlow, Dust };
+// Haze: fine dust drifting through the air around the viewer.
+enum class ParticleKind { Rain, Snow, NightGlow, Dust, Haze };
 
 // A weather or effect layer for the renderer: particles of one kind falling
 // or floating around the object's transform while it is active and enabled.

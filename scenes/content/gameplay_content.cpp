@@ -84,7 +84,8 @@ HillContent readHill(const JsonReader& r) {
 
 LevelContent readLevel(const JsonReader& r) {
   r.rejectUnknown({"start", "timeLimit", "points", "cutScene", "trailerPoint", "trailer",
-                   "checkpoints", "finish", "obstacles", "props", "traffic", "hills", "instruction"});
+                   "checkpoints", "finish", "obstacles", "props", "traffic", "hills", "instruction",
+                   "setting"});
   LevelContent l;
   l.start = readPose(r.object("start"));
   l.timeLimit = static_cast<float>(r.number("timeLimit", 1.0, 3600.0));
@@ -122,6 +123,7 @@ LevelContent readLevel(const JsonReader& r) {
     for (const JsonReader& h : r.array("hills")) l.hills.push_back(readHill(h));
   }
   l.instruction = r.string("instruction", true);
+  l.setting = r.string("setting", std::string());
   for (const glm::vec3& p : l.checkpoints) {
     if (glm::length(p) > kFar) r.failAt("checkpoints", "a checkpoint lies off the map");
   }

@@ -85,6 +85,7 @@ struct LevelContent {
   std::vector<TrafficContent> traffic;
   std::vector<HillContent> hills;
   std::string instruction;
+  std::string setting;  // a name in look.settings; empty: the world's own summer day
 };
 
 // The trigger boxes a truck drives into, width, height and depth in metres.

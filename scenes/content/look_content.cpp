@@ -95,7 +95,7 @@ ModelPartContent readPart(const JsonReader& r, const std::map<std::string, Mater
 }
 
 SceneryContent readScenery(const JsonReader& r) {
-  r.rejectUnknown({"model", "spacing", "offset", "scale", "chance", "faceRoad", "collide"});
+  r.rejectUnknown({"model", "spacing", "offset", "scale", "chance", "faceRoad", "collide", "side", "lamp", "room"});
   SceneryContent s;
   s.model = r.string("model");
   s.spacing = num(r, "spacing", 1.0, 1000.0, 20.0f);
@@ -104,6 +104,75 @@ SceneryContent readScenery(const JsonReader& r) {
   s.chance = num(r, "chance", 0.0, 1.0, 1.0f);
   s.faceRoad = r.boolean("faceRoad", false);
   s.collide = r.boolean("collide", false);
+  s.room = num(r, "room", 0.0, 1000.0, 0.0f);
+  const std::string side = r.string("side", std::string("both"));
+  if (side == "left") {
+    s.side = -1;
+  } else if (side == "right") {
+    s.side = 1;
+  } else if (side != "both") {
+    r.failAt("side", "expected left, right or both, found '" + side + "'");
+  }
+  if (r.has("lamp")) {
+    const JsonReader lamp = r.object("lamp");
+    lamp.rejectUnknown({"at", "color", "range"});
+    s.lampAt = lamp.vec3("at");
+    s.lampColor = vec3Or(lamp, "color", s.lampColor);
+    s.lampRange = num(lamp, "range", 0.5, 200.0, 15.0f);
+  }
+  return s;
+}
+
+std::vector<SceneryContent> readSceneryList(const JsonReader& r) {
+  std::vector<SceneryContent> out;
+  if (r.has("scenery")) {
+    for (const JsonReader& s : r.array("scenery")) out.push_back(readScenery(s));
+  }
+  return out;
+}
+
+SettingContent readSetting(const JsonReader& r) {
+  r.rejectUnknown({"sky", "sun", "ambient", "fog", "lights", "ground", "hillHeight", "weather", "scenery"});
+  SettingContent s;
+  if (r.has("sky")) {
+    const JsonReader sky = r.object("sky");
+    sky.rejectUnknown({"top", "horizon", "ground", "clouds", "cloudColor"});
+    s.skyTop = vec3Or(sky, "top", s.skyTop);
+    s.skyHorizon = vec3Or(sky, "horizon", s.skyHorizon);
+    s.skyGround = vec3Or(sky, "ground", s.skyGround);
+    s.clouds = num(sky, "clouds", 0.0, 1.0, s.clouds);
+    s.cloudColor = vec3Or(sky, "cloudColor", s.cloudColor);
+  }
+  if (r.has("sun")) {
+    const JsonReader sun = r.object("sun");
+    sun.rejectUnknown({"toward", "color"});
+    s.towardSun = vec3Or(sun, "toward", s.towardSun);
+    if (glm::length(s.towardSun) < 1e-3f) sun.failAt("toward", "needs a direction, not [0, 0, 0]");
+    s.sunColor = vec3Or(sun, "color", s.sunColor);
+  }
+  s.ambient = vec3Or(r, "ambient", s.ambient);
+  if (r.has("fog")) {
+    const JsonReader fog = r.object("fog");
+    fog.rejectUnknown({"color", "density"});
+    s.fogColor = vec3Or(fog, "color", s.skyHorizon);
+    s.fogDensity = num(fog, "density", 0.0, 1.0, s.fogDensity);
+  } else {
+    s.fogColor = s.skyHorizon;
+  }
+  s.lights = num(r, "lights", 0.0, 4.0, 0.0f);
+  s.ground = r.string("ground", std::string());
+  s.hillHeight = num(r, "hillHeight", 0.0, 500.0, -1.0f);
+  if (r.has("weather")) {
+    const JsonReader w = r.object("weather");
+    w.rejectUnknown({"kind", "rate"});
+    s.weather = w.string("kind");
+    static const char* const kKinds[] = {"none", "rain", "snow", "dust"};
+    if (std::find(std::begin(kKinds), std::end(kKinds), s.weather) == std::end(kKinds)) {
+      w.failAt("kind", "expected none, rain, snow or dust, found '" + s.weather + "'");
+    }
+    s.weatherRate = num(w, "rate", 0.0, 20000.0, 600.0f);
+  }
+  s.scenery = readSceneryList(r);
   return s;
 }
 
@@ -130,9 +199,7 @@ WorldContent readWorld(const JsonReader& r) {
     w.road.dash = num(d, "dash", 0.1, 50.0, w.road.dash);
     w.road.gap = num(d, "gap", 0.1, 50.0, w.road.gap);
   }
-  if (r.has("scenery")) {
-    for (const JsonReader& s : r.array("scenery")) w.scenery.push_back(readScenery(s));
-  }
+  w.scenery = readSceneryList(r);
   if (r.has("trailerModels")) w.trailerModels = r.strings("trailerModels", 1);
   if (r.has("trafficModels")) w.trafficModels = r.strings("trafficModels", 1);
   w.obstacleModel = r.string("obstacleModel", w.obstacleModel);
@@ -147,8 +214,13 @@ const ModelContent* LookContent::model(const std::string& name) const {
   return it == models.end() ? nullptr : &it->second;
 }
 
+const SettingContent* LookContent::setting(const std::string& name) const {
+  const auto it = settings.find(name);
+  return it == settings.end() ? nullptr : &it->second;
+}
+
 LookContent readLook(const JsonReader& r) {
-  r.rejectUnknown({"materials", "models", "world"});
+  r.rejectUnknown({"materials", "models", "world", "settings"});
   LookContent look;
   if (r.has("materials") && r.node()["materials"].is_object()) {
     const JsonReader materials = r.object("materials");
@@ -185,12 +257,35 @@ LookContent readLook(const JsonReader& r) {
                                 unknownName("material", name, "look.materials", namesOf(look.materials)));
     }
   }
+  if (r.has("settings") && r.node()["settings"].is_object()) {
+    const JsonReader settings = r.object("settings");
+    for (const auto& [name, value] : r.node()["settings"].items()) {
+      look.settings[name] = readSetting(settings.object(name.c_str()));
+    }
+  }
+  // Names checked once every model is known.
+  const auto check = [&](const JsonReader& at, const char* key, const std::string& name) {
+    if (!look.models.count(name)) at.failAt(key, unknownName("model", name, "look.models", namesOf(look.models)));
+  };
+  const auto checkScenery = [&](const JsonReader& holder, const std::vector<SceneryContent>& scenery) {
+    if (!holder.has("scenery")) return;
+    const std::vector<JsonReader> entries = holder.array("scenery");
+    for (std::size_t i = 0; i < entries.size() && i < scenery.size(); ++i) {
+      check(entries[i], "model", scenery[i].model);
+    }
+  };
+  if (r.has("settings") && r.node()["settings"].is_object()) {
+    const JsonReader settings = r.object("settings");
+    for (const auto& [name, setting] : look.settings) {
+      const JsonReader at = settings.object(name.c_str());
+      if (!setting.ground.empty() && !look.materials.count(setting.ground)) {
+        at.failAt("ground", unknownName("material", setting.ground, "look.materials", namesOf(look.materials)));
+      }
+      checkScenery(at, setting.scenery);
+    }
+  }
   if (r.has("world")) {
-    // Names checked once every model is known.
     const JsonReader world = r.object("world");
-    const auto check = [&](const JsonReader& at, const char* key, const std::string& name) {
-      if (!look.models.count(name)) at.failAt(key, unknownName("model", name, "look.models", namesOf(look.models)));
-    };
     for (const char* list : {"trailerModels", "trafficModels"}) {
       const JsonReader names = world.child(list);
       for (std::size_t i = 0; names.node().is_array() && i < names.node().size(); ++i) {
@@ -206,12 +301,7 @@ LookContent readLook(const JsonReader& r) {
       world.object("terrain").failAt("material", unknownName("material", look.world.terrain.material,
                                                              "look.materials", namesOf(look.materials)));
     }
-    if (world.has("scenery")) {
-      const std::vector<JsonReader> entries = world.array("scenery");
-      for (std::size_t i = 0; i < entries.size() && i < look.world.scenery.size(); ++i) {
-        check(entries[i], "model", look.world.scenery[i].model);
-      }
-    }
+    checkScenery(world, look.world.scenery);
   }
   return look;
 }

@@ -59,6 +59,13 @@ struct SceneryContent {
   float chance = 1.0f;      // share of the places that get one
   bool faceRoad = false;    // turned to the road (fences, barriers, signs)
   bool collide = false;     // a static box the truck hits
+  int side = 0;             // -1 left of the road only, 1 right only, 0 both
+  float room = 0.0f;        // metres kept clear around it; 0: half the model's size
+  // A lamp in each one (street lights): where in the model, its colour and
+  // reach; no lamp when `lampRange` is 0.
+  glm::vec3 lampAt{0.0f};
+  glm::vec3 lampColor{1.0f};
+  float lampRange = 0.0f;
 };
 
 struct TerrainContent {
@@ -79,6 +86,28 @@ struct RoadContent {
   float gap = 5.0f;
 };
 
+// A level's setting (port, snow, night, quarry, ...): its own sky, light,
+// fog, ground, weather and the scenery along its road in place of the
+// world's.
+struct SettingContent {
+  glm::vec3 skyTop{0.3f, 0.5f, 0.85f};
+  glm::vec3 skyHorizon{0.75f, 0.85f, 0.95f};
+  glm::vec3 skyGround{0.4f, 0.42f, 0.38f};
+  float clouds = 0.45f;
+  glm::vec3 cloudColor{1.0f};
+  glm::vec3 towardSun{0.35f, 0.8f, -0.45f};
+  glm::vec3 sunColor{1.0f, 0.95f, 0.85f};
+  glm::vec3 ambient{0.5f, 0.55f, 0.6f};
+  glm::vec3 fogColor{0.75f, 0.85f, 0.95f};
+  float fogDensity = 0.0022f;
+  float lights = 0.0f;            // lamps and headlights: 0 by day, 1 at night
+  std::string ground;             // the land's material; empty: the world's
+  float hillHeight = -1.0f;       // below 0: the world's
+  std::string weather = "none";   // none, rain, snow or dust
+  float weatherRate = 0.0f;       // particles per second
+  std::vector<SceneryContent> scenery;
+};
+
 struct WorldContent {
   TerrainContent terrain;
   RoadContent road;
@@ -94,8 +123,11 @@ struct LookContent {
   std::map<std::string, MaterialContent> materials;
   std::map<std::string, ModelContent> models;
   WorldContent world;
+  std::map<std::string, SettingContent> settings;
 
   const ModelContent* model(const std::string& name) const;
+  // A named setting; null for an unknown name.
+  const SettingContent* setting(const std::string& name) const;
 };
 
 // What the scene builders draw by name in every level and in the menu, so

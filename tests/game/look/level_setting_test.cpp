@@ -1,0 +1,145 @@
+// The Mode 2 levels built in their settings from the shipped content: each
+// level's own sky and weather hold while it plays, its scenery is its
+// setting's (containers at the port, no trees in the quarry), and none of
+// it stands on the road.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/game_object.h"
+#include "engine/look/atmosphere.h"
+#include "engine/look/light.h"
+#include "engine/look/mesh_renderer.h"
+#include "engine/look/particle_layer.h"
+#include "engine/runtime.h"
+#include "engine/scene_manager.h"
+#include "game/menu/Main_Menu.h"
+#include "scenes/content/content.h"
+#include "scenes/game_scenes.h"
+#include "scenes/world_look.h"
+
+namespace {
+
+using engine::GameObject;
+
+class LevelSettingTest : public ::testing::Test {
+ protected:
+  void load(int level) {
+    auto loaded = scenes::loadContent(scenes::defaultContentFile());
+    ASSERT_TRUE(loaded.content) << loaded.errors.front();
+    content = *loaded.content;
+    loaded.content->gameplay.designerLevel = level;
+    game::Main_Menu::levelNum = level;
+    scenes::registerGameScenes(rt, scenes::makeAssets(std::move(*loaded.content)));
+    rt.scenes().loadNow(scenes::kLevelScene);
+    rt.step();
+  }
+
+  GameObject* levelRoot(int level) {
+    GameObject* found = nullptr;
+    rt.scenes().forEachObject([&](GameObject& o) {
+      if (!found && o.name() == "Level_" + std::to_string(level) && !o.transform().parent()) found = &o;
+    });
+    return found;
+  }
+
+  // The materials the level's scenery is drawn in.
+  std::set<std::string> sceneryMaterials(GameObject& root) {
+    std::set<std::string> out;
+    engine::Transform* scenery = root.transform().find("Scenery");
+    if (!scenery) return out;
+    for (engine::Transform* t : scenery->children()) {
+      if (auto* r = t->gameObject().getComponent<engine::MeshRenderer>()) out.insert(r->sharedMaterial()->name());
+    }
+    return out;
+  }
+
+  engine::Runtime rt;
+  scenes::GameContent content;
+};
+
+TEST_F(LevelSettingTest, TheLevelPlayedIsSeenInItsSettingAndModeOneInTheDay) {
+  load(10);
+  engine::Atmosphere* air = engine::Atmosphere::current();
+  ASSERT_NE(air, nullptr);
+  EXPECT_EQ(air->gameObject().name(), "Setting_night");
+  EXPECT_EQ(air->transform().parent(), &levelRoot(10)->transform());
+  EXPECT_GT(air->localLights, 0.0f);
+  // Its rain falls inside the setting, so the renderer keeps it whatever the
+  // scene-wide season cycle switches.
+  bool rain = false;
+  rt.scenes().forEachObject([&](GameObject& o) {
+    auto* layer = o.getComponent<engine::ParticleLayer>();
+    if (layer && o.activeInHierarchy() && layer->kind() == engine::ParticleKind::Rain &&
+        o.transform().parent() == &air->transform()) {
+      rain = true;
+    }
+  });
+  EXPECT_TRUE(rain);
+  // The season cycle runs on (its sky changes at the interval) without
+  // taking the level's atmosphere away.
+  for (double t = 0; t < content.gameplay.seasonInterval + 1.0; t += rt.options().frameStep) rt.step();
+  EXPECT_EQ(engine::Atmosphere::current(), air);
+}
+
+TEST_F(LevelSettingTest, AModeOneLevelHasNoAtmosphereOfItsOwn) {
+  load(0);
+  EXPECT_EQ(engine::Atmosphere::current(), nullptr);
+  ASSERT_NE(levelRoot(0), nullptr);
+  EXPECT_EQ(levelRoot(0)->transform().find("Setting_port"), nullptr);
+}
+
+TEST_F(LevelSettingTest, EachSettingBuildsItsOwnSceneryAndNoneOfItOnTheRoad) {
+  load(8);
+  struct Expect {
+    int level;
+    std::string setting;
+    std::vector<std::string> has;
+    std::vector<std::string> hasNot;
+  };
+  const Expect kExpect[] = {
+      {8, "port", {"container_red", "container_blue", "sea", "crane_yellow", "lamp_glow"}, {"pine", "leaves"}},
+      {9, "snow", {"pine", "snow_white"}, {"container_red", "rock_layers"}},
+      {10, "night", {"lamp_glow", "pole_grey", "leaves"}, {"container_red", "rock_layers"}},
+      {11, "quarry", {"rock_layers", "spoil"}, {"pine", "leaves", "bark", "container_red"}},
+  };
+  const float asphaltEdge = content.look.world.road.width * 0.5f;
+  for (const Expect& e : kExpect) {
+    const scenes::LevelContent& level = content.gameplay.levels.at(static_cast<std::size_t>(e.level));
+    ASSERT_EQ(level.setting, e.setting);
+    GameObject* root = levelRoot(e.level);
+    ASSERT_NE(root, nullptr);
+    EXPECT_NE(root->transform().find("Setting_" + e.setting), nullptr) << e.setting;
+    const std::set<std::string> materials = sceneryMaterials(*root);
+    for (const std::string& m : e.has) EXPECT_TRUE(materials.count(m)) << e.setting << " has no " << m;
+    for (const std::string& m : e.hasNot) EXPECT_FALSE(materials.count(m)) << e.setting << " has " << m;
+    // Nothing of the scenery over the asphalt, however tall or long: the road
+    // and the triggers on it stay clear.
+    const scenes::RoadLine road = scenes::roadLine(scenes::levelRoute(level), 0.5f, 0.0f);
+    std::size_t vertices = 0;
+    for (engine::Transform* t : root->transform().find("Scenery")->children()) {
+      auto* r = t->gameObject().getComponent<engine::MeshRenderer>();
+      if (!r || !r->mesh()) continue;
+      for (const auto& v : r->mesh()->vertices) {
+        ++vertices;
+        float best = 1e9f;
+        for (glm::vec2 q : road.points) best = std::min(best, glm::length(glm::vec2(v.position.x, v.position.z) - q));
+        ASSERT_GT(best, asphaltEdge + 0.3f) << e.setting << ": " << t->gameObject().name();
+      }
+    }
+    EXPECT_GT(vertices, 2000u) << e.setting << " has hardly any scenery";
+  }
+  // The night's street lights light the road; the trucks and the traffic
+  // carry headlights.
+  int lamps = 0, headlights = 0;
+  rt.scenes().forEachObject([&](GameObject& o) {
+    auto* l = o.getComponent<engine::Light>();
+    if (!l) return;
+    if (o.name() == "Lamp" && o.transform().isChildOf(levelRoot(10)->transform())) ++lamps;
+    if (o.name() == "Headlights" && l->type() == engine::LightType::Spot) ++headlights;
+  });
+  EXPECT_GT(lamps, 5);
+  EXPECT_GE(headlights, 4 + 1);  // every garage truck and at least one traffic car
+}
+
+}  // namespace
