@@ -19,8 +19,6 @@ namespace {
 
 // Metres of land merged into one mesh per material; the renderer culls by tile.
 constexpr float kTile = 120.0f;
-// Metres of a model's foot that may sink into rising land.
-constexpr float kMostBuried = 0.8f;
 // Metres between a model's footprint and the asphalt's edge, and between the
 // points along the footprint's edges that are checked.
 constexpr float kRoadMargin = 0.4f;
@@ -129,7 +127,7 @@ void buildScenery(engine::Transform* level, const LevelContent& content, int lev
           y = std::min(y, h);
           top = std::max(top, h);
         }
-        if (top - y > kMostBuried) continue;
+        if (top - y > s.bury) continue;
         glm::mat4 m = glm::translate(glm::mat4(1.0f), glm::vec3(p.x, y - 0.05f, p.y));
         m = glm::rotate(m, glm::radians(heading), glm::vec3(0, 1, 0));
         m = glm::scale(m, glm::vec3(scale));

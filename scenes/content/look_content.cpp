@@ -95,7 +95,7 @@ ModelPartContent readPart(const JsonReader& r, const std::map<std::string, Mater
 }
 
 SceneryContent readScenery(const JsonReader& r) {
-  r.rejectUnknown({"model", "spacing", "offset", "scale", "chance", "faceRoad", "collide", "side", "lamp", "room"});
+  r.rejectUnknown({"model", "spacing", "offset", "scale", "chance", "faceRoad", "collide", "side", "lamp", "room", "bury"});
   SceneryContent s;
   s.model = r.string("model");
   s.spacing = num(r, "spacing", 1.0, 1000.0, 20.0f);
@@ -105,6 +105,7 @@ SceneryContent readScenery(const JsonReader& r) {
   s.faceRoad = r.boolean("faceRoad", false);
   s.collide = r.boolean("collide", false);
   s.room = num(r, "room", 0.0, 1000.0, 0.0f);
+  s.bury = num(r, "bury", 0.0, 500.0, s.bury);
   const std::string side = r.string("side", std::string("both"));
   if (side == "left") {
     s.side = -1;

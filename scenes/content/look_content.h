@@ -61,6 +61,10 @@ struct SceneryContent {
   bool collide = false;     // a static box the truck hits
   int side = 0;             // -1 left of the road only, 1 right only, 0 both
   float room = 0.0f;        // metres kept clear around it; 0: half the model's size
+  // Metres the land under it may climb across its footprint: more, and its
+  // far end would be buried, so the spot stays empty. Rock faces are meant
+  // to stand in the hillside.
+  float bury = 0.8f;
   // A lamp in each one (street lights): where in the model, its colour and
   // reach; no lamp when `lampRange` is 0.
   glm::vec3 lampAt{0.0f};

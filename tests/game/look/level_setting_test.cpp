@@ -89,57 +89,61 @@ TEST_F(LevelSettingTest, AModeOneLevelHasNoAtmosphereOfItsOwn) {
   EXPECT_EQ(levelRoot(0)->transform().find("Setting_port"), nullptr);
 }
 
-TEST_F(LevelSettingTest, EachSettingBuildsItsOwnSceneryAndNoneOfItOnTheRoad) {
-  load(8);
-  struct Expect {
-    int level;
-    std::string setting;
-    std::vector<std::string> has;
-    std::vector<std::string> hasNot;
-  };
-  const Expect kExpect[] = {
-      {8, "port", {"container_red", "container_blue", "sea", "crane_yellow", "lamp_glow"}, {"pine", "leaves"}},
-      {9, "snow", {"pine", "snow_white"}, {"container_red", "rock_layers"}},
-      {10, "night", {"lamp_glow", "pole_grey", "leaves"}, {"container_red", "rock_layers"}},
-      {11, "quarry", {"rock_layers", "spoil"}, {"pine", "leaves", "bark", "container_red"}},
-  };
+struct Expect {
+  int level;
+  std::string setting;
+  std::vector<std::string> has;
+  std::vector<std::string> hasNot;
+};
+
+class SettingSceneryTest : public LevelSettingTest, public ::testing::WithParamInterface<Expect> {};
+
+TEST_P(SettingSceneryTest, ItsOwnSceneryAndNoneOfItOnTheRoad) {
+  const Expect& e = GetParam();
+  load(e.level);  // a level's land is built when it first shows
+  const scenes::LevelContent& level = content.gameplay.levels.at(static_cast<std::size_t>(e.level));
+  ASSERT_EQ(level.setting, e.setting);
+  GameObject* root = levelRoot(e.level);
+  ASSERT_NE(root, nullptr);
+  EXPECT_NE(root->transform().find("Setting_" + e.setting), nullptr);
+  const std::set<std::string> materials = sceneryMaterials(*root);
+  for (const std::string& m : e.has) EXPECT_TRUE(materials.count(m)) << "no " << m;
+  for (const std::string& m : e.hasNot) EXPECT_FALSE(materials.count(m)) << m;
+  // Nothing of the scenery over the asphalt, however tall or long: the road
+  // and the triggers on it stay clear.
   const float asphaltEdge = content.look.world.road.width * 0.5f;
-  for (const Expect& e : kExpect) {
-    const scenes::LevelContent& level = content.gameplay.levels.at(static_cast<std::size_t>(e.level));
-    ASSERT_EQ(level.setting, e.setting);
-    GameObject* root = levelRoot(e.level);
-    ASSERT_NE(root, nullptr);
-    EXPECT_NE(root->transform().find("Setting_" + e.setting), nullptr) << e.setting;
-    const std::set<std::string> materials = sceneryMaterials(*root);
-    for (const std::string& m : e.has) EXPECT_TRUE(materials.count(m)) << e.setting << " has no " << m;
-    for (const std::string& m : e.hasNot) EXPECT_FALSE(materials.count(m)) << e.setting << " has " << m;
-    // Nothing of the scenery over the asphalt, however tall or long: the road
-    // and the triggers on it stay clear.
-    const scenes::RoadLine road = scenes::roadLine(scenes::levelRoute(level), 0.5f, 0.0f);
-    std::size_t vertices = 0;
-    for (engine::Transform* t : root->transform().find("Scenery")->children()) {
-      auto* r = t->gameObject().getComponent<engine::MeshRenderer>();
-      if (!r || !r->mesh()) continue;
-      for (const auto& v : r->mesh()->vertices) {
-        ++vertices;
-        float best = 1e9f;
-        for (glm::vec2 q : road.points) best = std::min(best, glm::length(glm::vec2(v.position.x, v.position.z) - q));
-        ASSERT_GT(best, asphaltEdge + 0.3f) << e.setting << ": " << t->gameObject().name();
-      }
+  const scenes::RoadLine road = scenes::roadLine(scenes::levelRoute(level), 0.5f, 0.0f);
+  std::size_t vertices = 0;
+  for (engine::Transform* t : root->transform().find("Scenery")->children()) {
+    auto* r = t->gameObject().getComponent<engine::MeshRenderer>();
+    if (!r || !r->mesh()) continue;
+    for (const auto& v : r->mesh()->vertices) {
+      ++vertices;
+      float best = 1e9f;
+      for (glm::vec2 q : road.points) best = std::min(best, glm::length(glm::vec2(v.position.x, v.position.z) - q));
+      ASSERT_GT(best, asphaltEdge + 0.3f) << t->gameObject().name();
     }
-    EXPECT_GT(vertices, 2000u) << e.setting << " has hardly any scenery";
   }
-  // The night's street lights light the road; the trucks and the traffic
-  // carry headlights.
+  EXPECT_GT(vertices, 2000u) << "hardly any scenery";
+  // Lamps only where the setting has street lights; every garage truck and
+  // the traffic carry headlights.
   int lamps = 0, headlights = 0;
   rt.scenes().forEachObject([&](GameObject& o) {
     auto* l = o.getComponent<engine::Light>();
     if (!l) return;
-    if (o.name() == "Lamp" && o.transform().isChildOf(levelRoot(10)->transform())) ++lamps;
+    if (o.name() == "Lamp" && o.transform().isChildOf(root->transform())) ++lamps;
     if (o.name() == "Headlights" && l->type() == engine::LightType::Spot) ++headlights;
   });
-  EXPECT_GT(lamps, 5);
-  EXPECT_GE(headlights, 4 + 1);  // every garage truck and at least one traffic car
+  EXPECT_EQ(lamps > 5, materials.count("lamp_glow") == 1) << lamps << " lamps";
+  EXPECT_GE(headlights, 4 + 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ModeTwo, SettingSceneryTest,
+    ::testing::Values(Expect{8, "port", {"container_red", "container_blue", "sea", "crane_yellow", "lamp_glow"}, {"pine", "leaves"}},
+                      Expect{9, "snow", {"pine", "snow_white"}, {"container_red", "rock_layers", "lamp_glow"}},
+                      Expect{10, "night", {"lamp_glow", "pole_grey", "leaves"}, {"container_red", "rock_layers"}},
+                      Expect{11, "quarry", {"rock_layers", "spoil"}, {"pine", "leaves", "bark", "container_red"}}),
+    [](const ::testing::TestParamInfo<Expect>& info) { return info.param.setting; });
 
 }  // namespace
