@@ -111,7 +111,11 @@ LevelDrive driveLevel(scenes::GameContent content, int level, DriveStyle style, 
     }
   }
   if (out.stuckAt.empty()) {
-    pilot.setTarget(data.finish.at);
+    if (data.finishTrailerInside) {
+      pilot.backInto(data.finish.at, data.finish.heading);
+    } else {
+      pilot.setTarget(data.finish.at);
+    }
     if (!stepUntil([&] { return gm->Complete_Panel->activeSelf(); }, remaining())) out.stuckAt = "the finish";
   }
   out.completed = gm->Complete_Panel->activeSelf();

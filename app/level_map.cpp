@@ -8,6 +8,7 @@
 #include "app/level_drive.h"
 #include "app/map_canvas.h"
 #include "app/run_options.h"
+#include "scenes/content/level_shape.h"
 
 namespace app {
 
@@ -203,9 +204,17 @@ int writeLevelMap(const std::filesystem::path& contentFile, int level, const std
     m.disc(c, 10.0f, kCheckpoint);
     label(m, c, std::to_string(i + 1), 2.0f, kInk);
   }
-  box(m, v, data.finish.at, data.finish.heading, {10.0f, 4.0f}, kInk, 1.0f);
-  box(m, v, data.finish.at, data.finish.heading, {9.0f, 3.0f}, kFinish, 1.0f);
-  m.text(v(data.finish.at) + glm::vec2(14, -8), "FINISH", 2.0f, kInk);
+  if (data.finishTrailerInside) {
+    // A bay: its whole volume, where the trailer must stand.
+    const glm::vec3 bay = scenes::finishVolume(data, loaded.content->gameplay.triggers);
+    box(m, v, data.finish.at, data.finish.heading, {bay.x, bay.z}, kFinish, 0.8f);
+    outline(m, v, data.finish.at, data.finish.heading, {bay.x, bay.z}, kInk);
+    m.text(v(data.finish.at) + glm::vec2(14, -8), "FINISH BAY", 2.0f, kInk);
+  } else {
+    box(m, v, data.finish.at, data.finish.heading, {10.0f, 4.0f}, kInk, 1.0f);
+    box(m, v, data.finish.at, data.finish.heading, {9.0f, 3.0f}, kFinish, 1.0f);
+    m.text(v(data.finish.at) + glm::vec2(14, -8), "FINISH", 2.0f, kInk);
+  }
   legend(m, level, data, drive, top, scale);
 
   std::string error;

@@ -1,7 +1,10 @@
 #include "app/route_driver.h"
 
+#include <cmath>
+
 #include "engine/runtime.h"
 #include "engine/scene_manager.h"
+#include "game/gameplay/ParkingBay.h"
 #include "platform/vehicle/vehicle_controller.h"
 
 namespace app {
@@ -9,6 +12,9 @@ namespace app {
 namespace {
 // The order a level is driven in, by the tags of its trigger objects.
 constexpr const char* kRouteTags[] = {"AttachTrailer", "CheckPoint", "Finish"};
+
+// A finish that wants the trailer backed into it, not the cab driven in.
+bool isBay(const engine::GameObject& target) { return target.getComponent<game::ParkingBay>() != nullptr; }
 
 engine::GameObject* firstActive(const std::string& nameOrTag) {
   if (engine::GameObject* o = engine::GameObject::findWithTag(nameOrTag)) return o;
@@ -53,7 +59,13 @@ bool RouteDriver::tick() {
   }
   vehicle::Autopilot* pilot = pilotFor(*truck);
   target_ = *target;
-  pilot->setTarget(target->transform().position());
+  if (isBay(*target)) {
+    const engine::Transform& bay = target->transform();
+    const glm::vec3 out = bay.forward();
+    pilot->backInto(bay.position(), glm::degrees(std::atan2(out.x, out.z)));
+  } else {
+    pilot->setTarget(target->transform().position());
+  }
   if (!goal_.empty() && pilot->arrived()) goalReached_ = true;
   return true;
 }

@@ -20,6 +20,7 @@
 #include "game/gameplay/LookAt.h"
 #include "game/gameplay/MoveObjctSmothly.h"
 #include "game/gameplay/MovePathScript.h"
+#include "game/gameplay/ParkingBay.h"
 #include "game/gameplay/RotateCheckpoint.h"
 #include "game/gameplay/Shadow.h"
 #include "game/gameplay/Timer.h"
@@ -170,7 +171,11 @@ GameObject& finish(Transform* level, const LevelContent& content, const Land& la
   GameObject& gate = placed("Finish", level, land, content.finish);
   look.place(drawn::kFinishGate, &gate.transform(), onGround(content.finish.at));
   GameObject& t = GameObject::create("FinishTrigger", &gate.transform());
-  trigger(t, "Finish", triggers.finish);
+  trigger(t, "Finish", finishVolume(content, triggers));
+  if (content.finishTrailerInside) {
+    t.addComponent<game::ParkingBay>().TrailerSize = {2.4f, content.trailerLength};
+    look.place(drawn::kTrailerBay, &gate.transform(), onGround(content.finish.at));
+  }
   return gate;
 }
 

@@ -154,11 +154,28 @@ void road(engine::Transform* parent, const std::string& name, const RoadLine& li
 std::vector<glm::vec2> levelRoute(const LevelContent& level) {
   std::vector<glm::vec2> out{{level.start.at.x, level.start.at.z}, {level.trailerPoint.at.x, level.trailerPoint.at.z}};
   for (const glm::vec3& c : level.checkpoints) out.push_back({c.x, c.z});
-  out.push_back({level.finish.at.x, level.finish.at.z});
+  // A bay lies beside the route's end, reached backing up along its apron.
+  if (!level.finishTrailerInside) out.push_back({level.finish.at.x, level.finish.at.z});
   // Places on top of each other make no road between them.
   out.erase(std::unique(out.begin(), out.end(), [](glm::vec2 a, glm::vec2 b) { return glm::length(a - b) < 0.5f; }),
             out.end());
   return out;
+}
+
+std::vector<glm::vec2> bayApron(const LevelContent& level) {
+  if (!level.finishTrailerInside) return {};
+  const glm::vec2 bay(level.finish.at.x, level.finish.at.z);
+  const float h = glm::radians(level.finish.heading);
+  const glm::vec2 out(std::sin(h), std::cos(h));
+  glm::vec2 join = bay + out * (level.trailerLength + 6.0f);
+  float best = 1e9f;
+  for (glm::vec2 p : levelRoute(level)) {
+    if (glm::length(p - bay) < best) {
+      best = glm::length(p - bay);
+      join = p;
+    }
+  }
+  return {bay - out * (level.trailerLength * 0.5f + 2.5f), join};
 }
 
 RoadLine roadLine(const std::vector<glm::vec2>& input, float step, float extend, bool closed) {
@@ -258,7 +275,13 @@ FlatGround levelFlatGround(const LevelContent& level) {
     if (!loop.empty()) loop.push_back(loop.front());
     flat.lines.push_back(std::move(loop));
   }
-  for (const ObstacleContent& o : level.obstacles) flat.spots.push_back({o.pose.at.x, o.pose.at.z});
+  if (std::vector<glm::vec2> apron = bayApron(level); !apron.empty()) flat.lines.push_back(std::move(apron));
+  // A long barrier stands on flat land all along, not only at its middle.
+  for (const ObstacleContent& o : level.obstacles) {
+    const float h = glm::radians(o.pose.heading);
+    const glm::vec2 c(o.pose.at.x, o.pose.at.z), along = glm::vec2(std::sin(h), std::cos(h)) * (o.size.z * 0.5f);
+    flat.lines.push_back({c - along, c + along});
+  }
   for (const glm::vec3& p : level.props) flat.spots.push_back({p.x, p.z});
   flat.index();
   return flat;
@@ -333,6 +356,11 @@ void buildGround(engine::Transform* level, const LevelContent& content, int leve
 
   const RoadLine line = roadLine(levelRoute(content), world.road.step, 12.0f);
   road(level, "Road", line, f, world.road, look, true);
+  engine::Transform* main = level->find("Road");
+  if (const std::vector<glm::vec2> apron = bayApron(content); !apron.empty()) {
+    // Under the road's own object, so whatever draws the road draws the apron too.
+    road(main ? main : level, "BayApron", roadLine(apron, world.road.step, 0.0f), f, world.road, look, false);
+  }
   for (std::size_t i = 0; i < content.traffic.size(); ++i) {
     std::vector<glm::vec2> loop;
     for (const glm::vec3& w : content.traffic[i].path) loop.push_back({w.x, w.z});

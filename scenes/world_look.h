@@ -24,6 +24,9 @@ struct RoadLine {
 // The places a level's road runs through, in driving order: start, trailer
 // point, checkpoints, finish.
 std::vector<glm::vec2> levelRoute(const LevelContent& level);
+// A bay finish is backed into off the route: its apron runs from the bay's
+// back wall to the route's place nearest the bay. Empty for other finishes.
+std::vector<glm::vec2> bayApron(const LevelContent& level);
 // A smooth line through the points, `step` metres between samples, running
 // `extend` metres past both ends (closed: back round to the first point).
 RoadLine roadLine(const std::vector<glm::vec2>& points, float step, float extend, bool closed = false);

@@ -10,6 +10,7 @@
 #include "game/gameplay/Checkpoint_Manager.h"
 #include "game/gameplay/Game_Manager.h"
 #include "game/gameplay/GameplayCalls.h"
+#include "game/gameplay/ParkingBay.h"
 #include "game/gameplay/Timer.h"
 
 namespace game {
@@ -43,7 +44,8 @@ void Vehicle_collision::onCollisionEnter(const engine::Collision& collision) {
 
 void Vehicle_collision::onTriggerEnter(engine::Collider& other) {
   if (other.compareTag("Finish")) {
-    Finish(other);
+    // A bay is finished by the trailer standing in it (ParkingBay), not by the cab.
+    if (!other.gameObject().getComponent<ParkingBay>()) Finish(other);
   } else if (other.compareTag("AttachTrailer")) {
     AttachTrailer(other);
   } else if (other.compareTag("CheckPoint")) {

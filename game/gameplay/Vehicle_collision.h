@@ -25,6 +25,9 @@ class Vehicle_collision : public engine::Behaviour {
 
   // The coupling's end, 3.5 s after the trailer point.
   void DelayAttach();
+  // A bay finish saw the trailer parked inside it: the level is done, as
+  // when the cab crosses an ordinary finish.
+  void TrailerParked(engine::Collider& bay) { Finish(bay); }
 
  private:
   void Finish(engine::Collider& trigger);

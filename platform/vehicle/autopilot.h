@@ -21,7 +21,13 @@ class Autopilot : public engine::Behaviour, public InputSource {
   float reverseSpeed = 6.0f;  // km/h
 
   void setTarget(const glm::vec3& point);
+  // Backs the hitched trailer into a bay: the trailer's centre to `centre`,
+  // the rig facing out of the bay along `heading` (degrees). Steers on the
+  // hitch angle, as a driver does; without a trailer it backs the truck.
+  void backInto(const glm::vec3& centre, float heading);
   void clearTarget();
+  // Backing into a bay.
+  bool backingIn() const { return bay_; }
   bool hasTarget() const { return hasTarget_; }
   bool arrived() const;
   // Backing up to the target this step.
@@ -37,6 +43,15 @@ class Autopilot : public engine::Behaviour, public InputSource {
   bool hasTarget_ = false;
   void driveForward(VehicleController& v, float angle, float distance);
   void driveBackward(VehicleController& v, const glm::vec3& local);
+  void backIntoBay(VehicleController& v);
+  // How far the reference point (the trailer's centre, or the truck's) still
+  // stands out of the bay, along its axis.
+  float outOfBay(const VehicleController& v) const;
+  glm::vec3 referencePoint(const VehicleController& v) const;
+  void holdReverseSpeed(VehicleController& v, float kmh);
+
+  bool bay_ = false;
+  float bayHeading_ = 0.0f;
 
   DriveInput next_;
   bool reversing_ = false;

@@ -108,7 +108,11 @@ LevelContent readLevel(const JsonReader& r) {
   l.trailerPaint = trailer.vec3("paint");
   l.trailerMass = static_cast<float>(trailer.number("mass", 1000.0, 40000.0, l.trailerMass));
   l.checkpoints = readPoints(r, "checkpoints", 1);
-  l.finish = readPose(r.object("finish"));
+  const JsonReader finish = r.object("finish");
+  finish.rejectUnknown({"at", "heading", "trailerInside", "size"});
+  l.finish = readPoseMembers(finish);
+  l.finishTrailerInside = finish.boolean("trailerInside", false);
+  if (finish.has("size")) l.finishSize = readSize(finish, "size");
   for (const JsonReader& o : r.array("obstacles")) {
     o.rejectUnknown({"at", "heading", "size"});
     l.obstacles.push_back({readPoseMembers(o), o.vec3("size")});

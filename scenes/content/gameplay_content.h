@@ -80,6 +80,10 @@ struct LevelContent {
   float trailerMass = 12000.0f;  // kilograms, loaded
   std::vector<glm::vec3> checkpoints;
   PoseContent finish;
+  // A bay finish: the level ends once the hitched trailer stands wholly
+  // inside the finish volume (backed in), not when the cab touches it.
+  bool finishTrailerInside = false;
+  glm::vec3 finishSize{0.0f};  // the volume's own size; zero: the shared finish size
   std::vector<ObstacleContent> obstacles;
   std::vector<glm::vec3> props;
   std::vector<TrafficContent> traffic;

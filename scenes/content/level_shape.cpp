@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -73,7 +74,21 @@ float checkpointHeading(const LevelContent& level, std::size_t i) {
   return glm::degrees(std::atan2(at.x - from.x, at.z - from.z));
 }
 
+glm::vec3 finishVolume(const LevelContent& level, const TriggerSizesContent& triggers) {
+  return level.finishSize.x > 0.0f ? level.finishSize : triggers.finish;
+}
+
 void checkLevelShape(const JsonReader& level, const LevelContent& content, const TriggerSizesContent& triggers) {
+  // A bay the trailer cannot stand wholly inside could never be finished.
+  const glm::vec3 bay = finishVolume(content, triggers);
+  if (content.finishTrailerInside && (bay.z < content.trailerLength + 0.5f || bay.x < 3.0f)) {
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "the trailer (%.1f m long) cannot stand inside a finish volume of %.1f by %.1f m; give the finish "
+                  "a \"size\" that holds it",
+                  content.trailerLength, bay.x, bay.z);
+    level.object("finish").fail(line);
+  }
   std::vector<Volume> volumes;
   volumes.push_back({footprint(content.trailerPoint.at, content.trailerPoint.heading, triggers.trailerPoint),
                      "the trailer point", "trailerPoint", std::string::npos});
@@ -81,7 +96,7 @@ void checkLevelShape(const JsonReader& level, const LevelContent& content, const
     volumes.push_back({footprint(content.checkpoints[i], checkpointHeading(content, i), triggers.checkpoint),
                        "checkpoint " + std::to_string(i + 1), "checkpoints", i});
   }
-  volumes.push_back({footprint(content.finish.at, content.finish.heading, triggers.finish), "the finish", "finish",
+  volumes.push_back({footprint(content.finish.at, content.finish.heading, finishVolume(content, triggers)), "the finish", "finish",
                      std::string::npos});
   for (const Volume& v : volumes) {
     for (std::size_t o = 0; o < content.obstacles.size(); ++o) {

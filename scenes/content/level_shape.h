@@ -22,6 +22,9 @@ bool overlaps(const Footprint& a, const Footprint& b);
 // before it, or from the trailer point for the first.
 float checkpointHeading(const LevelContent& level, std::size_t i);
 
+// The size of the level's finish volume: its own, or the shared one.
+glm::vec3 finishVolume(const LevelContent& level, const TriggerSizesContent& triggers);
+
 // Refuses a level whose volumes cannot work: a trigger inside a fatal
 // obstacle (the truck would fail on reaching it) or two triggers sharing
 // ground (one entry would count for both). One line each, at its JSON path.

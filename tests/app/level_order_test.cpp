@@ -11,7 +11,7 @@ namespace {
 
 // The levels whose shape is built to order them; the table grows as levels
 // are redesigned.
-constexpr int kOrderedLevels[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11};
+constexpr int kOrderedLevels[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
 
 class LevelOrderTest : public ::testing::TestWithParam<int> {};
 

@@ -46,10 +46,23 @@ const ShapeCase kShapeCases[] = {
      "gameplay.levels[4].checkpoints[2]: checkpoint 3 overlaps checkpoint 2"},
     {"last checkpoint on the finish",
      [](nlohmann::json& j) {
-       nlohmann::json& l = level(j, 6);
+       nlohmann::json& l = level(j, 3);
        l["checkpoints"][l["checkpoints"].size() - 1]["at"] = l["finish"]["at"];
      },
      "overlaps"},
+    {"bay too short for its trailer",
+     [](nlohmann::json& j) {
+       nlohmann::json& l = level(j, 4);
+       l["finish"]["trailerInside"] = true;
+       l["finish"]["size"] = {5, 5, 6};
+     },
+     "gameplay.levels[4].finish: the trailer (9.0 m long) cannot stand inside a finish volume of 5.0 by 6.0 m"},
+    {"bay with the shared finish size",
+     [](nlohmann::json& j) {
+       nlohmann::json& l = level(j, 0);
+       l["finish"]["trailerInside"] = true;
+     },
+     "gameplay.levels[0].finish: the trailer (9.0 m long) cannot stand inside"},
     {"trailer point on the first checkpoint",
      [](nlohmann::json& j) { level(j, 0)["checkpoints"][0]["at"] = level(j, 0)["trailerPoint"]["at"]; },
      "gameplay.levels[0].checkpoints[0]: checkpoint 1 overlaps the trailer point"},

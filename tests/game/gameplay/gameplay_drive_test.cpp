@@ -88,7 +88,11 @@ class GameplayDriveTest : public ::testing::TestWithParam<int> {
       }
     }
     if (r.where.empty()) {
-      pilot.setTarget(data.finish.at);
+      if (data.finishTrailerInside) {
+        pilot.backInto(data.finish.at, data.finish.heading);
+      } else {
+        pilot.setTarget(data.finish.at);
+      }
       if (!stepUntil([&] { return gm->Complete_Panel->activeSelf(); }, limit)) r.where = "finish";
     }
     r.completed = gm->Complete_Panel->activeSelf();

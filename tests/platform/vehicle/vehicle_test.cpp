@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/physics/collider.h"
@@ -223,6 +225,47 @@ TEST_F(VehicleTest, BackingWithATrailerTheAutopilotKeepsItStraight) {
   }
   EXPECT_TRUE(pilot.arrived()) << "at " << truck->transform().position().x << ", " << z();
   EXPECT_LT(folded, 20.0f) << "degrees the trailer folded";
+}
+
+// A bay off to one side and turned from the rig: the autopilot steers on the
+// hitch angle until the trailer lies along the bay, centred in it.
+TEST_F(VehicleTest, TheAutopilotBacksATrailerIntoABayOffToOneSide) {
+  struct Case {
+    glm::vec3 bay;
+    float heading;
+  };
+  const Case kCases[] = {{{2.0f, 0.0f, -45.0f}, 0.0f}, {{-2.0f, 0.0f, -45.0f}, 5.0f}, {{0.5f, 0.0f, -40.0f}, -8.0f}};
+  for (const Case& c : kCases) {
+    engine::Runtime fresh;
+    GameObject& g = GameObject::create("Ground");
+    g.transform().setPosition({0.0f, -0.5f, 0.0f});
+    g.addComponent<engine::BoxCollider>().setSize({600.0f, 1.0f, 600.0f});
+    GameObject& root = GameObject::create("Truck");
+    root.transform().setPosition({0.0f, 0.9f, 0.0f});
+    VehicleController& rig = vehicle::buildTruck(root, vehicle::TruckSpec{});
+    GameObject& t = GameObject::create("Trailer");
+    t.setActive(false);
+    vehicle::TrailerSpec spec;
+    spec.kingpin = {0.0f, 0.0f, spec.length * 0.5f + 1.0f};
+    t.transform().setPosition({0.0f, 0.9f, -(5.0f + spec.length * 0.5f)});
+    vehicle::Trailer& trailer = vehicle::buildTrailer(t, spec);
+    t.setActive(true);
+    fresh.stepSeconds(1.0);
+    ASSERT_TRUE(trailer.hitched());
+    auto& pilot = GameObject::create("Pilot").addComponent<vehicle::Autopilot>();
+    pilot.vehicle = rig;
+    pilot.backInto(c.bay, c.heading);
+    for (int i = 0; i < 60 * 90 && !pilot.arrived(); ++i) fresh.step();
+    const glm::vec3 at = trailer.transform().position();
+    const float h = glm::radians(c.heading);
+    const glm::vec3 right(std::cos(h), 0.0f, -std::sin(h));
+    const glm::vec3 f = trailer.transform().forward();
+    const float turned = std::remainder(glm::degrees(std::atan2(f.x, f.z)) - c.heading, 360.0f);
+    EXPECT_TRUE(pilot.arrived()) << "bay at " << c.bay.x << ": trailer at " << at.x << ", " << at.z;
+    EXPECT_LT(std::abs(glm::dot(at - c.bay, right)), 0.6f) << "metres off the bay's axis, bay at " << c.bay.x;
+    EXPECT_LT(std::abs(turned), 6.0f) << "degrees off the bay's heading, bay at " << c.bay.x;
+    EXPECT_LT(std::abs(trailer.articulation()), 10.0f) << "folded, bay at " << c.bay.x;
+  }
 }
 
 }  // namespace
