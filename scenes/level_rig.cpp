@@ -161,7 +161,7 @@ vehicle::TrailerSpec trailerSpec(const TrailerKindContent& kind, float length, f
   spec.mass = mass;
   spec.centreOfMassHeight = kind.centreOfMassHeight;
   spec.brakeTorque = kind.brakeTorque;
-  spec.resistance = {kind.rollingCoefficient, kind.dragArea};
+  spec.resistance = resistanceSpec(kind.resistance);
   spec.suspension = suspensionSpec(kind.suspension);
   spec.kingpin = trailerKingpin(length);
   return spec;

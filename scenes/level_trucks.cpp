@@ -123,6 +123,7 @@ vehicle::TruckSpec truckSpec(const LevelTruckContent& data) {
   spec.gearbox.shiftUpRpm = d.gearbox.shiftUpRpm;
   spec.gearbox.shiftDownRpm = d.gearbox.shiftDownRpm;
   spec.suspension = suspensionSpec(d.suspension);
+  spec.resistance = resistanceSpec(d.resistance);
   return spec;
 }
 

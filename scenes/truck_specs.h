@@ -20,6 +20,8 @@ inline vehicle::SuspensionSpec suspensionSpec(const SuspensionContent& s) {
   return spec;
 }
 
+inline vehicle::Resistance resistanceSpec(const ResistanceContent& r) { return {r.rollingCoefficient, r.dragArea}; }
+
 // The truck a level's data describes, without its paint.
 vehicle::TruckSpec truckSpec(const LevelTruckContent& data);
 // A trailer of this kind, length and mass, without its paint.

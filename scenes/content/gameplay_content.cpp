@@ -139,8 +139,7 @@ TrailerKindContent readTrailerKind(const JsonReader& r) {
   TrailerKindContent t;
   t.centreOfMassHeight = static_cast<float>(r.number("centreOfMassHeight", 0.0, 3.0));
   t.brakeTorque = readBrakeTorque(r);
-  t.rollingCoefficient = static_cast<float>(r.number("rollingCoefficient", 0.0, 0.1));
-  t.dragArea = static_cast<float>(r.number("dragArea", 0.0, 20.0));
+  t.resistance = readResistance(r);
   t.suspension = readSuspension(r.object("suspension"));
   return t;
 }

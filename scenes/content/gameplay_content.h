@@ -34,8 +34,7 @@ struct LevelTruckContent {
 struct TrailerKindContent {
   float centreOfMassHeight = 0.4f;  // metres above the axles
   float brakeTorque = 30000.0f;     // newton-metres over all wheels
-  float rollingCoefficient = 0.008f;
-  float dragArea = 2.0f;            // m²: the box in the truck's wake
+  ResistanceContent resistance{0.008f, 2.0f};  // the box rides in the truck's wake
   SuspensionContent suspension{160000.0f, 16000.0f, 0.3f, 90000.0f};
 };
 

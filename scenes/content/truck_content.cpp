@@ -71,6 +71,10 @@ GearboxContent readGearbox(const JsonReader& r, const EngineContent* engine, boo
 
 float readBrakeTorque(const JsonReader& r) { return num(r, "brakeTorque", 1000.0, 200000.0); }
 
+ResistanceContent readResistance(const JsonReader& r) {
+  return {num(r, "rollingCoefficient", 0.0, 0.1), num(r, "dragArea", 0.0, 20.0)};
+}
+
 SuspensionContent readSuspension(const JsonReader& r) {
   r.rejectUnknown({"spring", "damper", "travel", "antiRoll"});
   SuspensionContent s;
@@ -82,7 +86,8 @@ SuspensionContent readSuspension(const JsonReader& r) {
 }
 
 const std::vector<const char*>& driveKeys() {
-  static const std::vector<const char*> kKeys{"wheelbase", "brakeTorque", "engine", "gearbox", "suspension"};
+  static const std::vector<const char*> kKeys{"wheelbase", "brakeTorque", "engine",  "gearbox",
+                                              "suspension", "rollingCoefficient", "dragArea"};
   return kKeys;
 }
 
@@ -96,6 +101,7 @@ DriveContent readDrive(const JsonReader& r, float topSpeed) {
   const JsonReader gearbox = r.object("gearbox");
   d.gearbox = readGearbox(gearbox, engineClean ? &d.engine : nullptr, gearboxClean);
   d.suspension = readSuspension(r.object("suspension"));
+  d.resistance = readResistance(r);
   // The top gear must reach the truck's top speed before the governor cuts in.
   if (engineClean && gearboxClean && !d.gearbox.ratios.empty()) {
     const double reach = d.engine.governedRpm / kRadPerSecToRpm /

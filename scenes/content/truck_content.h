@@ -32,16 +32,26 @@ struct SuspensionContent {
   float antiRoll = 90000.0f;   // newtons per metre across an axle
 };
 
+// What slows a vehicle rolling free: its tyres, and the air it pushes.
+struct ResistanceContent {
+  float rollingCoefficient = 0.008f;  // per newton of weight
+  float dragArea = 6.0f;              // drag coefficient times frontal area, m²
+};
+
 struct DriveContent {
   float wheelbase = 4.6f;      // metres, front axle to the rear tandem's middle
   float brakeTorque = 24000.0f;  // newton-metres over all wheels
   EngineContent engine;
   GearboxContent gearbox;
   SuspensionContent suspension;
+  ResistanceContent resistance;
 };
 
 // The brakes' torque over all of a vehicle's wheels, newton-metres.
 float readBrakeTorque(const JsonReader& vehicle);
+
+// Reads the members "rollingCoefficient" and "dragArea" of a vehicle.
+ResistanceContent readResistance(const JsonReader& vehicle);
 
 // Reads a set of springs (a truck's or a trailer's), each member range-checked.
 SuspensionContent readSuspension(const JsonReader& suspension);

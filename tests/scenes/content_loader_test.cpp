@@ -90,6 +90,10 @@ const BadCase kBadCases[] = {
        j["gameplay"]["levels"][3]["trailer"].erase("kind");
      },
      "gameplay.levels[3].trailer: names no kind, and no trailer 'standard' in gameplay.trailers; nearest: 'box'"},
+    {"truck of a parachute's drag", [](nlohmann::json& j) { j["gameplay"]["trucks"][2]["dragArea"] = 40; },
+     "gameplay.trucks[2].dragArea: 40 is outside the range"},
+    {"truck without rolling resistance", [](nlohmann::json& j) { j["gameplay"]["trucks"][1].erase("rollingCoefficient"); },
+     "gameplay.trucks[1].rollingCoefficient: missing"},
     {"crate of no weight", [](nlohmann::json& j) { j["gameplay"]["prop"]["mass"] = 0; },
      "gameplay.prop.mass: 0 is outside the range"},
     {"flat crate", [](nlohmann::json& j) { j["gameplay"]["prop"]["size"] = {1.2, 0, 1.2}; },

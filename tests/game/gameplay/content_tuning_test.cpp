@@ -15,6 +15,7 @@
 #include "game/menu/Main_Menu.h"
 #include "game/ui/AutoTypeText.h"
 #include "platform/vehicle/trailer.h"
+#include "platform/vehicle/vehicle_controller.h"
 #include "scenes/content/content.h"
 #include "scenes/game_scenes.h"
 
@@ -26,13 +27,15 @@ glm::vec3 triggerSize(engine::Scene& scene, const char* object) {
   return box ? box->size() : glm::vec3(-1.0f);
 }
 
-TEST(ContentTuningTest, TriggerSizesPropsTypingAndTruckPaintsComeFromTheContent) {
+TEST(ContentTuningTest, TriggerSizesPropsTypingAndTrucksPaintsAndDragComeFromTheContent) {
   auto loaded = scenes::loadContent(scenes::defaultContentFile());
   ASSERT_TRUE(loaded.content);
   scenes::GameContent content = std::move(*loaded.content);
   content.gameplay.triggers = {{9.0f, 4.5f, 7.0f}, {13.0f, 6.0f, 5.0f}, {15.0f, 5.5f, 9.0f}};
   content.gameplay.prop = {{1.5f, 0.8f, 2.0f}, 450.0f};
   content.gameplay.instructionLetterSeconds = 0.125f;
+  ASSERT_EQ(content.gameplay.trucks[0].object, "Truck_Hauler");
+  content.gameplay.trucks[0].drive.resistance = {0.015f, 7.5f};
   ASSERT_FALSE(content.gameplay.levels[0].props.empty());
   const glm::vec3 paint{0.25f, 0.5f, 0.75f};
   content.menu.trucks[0].paintColour = paint;
@@ -56,7 +59,9 @@ TEST(ContentTuningTest, TriggerSizesPropsTypingAndTruckPaintsComeFromTheContent)
 
   // Some renderer of the first truck wears the paint.
   engine::GameObject* truck = level.find("Truck_Hauler");
-  ASSERT_TRUE(truck);
+  ASSERT_TRUE(truck && truck->getComponent<vehicle::VehicleController>());
+  EXPECT_FLOAT_EQ(truck->getComponent<vehicle::VehicleController>()->resistance.rollingCoefficient, 0.015f);
+  EXPECT_FLOAT_EQ(truck->getComponent<vehicle::VehicleController>()->resistance.dragArea, 7.5f);
   bool painted = false;
   for (auto* r : truck->getComponentsInChildren<engine::MeshRenderer>(true)) {
     const auto material = r->sharedMaterial();
@@ -73,8 +78,7 @@ TEST(ContentTuningTest, EachTrailerRunsOnTheGearOfItsKind) {
   scenes::TrailerKindContent heavy;
   heavy.centreOfMassHeight = 0.9f;
   heavy.brakeTorque = 41000.0f;
-  heavy.rollingCoefficient = 0.02f;
-  heavy.dragArea = 3.5f;
+  heavy.resistance = {0.02f, 3.5f};
   heavy.suspension = {210000.0f, 21000.0f, 0.25f, 70000.0f};
   content.gameplay.trailers["heavy"] = heavy;
   content.gameplay.levels[1].trailerKind = "heavy";
@@ -94,8 +98,8 @@ TEST(ContentTuningTest, EachTrailerRunsOnTheGearOfItsKind) {
     const auto* trailer = t->getComponent<vehicle::Trailer>();
     const auto* body = t->getComponent<engine::Rigidbody>();
     ASSERT_TRUE(trailer && body) << name;
-    EXPECT_FLOAT_EQ(trailer->dragArea, kind.dragArea) << name;
-    EXPECT_FLOAT_EQ(trailer->rollingCoefficient, kind.rollingCoefficient) << name;
+    EXPECT_FLOAT_EQ(trailer->dragArea, kind.resistance.dragArea) << name;
+    EXPECT_FLOAT_EQ(trailer->rollingCoefficient, kind.resistance.rollingCoefficient) << name;
     EXPECT_FLOAT_EQ(trailer->maxBrakeTorque, kind.brakeTorque) << name;
     EXPECT_FLOAT_EQ(body->centerOfMass().y, kind.centreOfMassHeight) << name;
     const auto wheels = t->getComponentsInChildren<engine::WheelCollider>(true);
