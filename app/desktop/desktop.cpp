@@ -43,9 +43,6 @@ std::string keyName(SDL_Keycode key) {
   return name;
 }
 
-// Banners are laid out in density-independent units; a window this tall
-// reads like a phone held sideways.
-float densityFor(glm::ivec2 size) { return std::max(1.0f, static_cast<float>(size.y) / 480.0f); }
 
 }  // namespace
 
@@ -241,7 +238,7 @@ void Desktop::sendScreen(engine::Runtime& runtime) {
   if (!runtime.system<adsdk::Sdk>()) return;
   const glm::ivec2 size = window_.drawableSize();
   const std::string screen =
-      std::to_string(size.x) + " " + std::to_string(size.y) + " " + app::floatText(densityFor(size));
+      std::to_string(size.x) + " " + std::to_string(size.y) + " " + app::floatText(UiLayout::densityOf(size));
   if (screen == lastScreen_) return;
   lastScreen_ = screen;
   input(runtime, "screen", screen);

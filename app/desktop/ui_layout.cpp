@@ -27,6 +27,16 @@ bool fillsCanvas(const engine::RectTransform& rect, glm::vec2 reference) {
   return near(r.x, 0) && near(r.y, 0) && near(r.width, reference.x) && near(r.height, reference.y);
 }
 
+// Pixels per reference unit for a canvas on this content area. Held
+// sideways, the whole reference fits. Held upright, the reference fits
+// turned a quarter (its short side across the screen): the UI keeps the
+// size it has on a phone held sideways, elements pinned to an edge follow
+// it inward, and the middle stays the middle.
+float fitScale(glm::vec2 area, glm::vec2 reference) {
+  if (area.x >= area.y) return std::min(area.x / reference.x, area.y / reference.y);
+  return std::min(area.x / reference.y, area.y / reference.x);
+}
+
 }  // namespace
 
 // A parent's rectangle in logical canvas units (origin lower left), and
@@ -60,6 +70,8 @@ glm::vec4 UiLayout::safeAreaOf(glm::vec2 screen) {
   return {m, m, screen.x - m, screen.y - m};
 }
 
+float UiLayout::densityOf(glm::vec2 screen) { return std::max(1.0f, std::min(screen.x, screen.y) / 480.0f); }
+
 void UiLayout::compute(engine::Runtime& runtime, glm::vec2 screen, const std::vector<glm::vec4>& banners,
                        const UiSkin& skin) {
   elements_.clear();
@@ -91,7 +103,7 @@ void UiLayout::compute(engine::Runtime& runtime, glm::vec2 screen, const std::ve
   for (engine::Canvas* c : canvases) {
     Frame f;
     f.reference = glm::max(c->referenceSize(), glm::vec2(1.0f));
-    f.scale = std::min(area.x / f.reference.x, area.y / f.reference.y);
+    f.scale = fitScale(area, f.reference);
     const glm::vec2 logical = area / f.scale;
     f.rect = {0, 0, logical.x, logical.y};
     f.full = true;
@@ -108,7 +120,7 @@ void UiLayout::gather(engine::GameObject& object, const Frame& frame, const UiSk
   if (auto* rect = object.getComponent<engine::RectTransform>()) {
     engine::Rect r;
     const bool isCanvas = object.getComponent<engine::Canvas>() != nullptr;
-    const Place* place = skin.place(object);
+    const Place* place = skin.place(object, upright());
     if (isCanvas || fillsCanvas(*rect, frame.reference)) {
       r = isCanvas ? frame.rect : (frame.full ? frame.rect : rect->canvasRect());
       mine.full = frame.full || isCanvas;
@@ -131,8 +143,9 @@ void UiLayout::gather(engine::GameObject& object, const Frame& frame, const UiSk
         const glm::vec2 grow = (frame.rect.size() - parentRef.size()) * 0.5f;
         const bool point = rect->anchorMin() == rect->anchorMax();
         if (frame.full && frame.pin && point) {
-          if (std::abs(off.x) > frame.reference.x * 0.25f) off.x += std::copysign(grow.x, off.x);
-          if (std::abs(off.y) > frame.reference.y * 0.25f) off.y += std::copysign(grow.y, off.y);
+          // Outward with a wider frame, inward with a narrower one (upright).
+          if (std::abs(off.x) > frame.reference.x * 0.25f) off.x += std::copysign(1.0f, off.x) * grow.x;
+          if (std::abs(off.y) > frame.reference.y * 0.25f) off.y += std::copysign(1.0f, off.y) * grow.y;
         }
         if (!point) size += grow * 2.0f * (rect->anchorMax() - rect->anchorMin());
         centre = frame.rect.center() + off;
@@ -154,8 +167,34 @@ void UiLayout::gather(engine::GameObject& object, const Frame& frame, const UiSk
   }
   const bool widget = insideWidget || object.getComponent<engine::Selectable>() ||
                       object.getComponent<engine::EventTrigger>();
+  const std::size_t first = elements_.size();
   for (engine::Transform* child : object.transform().children()) {
     gather(child->gameObject(), mine, skin, widget);
+  }
+  if (mine.full && !object.getComponent<engine::Canvas>()) fitAcross(first);
+}
+
+// A screen's panel holds rows made for a screen held sideways; held
+// upright, a row may be wider than the content area. Then everything the
+// panel holds shrinks alike about the middle until it fits across.
+void UiLayout::fitAcross(std::size_t first) {
+  float lo = content_.x, hi = content_.z;
+  for (std::size_t i = first; i < elements_.size(); ++i) {
+    lo = std::min(lo, elements_[i].screen.x);
+    hi = std::max(hi, elements_[i].screen.z);
+  }
+  if (lo >= content_.x - 0.5f && hi <= content_.z + 0.5f) return;
+  const glm::vec2 mid((content_.x + content_.z) * 0.5f, (content_.y + content_.w) * 0.5f);
+  const float k = (content_.z - content_.x) * 0.5f / std::max(mid.x - lo, hi - mid.x);
+  auto shrink = [&](glm::vec4 r) {
+    return glm::vec4(mid.x + (r.x - mid.x) * k, mid.y + (r.y - mid.y) * k, mid.x + (r.z - mid.x) * k,
+                     mid.y + (r.w - mid.y) * k);
+  };
+  for (std::size_t i = first; i < elements_.size(); ++i) {
+    LaidOut& e = elements_[i];
+    if (e.paint == e.screen) e.paint = shrink(e.paint);  // a backdrop keeps the whole screen
+    e.screen = shrink(e.screen);
+    e.scale *= k;
   }
 }
 
@@ -168,7 +207,7 @@ const LaidOut* UiLayout::find(const engine::GameObject& object) const {
 
 glm::vec4 UiLayout::hudRect(const UiSkin& skin, const std::string& slot, glm::vec2 anchor, glm::vec2 at,
                             glm::vec2 size) const {
-  if (const Place* p = skin.hudPlace(slot)) {
+  if (const Place* p = skin.hudPlace(slot, upright())) {
     anchor = p->anchor;
     at = p->at;
     if (p->size.x > 0.0f) size = p->size;

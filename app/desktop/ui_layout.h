@@ -45,16 +45,22 @@ class UiLayout {
   glm::vec2 screen() const { return screen_; }
   // Pixels per reference unit in the content area.
   float scale() const { return scale_; }
+  // A screen taller than wide: the skin's upright places apply.
+  bool upright() const { return screen_.x < screen_.y; }
   // A HUD slot in the content area; `fallback` (reference place) when the
   // skin has none.
   glm::vec4 hudRect(const UiSkin& skin, const std::string& slot, glm::vec2 anchor, glm::vec2 at,
                     glm::vec2 size) const;
 
   static glm::vec4 safeAreaOf(glm::vec2 screen);
+  // Pixels per density-independent unit (what banners are sized in): a
+  // screen whose short side is this long reads like a phone's.
+  static float densityOf(glm::vec2 screen);
 
  private:
   struct Frame;
   void gather(engine::GameObject& object, const Frame& frame, const UiSkin& skin, bool insideWidget);
+  void fitAcross(std::size_t first);
 
   std::vector<LaidOut> elements_;
   glm::vec4 safe_{0.0f}, content_{0.0f};

@@ -94,17 +94,29 @@ bool UiSkin::read(const nlohmann::json& ui, std::vector<std::string>* errors) {
       if (value.is_string()) screens_[key] = value.get<std::string>();
     }
   }
-  for (const char* table : {"places", "hud"}) {
-    const auto it = ui.find(table);
-    if (it == ui.end()) continue;
+  const auto upright = ui.find("upright");
+  const bool hasUpright = upright != ui.end() && upright->is_object();
+  if (upright != ui.end() && !hasUpright) fail("upright", "expected an object");
+  const struct {
+    const nlohmann::json* section;
+    std::string path;
+    std::map<std::string, Place>* into;
+  } tables[] = {{&ui, "places", &places_},
+                {&ui, "hud", &hud_},
+                {hasUpright ? &*upright : nullptr, "upright.places", &uprightPlaces_},
+                {hasUpright ? &*upright : nullptr, "upright.hud", &uprightHud_}};
+  for (const auto& table : tables) {
+    if (!table.section) continue;
+    const auto it = table.section->find(table.path.substr(table.path.rfind('.') + 1));
+    if (it == table.section->end()) continue;
     for (const auto& [key, value] : it->items()) {
       Place p;
       std::string why;
       if (!readPlace(value, &p, &why)) {
-        fail(std::string(table) + "." + key, why);
+        fail(table.path + "." + key, why);
         continue;
       }
-      (std::string(table) == "hud" ? hud_ : places_)[key] = p;
+      (*table.into)[key] = p;
     }
   }
   if (const auto it = ui.find("widgets"); it != ui.end() && it->is_object()) {
@@ -145,11 +157,17 @@ const T* UiSkin::lookup(const std::map<std::string, T>& table, const engine::Gam
 }
 
 const WidgetLook* UiSkin::look(const engine::GameObject& object) const { return lookup(looks_, object); }
-const Place* UiSkin::place(const engine::GameObject& object) const { return lookup(places_, object); }
+const Place* UiSkin::place(const engine::GameObject& object, bool upright) const {
+  const Place* turned = upright ? lookup(uprightPlaces_, object) : nullptr;
+  return turned ? turned : lookup(places_, object);
+}
 
-const Place* UiSkin::hudPlace(const std::string& slot) const {
-  const auto it = hud_.find(slot);
-  return it == hud_.end() ? nullptr : &it->second;
+const Place* UiSkin::hudPlace(const std::string& slot, bool upright) const {
+  for (const auto* table : {upright ? &uprightHud_ : nullptr, &hud_}) {
+    if (!table) continue;
+    if (const auto it = table->find(slot); it != table->end()) return &it->second;
+  }
+  return nullptr;
 }
 
 std::string UiSkin::text(const std::string& key, const std::string& fallback) const {

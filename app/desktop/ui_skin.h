@@ -62,9 +62,11 @@ class UiSkin {
   bool read(const nlohmann::json& ui, std::vector<std::string>* errors);
 
   const WidgetLook* look(const engine::GameObject& object) const;
-  const Place* place(const engine::GameObject& object) const;
+  // Upright (a screen taller than wide): the "upright" section's place
+  // when it has one, else the usual.
+  const Place* place(const engine::GameObject& object, bool upright = false) const;
   // A slot of the driving HUD (gas, speedometer, ...), null when unset.
-  const Place* hudPlace(const std::string& slot) const;
+  const Place* hudPlace(const std::string& slot, bool upright = false) const;
   // A caption for text the front end itself shows (dialogs); `fallback`
   // when content has none.
   std::string text(const std::string& key, const std::string& fallback = "") const;
@@ -79,8 +81,8 @@ class UiSkin {
   const T* lookup(const std::map<std::string, T>& table, const engine::GameObject& object) const;
 
   std::map<std::string, WidgetLook> looks_;
-  std::map<std::string, Place> places_;
-  std::map<std::string, Place> hud_;
+  std::map<std::string, Place> places_, uprightPlaces_;
+  std::map<std::string, Place> hud_, uprightHud_;
   std::map<std::string, std::string> texts_;
   std::map<std::string, float> types_;
   std::map<std::string, std::string> screens_;

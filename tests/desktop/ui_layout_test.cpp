@@ -40,7 +40,7 @@ struct Shape {
   const char* name;
   int width, height;
 };
-constexpr Shape kShapes[] = {{"16:9", 1280, 720}, {"19.5:9", 1560, 720}, {"4:3", 960, 720}};
+constexpr Shape kShapes[] = {{"16:9", 1280, 720}, {"19.5:9", 1560, 720}, {"4:3", 960, 720}, {"9:16", 720, 1280}};
 
 // The game's font for the layout's measurements, as the window uses it.
 ImFont* testFont() {
@@ -66,7 +66,8 @@ class ShapeFrontEnd final : public app::FrontEnd {
     beforeFrame(rt);
   }
   void beforeFrame(engine::Runtime& rt) override {
-    adsdk::Sdk::of(rt).setScreen({shape_.width, shape_.height, std::max(1.0f, shape_.height / 480.0f)});
+    adsdk::Sdk::of(rt).setScreen(
+        {shape_.width, shape_.height, desktop::UiLayout::densityOf(glm::vec2(shape_.width, shape_.height))});
   }
   void detach(engine::Runtime&) override {}
 
@@ -306,6 +307,37 @@ TEST(UiSkinTest, FaultsAreOneLineEachAndTheRestIsRead) {
   EXPECT_EQ(errors[1], "ui.places.A: unknown anchor 'middle'");
   EXPECT_EQ(errors[2], "ui.widgets.D: expected an object");
   EXPECT_NEAR(skin.palette().accent.g, 0xC9 / 255.0f, 1e-4f);
+}
+
+// Upright, an element's upright place wins; an element without one, and
+// every element on a screen held sideways, keeps its usual place.
+TEST(UiSkinTest, UprightPlacesApplyOnlyUprightAndOnlyWhereGiven) {
+  engine::Runtime rt;
+  engine::GameObject& a = engine::GameObject::create("A");
+  engine::GameObject& b = engine::GameObject::create("B");
+  desktop::UiSkin skin;
+  std::vector<std::string> errors;
+  ASSERT_TRUE(skin.read(nlohmann::json::parse(R"({
+    "places": {"A": {"anchor": "top", "at": [0, -10]}, "B": {"anchor": "left"}},
+    "hud": {"gas": {"anchor": "bottom-right"}},
+    "upright": {"places": {"A": {"anchor": "bottom", "at": [5, 20]}}, "hud": {"gas": {"anchor": "bottom"}}}
+  })"), &errors)) << errors.front();
+  struct Case {
+    const engine::GameObject* object;
+    bool upright;
+    glm::vec2 anchor;
+  };
+  for (const Case& c : {Case{&a, false, {0.5f, 1.0f}}, Case{&a, true, {0.5f, 0.0f}}, Case{&b, true, {0.0f, 0.5f}}}) {
+    const desktop::Place* p = skin.place(*c.object, c.upright);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->anchor, c.anchor) << c.object->name() << (c.upright ? " upright" : " sideways");
+  }
+  EXPECT_EQ(skin.hudPlace("gas", false)->anchor, glm::vec2(1.0f, 0.0f));
+  EXPECT_EQ(skin.hudPlace("gas", true)->anchor, glm::vec2(0.5f, 0.0f));
+  errors.clear();
+  EXPECT_FALSE(skin.read(nlohmann::json::parse(R"({"upright": {"places": {"A": {"anchor": "up"}}}})"), &errors));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "ui.upright.places.A: unknown anchor 'up'");
 }
 
 TEST(UiColourTest, ContrastFollowsTheWcagFormula) {
