@@ -1,6 +1,7 @@
 #include "engine/object_index.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/game_object.h"
 
@@ -13,8 +14,14 @@ void ObjectIndex::insert(Map& map, const std::string& key, GameObject& object) {
 void ObjectIndex::erase(Map& map, const std::string& key, GameObject& object) {
   const auto it = map.find(key);
   if (it == map.end()) return;
-  std::erase(it->second, &object);
-  if (it->second.empty()) map.erase(it);
+  // An object is listed once. Look from the newest: objects mostly go
+  // newest first (a scene frees its objects so), which then costs nothing
+  // rather than a walk over every object of that name or tag.
+  auto& list = it->second;
+  if (const auto at = std::find(list.rbegin(), list.rend(), &object); at != list.rend()) {
+    list.erase(std::next(at).base());
+  }
+  if (list.empty()) map.erase(it);
 }
 
 const std::vector<GameObject*>& ObjectIndex::lookup(const Map& map, std::string_view key) {
