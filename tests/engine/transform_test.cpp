@@ -76,6 +76,37 @@ TEST(TransformTest, LookAtRotateAndFind) {
   EXPECT_EQ(a.find("B/X"), nullptr);
 }
 
+// Counts the moves it hears of.
+struct Listener final : engine::Transform::Watch {
+  void poseChanged() override { ++heard; }
+  int heard = 0;
+};
+
+TEST(TransformTest, AWatchHearsMovesOfItsTransformAndAncestorsAcrossReparenting) {
+  Runtime rt;
+  auto& a = GameObject::create("A").transform();
+  auto& b = GameObject::create("B").transform();
+  auto& child = GameObject::create("Child", &a).transform();
+  auto& other = GameObject::create("Other", &a).transform();
+  Listener w;
+  child.addWatch(w);
+  child.setLocalPosition({1, 0, 0});
+  a.setPosition({0, 1, 0});
+  other.setPosition({0, 2, 0});  // a sibling's move is none of its business
+  EXPECT_EQ(w.heard, 2);
+  child.setParent(&b);
+  const int afterMove = w.heard;
+  EXPECT_GE(afterMove, 3);
+  a.setPosition({0, 5, 0});  // the old parent no longer carries it
+  EXPECT_EQ(w.heard, afterMove);
+  b.setRotation(glm::angleAxis(0.5f, glm::vec3(0, 1, 0)));
+  EXPECT_EQ(w.heard, afterMove + 1);
+  child.removeWatch(w);
+  b.setPosition({3, 0, 0});
+  child.setLocalPosition({2, 0, 0});
+  EXPECT_EQ(w.heard, afterMove + 1);
+}
+
 TEST(TransformTest, ChildIndexOutOfRangeLogsAndReturnsNothing) {
   Runtime rt;
   tumblo::test::LogCapture log{rt};
