@@ -94,6 +94,11 @@ class OurWorld {
     world_->fixedStep(kStep);
   }
   glm::vec3 truckPosition() const { return truck_->position(); }
+  // Takes the crates out of the world again (their objects deactivated).
+  void dropCrates() {
+    for (engine::Rigidbody* c : crates_) c->gameObject().setActive(false);
+    crates_.clear();
+  }
   int sleeping() const {
     int n = 0;
     for (const engine::Rigidbody* c : crates_) n += c->isSleeping() ? 1 : 0;
@@ -326,5 +331,28 @@ void BM_PhysicsRestingCrates(benchmark::State& state) {
   state.counters["apart_m"] = glm::length(crates.truckPosition() - plain.truckPosition());
 }
 BENCHMARK(BM_PhysicsRestingCrates)->Arg(0)->Arg(800)->Unit(benchmark::kMicrosecond);
+
+// The same, against a plain level that held the same crates and had them
+// taken out, so both worlds have the same history in memory (a world that
+// has held many bodies steps faster than a fresh one). Both trucks take the
+// same number of steps. The plain side drops its crates before the other
+// runtime exists: deactivating goes through the current runtime.
+void BM_PhysicsRestingCratesVsEmptied(benchmark::State& state) {
+  const Level level;
+  const int n = static_cast<int>(state.range(0));
+  OurWorld plain(level, n);
+  for (int i = 0; i < 4; ++i) settle(plain);
+  plain.dropCrates();
+  OurWorld crates(level, n);
+  for (int i = 0; i < 4; ++i) settle(crates);
+  for (int i = 0; i < 4; ++i) {
+    settle(plain);
+    settle(crates);
+  }
+  interleave(state, crates, plain, "crates_us", "plain_us");
+  state.counters["asleep"] = crates.sleeping();
+  state.counters["apart_m"] = glm::length(crates.truckPosition() - plain.truckPosition());
+}
+BENCHMARK(BM_PhysicsRestingCratesVsEmptied)->Arg(800)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
