@@ -150,16 +150,6 @@ ContentLoadResult parseContent(const std::string& text) {
   if (top.has("gameplay")) content.gameplay = readGameplay(top.object("gameplay"));
   content.menu = readMenuContent(top.object("menu"));
   if (top.has("look")) content.look = readLook(top.object("look"));
-  if (result.errors.empty() && top.has("gameplay")) {
-    // Settings live in the look section; a level names one.
-    const std::vector<JsonReader> levels = top.object("gameplay").array("levels");
-    for (std::size_t i = 0; i < levels.size() && i < content.gameplay.levels.size(); ++i) {
-      const std::string& name = content.gameplay.levels[i].setting;
-      if (!name.empty() && !content.look.setting(name)) {
-        levels[i].failAt("setting", "no setting '" + name + "' in look.settings");
-      }
-    }
-  }
   if (const auto ui = doc.find("ui"); ui != doc.end()) {
     content.ui = std::make_shared<const nlohmann::json>(*ui);
   }

@@ -99,6 +99,17 @@ void checkLevelNumbers(const JsonReader& top, const GameContent& content) {
   }
 }
 
+// A level's setting (its sky, weather and land) is one of the look's.
+void checkSettings(const JsonReader& top, const GameContent& content) {
+  const JsonReader levels = top.child("gameplay").child("levels");
+  const std::vector<std::string> settings = namesOf(content.look.settings);
+  for (std::size_t i = 0; i < content.gameplay.levels.size(); ++i) {
+    if (!content.gameplay.levels[i].setting.empty()) {
+      resolve(levels.at(i).child("setting"), "setting", "look.settings", settings);
+    }
+  }
+}
+
 void checkPictures(const JsonReader& top) {
   const std::vector<std::string> pictures = pictureNames();
   const std::string where = "the UI's pictures (content/ui)";
@@ -136,6 +147,7 @@ std::filesystem::path pictureFolder() { return defaultContentFile().parent_path(
 void checkContentNames(const JsonReader& top, const GameContent& content) {
   checkTrucks(top, content);
   checkLevelNumbers(top, content);
+  checkSettings(top, content);
   checkPictures(top);
 }
 

@@ -53,6 +53,8 @@ const NameCase kNameCases[] = {
     {"/gameplay/trucks/2/object", "Truck_Titn", "no garage truck 'Truck_Titn' in menu.trucks; nearest: 'Truck_Titan'"},
     {"/menu/trucks/3/object", "Truck_Comt", "no truck 'Truck_Comt' in gameplay.trucks or look.models; nearest: 'Truck_Comet'"},
     {"/gameplay/levels/4/trailer/kind", "standrad", "no trailer 'standrad' in gameplay.trailers; nearest: 'standard'"},
+    {"/gameplay/levels/8/setting", "prot", "no setting 'prot' in look.settings; nearest: 'port'"},
+    {"/gameplay/levels/2/setting", "snowy", "no setting 'snowy' in look.settings; nearest: 'snow'"},
     {"/menu/avatars/2", "avatar_helmat", "no picture 'avatar_helmat' in the UI's pictures (content/ui); nearest: 'avatar_helmet'"},
     {"/menu/flags/0", "flag_uk", "no picture 'flag_uk' in the UI's pictures (content/ui); nearest: "},
     {"/menu/newestLevelSprite", "level_newst", "no picture 'level_newst' in the UI's pictures (content/ui); nearest: 'level_newest'"},
