@@ -1,13 +1,18 @@
 // The level roots of "Game_Play": start point, timer, trailer point with its
 // coupling animation, checkpoints, finish, obstacles, props, traffic, road.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <unordered_map>
 #include <utility>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/animation/animator.h"
 #include "engine/look/camera.h"
+#include "engine/look/mesh_builder.h"
 #include "engine/look/mesh_renderer.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
@@ -38,6 +43,8 @@ using engine::Transform;
 using Coupling = game::SceneLayout::Coupling;
 // The truck copy reverses onto the trailer from this far ahead.
 constexpr float kCopyRunUp = 14.0f;
+// Metres of barrier each copy of the road-works model stands for.
+constexpr float kBarrierPiece = 3.0f;
 
 // A level's land (terrain, roads, scenery) is most of its objects and
 // memory, and only the level being played needs it: each level builds its
@@ -179,6 +186,40 @@ GameObject& finish(Transform* level, const LevelContent& content, const Land& la
   return gate;
 }
 
+// The road-works model is drawn 3 m across and stands on the collider's
+// floor. A long barrier is a run of it along its long side, a piece about
+// every 3 m, merged per material: stretched into one piece, a long wall
+// would show only its two ends and leave its middle unseen.
+void barrierRun(GameObject& block, const ObstacleContent& o, LookLibrary& look, const std::string& modelName) {
+  if (!look.hasModel(modelName)) return;
+  const engine::Model& model = look.model(modelName);
+  const bool alongZ = o.size.z > o.size.x;
+  const float length = alongZ ? o.size.z : o.size.x;
+  const float across = alongZ ? o.size.x : o.size.z;
+  const int pieces = std::max(1, static_cast<int>(std::lround(length / kBarrierPiece)));
+  std::map<std::string, engine::MeshBuilder> byMaterial;
+  for (int k = 0; k < pieces; ++k) {
+    const float at = -length * 0.5f + (static_cast<float>(k) + 0.5f) * length / static_cast<float>(pieces);
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), alongZ ? glm::vec3(0.0f, -o.size.y * 0.5f, at)
+                                                         : glm::vec3(at, -o.size.y * 0.5f, 0.0f));
+    if (alongZ) m = glm::rotate(m, glm::radians(90.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    m = glm::scale(m, glm::vec3(length / static_cast<float>(pieces) / 3.0f, o.size.y / 2.0f, across / 3.0f));
+    for (const engine::Model::Piece& piece : model.pieces) {
+      engine::MeshBuilder& b = byMaterial[piece.material];
+      b.setTransform(m);
+      b.append(*piece.mesh);
+    }
+  }
+  for (auto& [material, builder] : byMaterial) {
+    GameObject& part = GameObject::create("Barrier_" + material, &block.transform());
+    engine::Mesh mesh = builder.take();
+    mesh.name = block.name() + "_" + material;
+    auto& r = part.addComponent<engine::MeshRenderer>();
+    r.setMesh(std::make_shared<engine::Mesh>(std::move(mesh)));
+    r.setSharedMaterial(look.material(material));
+  }
+}
+
 void obstaclesAndProps(Transform* level, const LevelContent& content, const PropBodyContent& prop, const Land& land,
                        LookLibrary& look) {
   const WorldContent& world = look.content().world;
@@ -187,9 +228,7 @@ void obstaclesAndProps(Transform* level, const LevelContent& content, const Prop
     GameObject& block = placed("Obstacle_" + std::to_string(i), level, land, o.pose);
     block.setTag("Failed");
     block.addComponent<engine::BoxCollider>().setSize(o.size);
-    // The road-works model is drawn 3 m across; it stands on the collider's floor.
-    GameObject& shape = look.place(world.obstacleModel, &block.transform(), {0.0f, -o.size.y * 0.5f, 0.0f});
-    shape.transform().setLocalScale({o.size.x / 3.0f, o.size.y / 2.0f, o.size.z / 3.0f});
+    barrierRun(block, o, look, world.obstacleModel);
   }
   for (std::size_t i = 0; i < content.props.size(); ++i) {
     GameObject& box = placed("Prop_" + std::to_string(i), level, land, {content.props[i], 0.0f});

@@ -175,7 +175,8 @@ std::vector<glm::vec2> bayApron(const LevelContent& level) {
       join = p;
     }
   }
-  return {bay - out * (level.trailerLength * 0.5f + 2.5f), join};
+  // From the bay's mouth: inside it the bay's own markings show.
+  return {bay + out * (level.trailerLength * 0.5f + 1.0f), join};
 }
 
 RoadLine roadLine(const std::vector<glm::vec2>& input, float step, float extend, bool closed) {

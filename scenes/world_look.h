@@ -25,7 +25,7 @@ struct RoadLine {
 // point, checkpoints, finish.
 std::vector<glm::vec2> levelRoute(const LevelContent& level);
 // A bay finish is backed into off the route: its apron runs from the bay's
-// back wall to the route's place nearest the bay. Empty for other finishes.
+// mouth to the route's place nearest the bay. Empty for other finishes.
 std::vector<glm::vec2> bayApron(const LevelContent& level);
 // A smooth line through the points, `step` metres between samples, running
 // `extend` metres past both ends (closed: back round to the first point).
