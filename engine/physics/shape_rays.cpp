@@ -56,7 +56,12 @@ bool rayHeightField(const HeightField& f, float middle, const glm::vec3& scaling
   // Grid units: a cell is 1 by 1, the grid's first point at 0.
   const glm::vec3 origin(0.5f * static_cast<float>(width), middle, 0.5f * static_cast<float>(length));
   const glm::vec3 begin = ray.from / scaling + origin, end = ray.to / scaling + origin;
-  if (!finite(begin) || !finite(end)) return false;
+  // Cells are counted in int: a ray from farther out than that meets no cell.
+  constexpr float kFarthest = 1e8f;
+  if (!finite(begin) || !finite(end) || std::abs(begin.x) > kFarthest || std::abs(begin.z) > kFarthest ||
+      std::abs(end.x) > kFarthest || std::abs(end.z) > kFarthest) {
+    return false;
+  }
   int i = static_cast<int>(std::floor(begin.x)), j = static_cast<int>(std::floor(begin.z));
   if (i == static_cast<int>(std::floor(end.x)) && j == static_cast<int>(std::floor(end.z))) {
     cell(i, j);  // the common case: a steep ray within one cell
