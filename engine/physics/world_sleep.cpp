@@ -6,6 +6,8 @@
 // which brings it back as a sleeper, and Bullet then wakes it as it would.
 #include <algorithm>
 #include <cstdint>
+#include <limits>
+#include <type_traits>
 
 #include <btBulletDynamicsCommon.h>
 
@@ -102,10 +104,21 @@ namespace {
 
 // Each pair keeps where it sits in its two objects' lists of partners (in
 // the pair's spare word, which Bullet's hashed cache leaves alone), so a
-// pair comes off both lists in O(1).
-std::uint32_t& sideOf(btBroadphasePair& pair, const btBroadphaseProxy* self) {
-  auto* halves = reinterpret_cast<std::uint32_t*>(&pair.m_internalInfo1);
+// pair comes off both lists in O(1). The word is a pointer wide: two 32-bit
+// halves on 64-bit builds, two 16-bit halves on 32-bit ones (the browser
+// build), never past the word. A place that does not fit, or does not match
+// when read back, is found by a search instead.
+using Half = std::conditional_t<sizeof(void*) >= 2 * sizeof(std::uint32_t), std::uint32_t, std::uint16_t>;
+static_assert(2 * sizeof(Half) <= sizeof(btBroadphasePair::m_internalInfo1));
+constexpr std::size_t kUnplaced = std::numeric_limits<Half>::max();
+
+Half& sideOf(btBroadphasePair& pair, const btBroadphaseProxy* self) {
+  auto* halves = reinterpret_cast<Half*>(&pair.m_internalInfo1);
   return halves[pair.m_pProxy0 == self ? 0 : 1];
+}
+
+void place(btBroadphasePair& pair, const btBroadphaseProxy* self, std::size_t i) {
+  sideOf(pair, self) = static_cast<Half>(std::min(i, kUnplaced));
 }
 
 }  // namespace
@@ -114,7 +127,7 @@ void PairCache::link(btBroadphasePair& pair) {
   for (btBroadphaseProxy* self : {pair.m_pProxy0, pair.m_pProxy1}) {
     Entry* e = entryOf(self);
     if (!e) continue;
-    sideOf(pair, self) = static_cast<std::uint32_t>(e->paired.size());
+    place(pair, self, e->paired.size());
     e->paired.push_back(self == pair.m_pProxy0 ? pair.m_pProxy1 : pair.m_pProxy0);
   }
 }
@@ -123,14 +136,19 @@ void PairCache::unlink(btBroadphasePair& pair) {
   for (btBroadphaseProxy* self : {pair.m_pProxy0, pair.m_pProxy1}) {
     Entry* e = entryOf(self);
     if (!e || e->paired.empty()) continue;
-    const std::uint32_t i = sideOf(pair, self);
-    if (i >= e->paired.size()) continue;
+    btBroadphaseProxy* partner = self == pair.m_pProxy0 ? pair.m_pProxy1 : pair.m_pProxy0;
+    std::size_t i = sideOf(pair, self);
+    if (i >= e->paired.size() || e->paired[i] != partner) {
+      const auto found = std::find(e->paired.begin(), e->paired.end(), partner);
+      if (found == e->paired.end()) continue;
+      i = static_cast<std::size_t>(found - e->paired.begin());
+    }
     btBroadphaseProxy* last = e->paired.back();
     e->paired[i] = last;
     e->paired.pop_back();
     if (i == e->paired.size()) continue;
     // The partner moved into slot i: its pair learns the new place.
-    if (btBroadphasePair* moved = findPair(self, last)) sideOf(*moved, self) = i;
+    if (btBroadphasePair* moved = findPair(self, last)) place(*moved, self, i);
   }
 }
 
