@@ -1,5 +1,6 @@
 #include "app/level_drive.h"
 
+#include "app/road_follow.h"
 #include "app/road_triangles.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <functional>
 
 #include "engine/game_object.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/height_field_collider.h"
 #include "engine/runtime.h"
 #include "engine/scene_manager.h"
@@ -17,6 +19,7 @@
 #include "platform/vehicle/vehicle_controller.h"
 #include "scenes/assets/game_assets.h"
 #include "scenes/game_scenes.h"
+#include "scenes/world_look.h"
 
 namespace app {
 
@@ -29,6 +32,15 @@ void copyWorld(LevelDrive& out) {
     if (auto* c = ground->getComponent<engine::HeightFieldCollider>(); c && c->field()) {
       const engine::HeightField& f = *c->field();
       out.terrain = {f.columns, f.rows, f.cell, f.origin, f.heights};
+    }
+  }
+  if (engine::GameObject* rails = engine::GameObject::find("GuardRails")) {
+    for (engine::Transform* piece : rails->transform().children()) {
+      auto* box = piece->gameObject().getComponent<engine::BoxCollider>();
+      if (!box) continue;
+      const glm::vec3 half = piece->rotation() * glm::vec3(0.0f, 0.0f, box->size().z * 0.5f);
+      const glm::vec3 c = piece->position();
+      out.rails.push_back({{c.x - half.x, c.z - half.z}, {c.x + half.x, c.z + half.z}});
     }
   }
   engine::GameObject* road = engine::GameObject::find("Road");
@@ -44,7 +56,7 @@ float LevelDrive::topSpeed() const {
   return top;
 }
 
-LevelDrive driveLevel(scenes::GameContent content, int level, DriveStyle style, double seconds) {
+LevelDrive driveLevel(scenes::GameContent content, int level, DriveStyle style, double seconds, int skipped) {
   LevelDrive out;
   const auto& levels = content.gameplay.levels;
   if (level < 0 || level >= static_cast<int>(levels.size())) {
@@ -72,10 +84,13 @@ LevelDrive driveLevel(scenes::GameContent content, int level, DriveStyle style, 
   const double frame = rt.options().frameStep;
   double begin = rt.time().time;
   int frames = 0;
+  // Each frame's steering: along the road to a place, or straight at a point.
+  std::function<void()> steer;
   const auto stepUntil = [&](const std::function<bool()>& done, double limit) {
     for (double t = 0; t < limit; t += frame) {
       if (done()) return true;
       if (gm->Failed_Panel->activeSelf()) return false;
+      if (steer && truckObject.activeSelf()) steer();
       rt.step();
       if (++frames % kSampleEvery == 0 && truckObject.activeSelf()) {
         const glm::vec3 p = truckObject.transform().position();
@@ -94,29 +109,72 @@ LevelDrive driveLevel(scenes::GameContent content, int level, DriveStyle style, 
   auto& pilot = engine::GameObject::create("Map_Pilot").addComponent<vehicle::Autopilot>();
   pilot.vehicle = *truck;
   const auto remaining = [&] { return bound - (rt.time().time - begin); };
-  if (style == DriveStyle::Route) {
-    pilot.setTarget(data.trailerPoint.at);
+  // The places in the order the road runs through them: start, trailer point, checkpoints, finish.
+  const std::vector<glm::vec2> places = scenes::levelRoute(data);
+  RoadFollow road(places);
+  const auto alongRoad = [&](const glm::vec3& goal) {
+    const std::size_t place = road.placeNear({goal.x, goal.z});
+    steer = [&, goal, place] {
+      const glm::vec3 at = truckObject.transform().position();
+      pilot.setTarget(road.target({at.x, at.z}, place, goal));
+    };
+  };
+  const auto straightAt = [&](const glm::vec3& goal) {
+    steer = nullptr;
+    pilot.setTarget(goal);
+  };
+  auto* chain = game::Checkpoint_Manager::instPath.get();
+  const auto checkpoint = [&](std::size_t i) -> engine::Transform* {
+    return chain && i < chain->CkPointChilds.size() ? chain->CkPointChilds[i].get() : nullptr;
+  };
+  if (style != DriveStyle::Straight) {
+    alongRoad(data.trailerPoint.at);
     if (!stepUntil([&] { return !truckObject.activeSelf(); }, remaining())) {
       out.stuckAt = "the trailer point";
     } else if (!stepUntil([&] { return truckObject.activeSelf(); }, 5.0)) {
       out.stuckAt = "coupling";
     }
-    auto* chain = game::Checkpoint_Manager::instPath.get();
-    for (std::size_t i = 0; out.stuckAt.empty() && i < data.checkpoints.size(); ++i) {
-      pilot.setTarget(data.checkpoints[i]);
-      engine::Transform* cp = chain && i < chain->CkPointChilds.size() ? chain->CkPointChilds[i].get() : nullptr;
-      if (!cp || !stepUntil([&] { return !cp->gameObject().activeSelf(); }, remaining())) {
-        out.stuckAt = "checkpoint " + std::to_string(i + 1);
-      }
+    out.coupled = out.stuckAt.empty();
+  }
+  const std::size_t skip = style == DriveStyle::SkipCheckpoint ? static_cast<std::size_t>(std::max(skipped, 0))
+                           : style == DriveStyle::Route      ? data.checkpoints.size()
+                                                             : 0;
+  for (std::size_t i = 0; style != DriveStyle::Straight && out.stuckAt.empty() && i < std::min(skip, data.checkpoints.size()); ++i) {
+    alongRoad(data.checkpoints[i]);
+    engine::Transform* cp = checkpoint(i);
+    if (!cp || !stepUntil([&] { return !cp->gameObject().activeSelf(); }, remaining())) {
+      out.stuckAt = "checkpoint " + std::to_string(i + 1);
+    }
+  }
+  if (out.stuckAt.empty() && style == DriveStyle::SkipCheckpoint && skip < data.checkpoints.size()) {
+    // Straight past the skipped checkpoint to the place after it, then on along the road.
+    const bool last = skip + 1 >= data.checkpoints.size();
+    const glm::vec3 after = last ? data.finish.at : data.checkpoints[skip + 1];
+    straightAt(after);
+    if (!stepUntil([&] { return pilot.arrived() || gm->Complete_Panel->activeSelf(); }, remaining())) {
+      out.stuckAt = last ? "the finish" : "checkpoint " + std::to_string(skip + 2);
+    }
+    for (std::size_t i = skip + 1; out.stuckAt.empty() && i < data.checkpoints.size(); ++i) {
+      alongRoad(data.checkpoints[i]);
+      if (!stepUntil([&] { return pilot.arrived(); }, remaining())) out.stuckAt = "checkpoint " + std::to_string(i + 1);
     }
   }
   if (out.stuckAt.empty()) {
     if (data.finishTrailerInside) {
+      // Backed into its bay off the route, as the level asks.
+      steer = nullptr;
       pilot.backInto(data.finish.at, data.finish.heading);
+    } else if (style == DriveStyle::Straight || style == DriveStyle::TrailerThenFinish) {
+      straightAt(data.finish.at);
     } else {
-      pilot.setTarget(data.finish.at);
+      alongRoad(data.finish.at);
     }
     if (!stepUntil([&] { return gm->Complete_Panel->activeSelf(); }, remaining())) out.stuckAt = "the finish";
+  }
+  // The chain shows one checkpoint at a time, and hides the last once it is passed.
+  if (chain && !chain->CkPointChilds.empty() && chain->temp < static_cast<int>(chain->CkPointChilds.size())) {
+    engine::Transform* current = checkpoint(static_cast<std::size_t>(chain->temp));
+    out.checkpointsPassed = chain->temp + (current && !current->gameObject().activeSelf() ? 1 : 0);
   }
   out.completed = gm->Complete_Panel->activeSelf();
   out.failed = gm->Failed_Panel->activeSelf();

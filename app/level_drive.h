@@ -22,6 +22,8 @@ struct LevelDrive {
   double seconds = 0.0;    // from the end of the cut scene
   double limit = 0.0;
   std::string stuckAt;     // empty when completed
+  bool coupled = false;        // the trailer was coupled
+  int checkpointsPassed = 0;   // of the level's checkpoints, in order
   std::vector<Sample> path;
   // The fastest the truck went, km/h (what the map's speed scale runs to).
   float topSpeed() const;
@@ -33,16 +35,21 @@ struct LevelDrive {
     std::vector<float> heights;
   } terrain;
   std::vector<std::vector<glm::vec2>> roadTriangles;  // three corners each, x z
+  std::vector<std::pair<glm::vec2, glm::vec2>> rails;  // the guard rails' colliders, end to end, x z
 };
 
 enum class DriveStyle {
-  Route,     // trailer point, checkpoints in order, finish
-  Straight,  // straight at the finish, skipping everything else
+  Route,              // trailer point, checkpoints in order, finish, along the road
+  Straight,           // straight at the finish, skipping everything else
+  TrailerThenFinish,  // couples the trailer, then straight at the finish
+  SkipCheckpoint,     // couples, drives the road to checkpoint `skipped` - 1, then straight
+                      // to the place after checkpoint `skipped` and the road on from there
 };
 
 // Plays level `level` of `content`; `seconds` bounds the drive (0: the
-// level's limit and a margin).
+// level's limit and a margin). `skipped` (0-based) is the checkpoint a
+// SkipCheckpoint drive leaves out.
 LevelDrive driveLevel(scenes::GameContent content, int level, DriveStyle style = DriveStyle::Route,
-                      double seconds = 0.0);
+                      double seconds = 0.0, int skipped = 0);
 
 }  // namespace app

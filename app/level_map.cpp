@@ -28,6 +28,7 @@ const glm::vec3 kTrailer{0.65f, 0.30f, 0.85f};
 const glm::vec3 kCheckpoint{1.0f, 0.85f, 0.10f};
 const glm::vec3 kFinish{1.0f, 1.0f, 1.0f};
 const glm::vec3 kInk{0.05f, 0.05f, 0.07f};
+const glm::vec3 kRail{0.88f, 0.90f, 0.93f};
 
 // Slow is blue, middling green, fast red, over the drive's own range.
 glm::vec3 speedColour(float t) {
@@ -118,6 +119,7 @@ void legend(MapCanvas& m, int level, const scenes::LevelContent& data, const Lev
   key(kFatal, "fatal");
   key(kProp, "props");
   key(kTraffic, "traffic");
+  key(kRail, "guard rails");
   // The speed scale on its own row, and a bar of 50 m.
   x = 16;
   y = top + 92;
@@ -174,6 +176,9 @@ int writeLevelMap(const std::filesystem::path& contentFile, int level, const std
 
   shadeTerrain(m, v, drive.terrain);
   for (const auto& t : drive.roadTriangles) m.triangle(v(t[0]), v(t[1]), v(t[2]), kRoad);
+  // Guard rails: pale steel with a dark edge, as they stand.
+  for (const auto& [a, b] : drive.rails) m.line(v(a), v(b), 4.0f, glm::vec3(0.25f, 0.27f, 0.3f));
+  for (const auto& [a, b] : drive.rails) m.line(v(a), v(b), 2.0f, kRail);
   for (const auto& t : data.traffic) {
     for (std::size_t i = 0; i < t.path.size(); ++i) {
       m.line(v(t.path[i]), v(t.path[(i + 1) % t.path.size()]), 3.0f, kTraffic, 0.85f);

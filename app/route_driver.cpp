@@ -1,9 +1,11 @@
 #include "app/route_driver.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/runtime.h"
 #include "engine/scene_manager.h"
+#include "game/gameplay/Game_Manager.h"
 #include "game/gameplay/ParkingBay.h"
 #include "platform/vehicle/vehicle_controller.h"
 
@@ -28,6 +30,23 @@ engine::GameObject* RouteDriver::pickTarget() const {
     if (engine::GameObject* o = engine::GameObject::findWithTag(tag)) return o;
   }
   return nullptr;
+}
+
+RoadFollow* RouteDriver::road() {
+  game::Game_Manager* gm = game::Game_Manager::_Instance.get();
+  const auto at = gm ? static_cast<std::size_t>(std::max(gm->Level_Number, 0)) : 0;
+  engine::GameObject* level = gm && at < gm->Levels.size() ? gm->Levels[at].get() : nullptr;
+  if (!level) {
+    road_.reset();
+    level_.reset();
+    return nullptr;
+  }
+  if (level_.get() != level) {
+    level_ = *level;
+    const std::vector<glm::vec2> places = scenePlaces(level->transform());
+    road_ = places.size() >= 2 ? std::make_unique<RoadFollow>(places) : nullptr;
+  }
+  return road_.get();
 }
 
 vehicle::Autopilot* RouteDriver::pilotFor(vehicle::VehicleController& truck) {
@@ -59,12 +78,17 @@ bool RouteDriver::tick() {
   }
   vehicle::Autopilot* pilot = pilotFor(*truck);
   target_ = *target;
+  const glm::vec3 goal = target->transform().position();
+  RoadFollow* follow = goal_.empty() ? road() : nullptr;
   if (isBay(*target)) {
     const engine::Transform& bay = target->transform();
     const glm::vec3 out = bay.forward();
     pilot->backInto(bay.position(), glm::degrees(std::atan2(out.x, out.z)));
+  } else if (follow && !follow->empty()) {
+    const glm::vec3 at = truck->transform().position();
+    pilot->setTarget(follow->target({at.x, at.z}, follow->placeNear({goal.x, goal.z}), goal));
   } else {
-    pilot->setTarget(target->transform().position());
+    pilot->setTarget(goal);
   }
   if (!goal_.empty() && pilot->arrived()) goalReached_ = true;
   return true;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "app/road_follow.h"
 
 #include "engine/game_object.h"
 #include "engine/ref.h"
@@ -10,7 +13,8 @@ namespace app {
 
 // Drives the player's truck with the autopilot along what the level shows:
 // the trailer point while it is there, then the checkpoint in view, then the
-// finish. Works from the tags alone, so any level can be driven.
+// finish. Works from the scene alone, so any level can be driven; between
+// the route's places it keeps to the road the level built through them.
 class RouteDriver {
  public:
   // One frame of driving; false when there is nothing to drive (no truck,
@@ -29,11 +33,15 @@ class RouteDriver {
 
  private:
   engine::GameObject* pickTarget() const;
+  // The road of the level being played, made again when the level changes.
+  RoadFollow* road();
   vehicle::Autopilot* pilotFor(vehicle::VehicleController& truck);
 
   std::string goal_;
   engine::Ref<vehicle::Autopilot> pilot_;
   engine::Ref<engine::GameObject> target_;
+  engine::Ref<engine::GameObject> level_;
+  std::unique_ptr<RoadFollow> road_;
   bool goalReached_ = false;
   static constexpr int kSearchEvery = 30;
   int sinceSearch_ = 0;

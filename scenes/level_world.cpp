@@ -150,12 +150,32 @@ GameObject& trailerPoint(Transform* level, const LevelContent& content, const La
 void checkpoints(Transform* level, const LevelContent& content, const Land& land, const TriggerSizesContent& triggers,
                  game::Checkpoint_Manager& chain, LookLibrary& look) {
   GameObject& parent = GameObject::create("CheckPoints", level);
+  // Each gate stands across the road where it passes its checkpoint (a
+  // rounded corner passes a few metres inside the corner's point), square
+  // to it, so its trigger spans the road from rail to rail. The checkpoint
+  // itself keeps the content's point.
+  const RoadLine road = roadLine(levelRoute(content), 1.0f, 0.0f);
+  std::size_t from = 0;
   for (std::size_t i = 0; i < content.checkpoints.size(); ++i) {
     const glm::vec3 at = content.checkpoints[i];
-    GameObject& cp = placed("CheckPoint_" + std::to_string(i), &parent.transform(), land, {at, checkpointHeading(content, i)});
+    float heading = checkpointHeading(content, i);
+    glm::vec2 across(0.0f);  // from the checkpoint's point to the road's line
+    if (road.points.size() >= 2) {
+      std::size_t k = from;
+      for (std::size_t j = from; j < road.points.size(); ++j) {
+        if (glm::distance(road.points[j], glm::vec2(at.x, at.z)) < glm::distance(road.points[k], glm::vec2(at.x, at.z))) k = j;
+      }
+      from = k;
+      const glm::vec2 ahead = road.points[std::min(k + 1, road.points.size() - 1)] - road.points[k > 0 ? k - 1 : 0];
+      heading = glm::degrees(std::atan2(ahead.x, ahead.y));
+      across = road.points[k] - glm::vec2(at.x, at.z);
+    }
+    GameObject& cp = placed("CheckPoint_" + std::to_string(i), &parent.transform(), land, {at, heading});
+    const glm::vec3 shift = glm::inverse(cp.transform().rotation()) * glm::vec3(across.x, 0.0f, across.y);
     trigger(cp, "CheckPoint", triggers.checkpoint);
-    spinningMarker(&cp.transform(), look, drawn::kCheckpointMarker, 4.5f);
-    look.place(drawn::kCheckpointGate, &cp.transform(), onGround(at));
+    cp.getComponent<engine::BoxCollider>()->setCenter(shift + glm::vec3(0.0f, triggers.checkpoint.y * 0.5f, 0.0f));
+    spinningMarker(&cp.transform(), look, "marker_checkpoint", 4.5f);
+    look.place("gate_checkpoint", &cp.transform(), onGround(at) + shift);
   }
   chain.CheckPoint_Parent.push_back(parent.transform());
 }

@@ -17,6 +17,10 @@ constexpr float kFlatRouteStep = 6.0f;  // metres between samples of the road ke
 // The road's surface is cut this finely across, so it follows the land's
 // triangles rather than bridging them.
 constexpr float kRoadCutAcross = 2.5f;
+// Corners are rounded this wide where there is room, up to turns this
+// sharp (degrees); sharper ones turn back on the spot.
+constexpr float kCornerRadius = 14.0f;
+constexpr float kSharpestRounded = 150.0f;
 
 float hash2(int x, int y, int seed) {
   std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
@@ -54,12 +58,6 @@ std::size_t segmentCount(const std::vector<std::vector<glm::vec2>>& lines) {
   std::size_t n = 0;
   for (const auto& l : lines) n += l.size() > 1 ? l.size() - 1 : 0;
   return n;
-}
-
-glm::vec2 catmullRom(glm::vec2 p0, glm::vec2 p1, glm::vec2 p2, glm::vec2 p3, float t) {
-  const float t2 = t * t, t3 = t2 * t;
-  return 0.5f * ((2.0f * p1) + (-p0 + p2) * t + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t2 +
-                 (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * t3);
 }
 
 glm::vec2 sideOf(const RoadLine& line, std::size_t i) {
@@ -179,7 +177,7 @@ std::vector<glm::vec2> bayApron(const LevelContent& level) {
   return {bay + out * (level.trailerLength * 0.5f + 1.0f), join};
 }
 
-RoadLine roadLine(const std::vector<glm::vec2>& input, float step, float extend, bool closed) {
+RoadLine roadLine(const std::vector<glm::vec2>& input, float step, float extend, bool closed, float apexOffset) {
   RoadLine line;
   if (input.size() < 2) return line;
   std::vector<glm::vec2> pts = input;
@@ -189,19 +187,42 @@ RoadLine roadLine(const std::vector<glm::vec2>& input, float step, float extend,
     pts.push_back(pts.back() + tail * extend);
   }
   const std::size_t n = pts.size();
-  const std::size_t spans = closed ? n : n - 1;
-  const auto at = [&](long i) {
-    if (closed) return pts[static_cast<std::size_t>((i % static_cast<long>(n) + static_cast<long>(n)) % static_cast<long>(n))];
-    return pts[static_cast<std::size_t>(std::clamp(i, 0L, static_cast<long>(n) - 1))];
-  };
+  // Straight legs from point to point, each corner rounded by an arc: the
+  // legs are where the levels set their gates, and the arc comes no
+  // further than `apexOffset` from the corner, so the place there stays on
+  // the asphalt. A turn back on itself (a bay reversed into) stays sharp.
   std::vector<glm::vec2> dense;
-  for (std::size_t s = 0; s < spans; ++s) {
-    const long i = static_cast<long>(s);
-    const float len = glm::length(at(i + 1) - at(i));
-    const int steps = std::max(1, static_cast<int>(std::ceil(len / (step * 0.5f))));
-    for (int k = 0; k < steps; ++k) dense.push_back(catmullRom(at(i - 1), at(i), at(i + 1), at(i + 2), static_cast<float>(k) / steps));
-  }
-  dense.push_back(closed ? pts.front() : pts.back());
+  const auto corner = [&](std::size_t i) {
+    const glm::vec2 prev = pts[(i + n - 1) % n], at = pts[i], next = pts[(i + 1) % n];
+    const float lin = glm::length(at - prev), lout = glm::length(next - at);
+    if (lin < 1e-3f || lout < 1e-3f) {
+      dense.push_back(at);
+      return;
+    }
+    const glm::vec2 uin = (at - prev) / lin, uout = (next - at) / lout;
+    const float turn = std::acos(std::clamp(glm::dot(uin, uout), -1.0f, 1.0f));
+    if (turn < glm::radians(1.0f) || turn > glm::radians(kSharpestRounded)) {
+      dense.push_back(at);
+      return;
+    }
+    const float half = turn * 0.5f;
+    const float radius = std::min({kCornerRadius, apexOffset / (1.0f / std::cos(half) - 1.0f),
+                                   0.45f * std::min(lin, lout) / std::tan(half)});
+    const float cut = radius * std::tan(half);
+    const float side = uin.x * uout.y - uin.y * uout.x > 0.0f ? 1.0f : -1.0f;  // left turn positive
+    const glm::vec2 inward = glm::vec2(-uin.y, uin.x) * side;
+    const glm::vec2 from = at - uin * cut, centre = from + inward * radius;
+    const int steps = std::max(2, static_cast<int>(std::ceil(turn * radius / (step * 0.5f))));
+    const glm::vec2 r0 = from - centre;
+    for (int k = 0; k <= steps; ++k) {
+      const float a = side * turn * static_cast<float>(k) / steps;
+      const float c = std::cos(a), s2 = std::sin(a);
+      dense.push_back(centre + glm::vec2(r0.x * c - r0.y * s2, r0.x * s2 + r0.y * c));
+    }
+  };
+  if (!closed) dense.push_back(pts.front());
+  for (std::size_t i = closed ? 0 : 1; i < (closed ? n : n - 1); ++i) corner(i);
+  dense.push_back(closed ? dense.front() : pts.back());
   // Even spacing along the curve: a point at every whole step, and the end.
   line.points.push_back(dense.front());
   line.along.push_back(0.0f);
@@ -355,7 +376,7 @@ void buildGround(engine::Transform* level, const LevelContent& content, int leve
   renderer.setCastShadows(false);
   ground.addComponent<engine::HeightFieldCollider>().setField(field);
 
-  const RoadLine line = roadLine(levelRoute(content), world.road.step, 12.0f);
+  const RoadLine line = roadLine(levelRoute(content), world.road.step, kRoadExtend);
   road(level, "Road", line, f, world.road, look, true);
   engine::Transform* main = level->find("Road");
   if (const std::vector<glm::vec2> apron = bayApron(content); !apron.empty()) {
@@ -363,13 +384,13 @@ void buildGround(engine::Transform* level, const LevelContent& content, int leve
     road(main ? main : level, "BayApron", roadLine(apron, world.road.step, 0.0f), f, world.road, look, false);
   }
   for (std::size_t i = 0; i < content.traffic.size(); ++i) {
-    std::vector<glm::vec2> loop;
-    for (const glm::vec3& w : content.traffic[i].path) loop.push_back({w.x, w.z});
-    if (loop.size() < 2) continue;
-    RoadContent lane = world.road;
-    lane.width = 7.0f;
-    road(level, "TrafficRoad_" + std::to_string(i), roadLine(loop, world.road.step, 0.0f, true), f, lane, look, false);
+    const RoadLine lane = trafficLaneLine(content.traffic[i]);
+    if (lane.points.size() < 2) continue;
+    RoadContent laneRoad = world.road;
+    laneRoad.width = kTrafficLaneWidth;
+    road(level, "TrafficRoad_" + std::to_string(i), lane, f, laneRoad, look, false);
   }
+  buildGuardRails(level, content, look, f);
 }
 
 }  // namespace scenes

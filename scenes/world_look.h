@@ -27,9 +27,29 @@ std::vector<glm::vec2> levelRoute(const LevelContent& level);
 // A bay finish is backed into off the route: its apron runs from the bay's
 // mouth to the route's place nearest the bay. Empty for other finishes.
 std::vector<glm::vec2> bayApron(const LevelContent& level);
-// A smooth line through the points, `step` metres between samples, running
-// `extend` metres past both ends (closed: back round to the first point).
-RoadLine roadLine(const std::vector<glm::vec2>& points, float step, float extend, bool closed = false);
+// The line a road takes along the points: straight from one to the next,
+// each corner rounded by an arc passing at most `apexOffset` metres inside
+// the corner's point, `step` metres between samples, running `extend`
+// metres past both ends (closed: back round to the first point).
+RoadLine roadLine(const std::vector<glm::vec2>& points, float step, float extend, bool closed = false,
+                  float apexOffset = 4.0f);
+
+// The road runs this far past the start and the finish.
+inline constexpr float kRoadExtend = 12.0f;
+// A traffic loop's lane, asphalt edge to edge.
+inline constexpr float kTrafficLaneWidth = 7.0f;
+// The line a traffic loop's lane follows: its vans' straight legs, the
+// corners rounded off.
+RoadLine trafficLaneLine(const TrafficContent& traffic);
+
+// The guard rails' lines over XZ, each walked with its road on the left:
+// the edges of the level's roads taken together (the route with its start
+// yard and trailer bay, and the traffic loops), so none crosses a road.
+std::vector<std::vector<glm::vec2>> guardRailLines(const LevelContent& level, const RoadContent& road);
+// The rails as drawn (a steel beam on posts, merged per stretch of land)
+// and their colliders (a chain of thin static boxes under "GuardRails").
+void buildGuardRails(engine::Transform* level, const LevelContent& content, LookLibrary& look,
+                     const engine::HeightField& field);
 
 // What the land keeps flat: the road's line, the traffic's paths and the
 // level's places, within `flatWidth` metres.

@@ -193,12 +193,23 @@ WorldContent readWorld(const JsonReader& r) {
   }
   if (r.has("road")) {
     const JsonReader d = r.object("road");
-    d.rejectUnknown({"width", "shoulder", "step", "dash", "gap"});
+    d.rejectUnknown({"width", "shoulder", "step", "dash", "gap", "railOffset", "railHeight", "railMaterial"});
     w.road.width = num(d, "width", 2.0, 60.0, w.road.width);
     w.road.shoulder = num(d, "shoulder", 0.0, 20.0, w.road.shoulder);
     w.road.step = num(d, "step", 0.25, 50.0, w.road.step);
     w.road.dash = num(d, "dash", 0.1, 50.0, w.road.dash);
     w.road.gap = num(d, "gap", 0.1, 50.0, w.road.gap);
+    w.road.railOffset = num(d, "railOffset", 1.0, 60.0, w.road.railOffset);
+    w.road.railHeight = num(d, "railHeight", 0.3, 2.0, w.road.railHeight);
+    w.road.railMaterial = d.string("railMaterial", w.road.railMaterial);
+    // The rails stand beside the road, never on it or its shoulder.
+    const float edge = w.road.width * 0.5f + w.road.shoulder;
+    if (w.road.railOffset < edge + 0.2f) {
+      d.failAt("railOffset", "guard rails " + std::to_string(w.road.railOffset).substr(0, 4) +
+                                 " m from the centre stand on the road or its shoulder (which end " +
+                                 std::to_string(edge).substr(0, 4) + " m out); set at least " +
+                                 std::to_string(edge + 0.2f).substr(0, 4));
+    }
   }
   w.scenery = readSceneryList(r);
   if (r.has("trailerModels")) w.trailerModels = r.strings("trailerModels", 1);
@@ -300,6 +311,10 @@ LookContent readLook(const JsonReader& r) {
     if (world.has("propModel")) check(world, "propModel", look.world.propModel);
     if (world.has("terrain") && !look.materials.count(look.world.terrain.material)) {
       world.object("terrain").failAt("material", unknownName("material", look.world.terrain.material,
+                                                             "look.materials", namesOf(look.materials)));
+    }
+    if (world.has("road") && !look.materials.count(look.world.road.railMaterial)) {
+      world.object("road").failAt("railMaterial", unknownName("material", look.world.road.railMaterial,
                                                              "look.materials", namesOf(look.materials)));
     }
     checkScenery(world, look.world.scenery);

@@ -88,6 +88,11 @@ struct RoadContent {
   float step = 2.0f;         // metres between cross sections
   float dash = 3.0f;         // centre-line dash and gap
   float gap = 5.0f;
+  // Guard rails along both edges: their line this far from the centre (out
+  // past the shoulder), the beam's top this high above the land.
+  float railOffset = 7.4f;
+  float railHeight = 0.8f;
+  std::string railMaterial = "guard_rail";
 };
 
 // A level's setting (port, snow, night, quarry, ...): its own sky, light,

@@ -1,0 +1,120 @@
+#include "app/road_follow.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/game_object.h"
+
+#include "scenes/world_look.h"
+
+namespace app {
+
+namespace {
+constexpr float kStep = 1.0f;       // metres between the line's samples
+constexpr float kLookAhead = 9.0f;  // metres along the road to aim at least ahead of the truck
+constexpr float kCheckEvery = 1.5f; // metres between the samples of a straight line tested against the road
+constexpr float kOnPlace = 0.75f;   // the line passes through each place
+// How far along the line the truck may be found from where it was last: a
+// little back (it slides, it reverses), more forward; never a far leg that
+// happens to pass close by.
+constexpr std::size_t kBehind = 8, kAhead = 40;
+}  // namespace
+
+RoadFollow::RoadFollow(const std::vector<glm::vec2>& places, float keepWithin) : keepWithin_(keepWithin) {
+  line_ = scenes::roadLine(places, kStep, scenes::kRoadExtend).points;
+  std::size_t from = 0;
+  for (glm::vec2 p : places) {
+    std::size_t best = from;
+    for (std::size_t i = from; i < line_.size(); ++i) {
+      if (glm::distance(line_[i], p) < glm::distance(line_[best], p)) best = i;
+      if (glm::distance(line_[i], p) < kOnPlace) {
+        best = i;
+        break;
+      }
+    }
+    placeAt_.push_back(best);
+    from = best;
+  }
+  if (!placeAt_.empty()) progress_ = placeAt_.front();
+}
+
+std::size_t RoadFollow::placeNear(glm::vec2 at) const {
+  std::size_t best = place_;
+  float nearest = 1e9f;
+  for (std::size_t i = place_; i < placeAt_.size(); ++i) {
+    const float d = glm::distance(line_[placeAt_[i]], at);
+    if (d < nearest - 0.5f) {
+      nearest = d;
+      best = i;
+    }
+  }
+  return best;
+}
+
+glm::vec2 RoadFollow::aim(glm::vec2 truck, std::size_t place) {
+  if (empty() || place >= placeAt_.size()) return truck;
+  place_ = place;
+  const std::size_t goal = placeAt_[place];
+  const std::size_t lo = progress_ > kBehind ? progress_ - kBehind : 0;
+  const std::size_t hi = std::min(line_.size() - 1, progress_ + kAhead);
+  std::size_t best = progress_;
+  for (std::size_t i = lo; i <= hi; ++i) {
+    if (glm::distance(line_[i], truck) < glm::distance(line_[best], truck)) best = i;
+  }
+  // Never past the place being driven to: the truck stops there, or turns.
+  progress_ = std::min(best, goal);
+  const auto ahead = static_cast<std::size_t>(kLookAhead / kStep);
+  const std::size_t nearest = std::min(progress_ + ahead, goal);
+  // The farthest sample up to the goal that a straight line reaches on the road.
+  for (std::size_t to = goal; to > nearest; to = to > nearest + 4 ? to - 4 : nearest) {
+    if (staysOnRoad(truck, to)) return line_[to];
+  }
+  return line_[nearest];
+}
+
+bool RoadFollow::staysOnRoad(glm::vec2 from, std::size_t to) const {
+  const glm::vec2 end = line_[to];
+  const float len = glm::distance(from, end);
+  const int checks = std::max(1, static_cast<int>(std::ceil(len / kCheckEvery)));
+  const std::size_t lo = progress_ > kBehind ? progress_ - kBehind : 0;
+  for (int k = 1; k < checks; ++k) {
+    const glm::vec2 p = glm::mix(from, end, static_cast<float>(k) / checks);
+    bool near = false;
+    for (std::size_t i = lo; i <= to && !near; ++i) near = glm::distance(line_[i], p) < keepWithin_;
+    if (!near) return false;
+  }
+  return true;
+}
+
+glm::vec3 RoadFollow::target(glm::vec2 truck, std::size_t place, const glm::vec3& goal) {
+  const glm::vec2 at = aim(truck, place);
+  const float toGoal = glm::distance(truck, glm::vec2(goal.x, goal.z));
+  const float toAim = glm::distance(truck, at);
+  if (toAim < 1e-3f || toGoal <= toAim + 0.5f) return goal;
+  const glm::vec2 p = truck + (at - truck) * (toGoal / toAim);
+  return {p.x, goal.y, p.y};
+}
+
+std::vector<glm::vec2> scenePlaces(const engine::Transform& levelRoot) {
+  const auto child = [](const engine::Transform& parent, const std::string& name) -> const engine::Transform* {
+    for (const engine::Transform* c : parent.children()) {
+      if (c->gameObject().name() == name) return c;
+    }
+    return nullptr;
+  };
+  const auto xz = [](const engine::Transform& t) { return glm::vec2(t.position().x, t.position().z); };
+  const engine::Transform* start = child(levelRoot, "StartPoint");
+  const engine::Transform* point = child(levelRoot, "TrailerPoint");
+  const engine::Transform* checkpoints = child(levelRoot, "CheckPoints");
+  const engine::Transform* finish = child(levelRoot, "Finish");
+  if (!start || !point || !checkpoints || !finish) return {};
+  std::vector<glm::vec2> out{xz(*start), xz(*point)};
+  for (const engine::Transform* c : checkpoints->children()) out.push_back(xz(*c));
+  out.push_back(xz(*finish));
+  // As the road is built: places on top of each other make no road between them.
+  out.erase(std::unique(out.begin(), out.end(), [](glm::vec2 a, glm::vec2 b) { return glm::length(a - b) < 0.5f; }),
+            out.end());
+  return out;
+}
+
+}  // namespace app
