@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/game_object.h"
+#include "game/gameplay/ParkingBay.h"
 
 #include "scenes/world_look.h"
 
@@ -110,7 +111,10 @@ std::vector<glm::vec2> scenePlaces(const engine::Transform& levelRoot) {
   if (!start || !point || !checkpoints || !finish) return {};
   std::vector<glm::vec2> out{xz(*start), xz(*point)};
   for (const engine::Transform* c : checkpoints->children()) out.push_back(xz(*c));
-  out.push_back(xz(*finish));
+  // A bay lies beside the route's end, backed into along its own apron.
+  bool bay = false;
+  for (const engine::Transform* c : finish->children()) bay = bay || c->gameObject().getComponent<game::ParkingBay>();
+  if (!bay) out.push_back(xz(*finish));
   // As the road is built: places on top of each other make no road between them.
   out.erase(std::unique(out.begin(), out.end(), [](glm::vec2 a, glm::vec2 b) { return glm::length(a - b) < 0.5f; }),
             out.end());

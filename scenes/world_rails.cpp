@@ -33,6 +33,7 @@ constexpr float kStartAhead = 8.0f, kStartBehind = 16.0f;
 constexpr float kYardReach = 30.0f;
 constexpr float kBeyondYard = 1.5f;
 constexpr float kBayBeyond = 8.0f;      // room kept behind a coupled trailer
+constexpr float kBayRoom = 5.0f;        // beyond the road's rails, about a bay's apron
 constexpr float kTrafficClearance = 1.0f;  // beyond a traffic lane's edge
 constexpr float kPostSpacing = 2.5f;
 constexpr float kDrawnTolerance = 0.04f;    // metres a drawn rail may leave its line
@@ -196,6 +197,11 @@ std::vector<Corridor> levelCorridors(const LevelContent& level, const RoadConten
   const glm::vec2 point{level.trailerPoint.at.x, level.trailerPoint.at.z};
   const glm::vec2 ahead = directionOf(level.trailerPoint.heading);
   out.push_back({{point + ahead * kYard, point - ahead * (level.trailerLength + kBayBeyond)}, road.railOffset, false});
+  // A bay finish is backed into along its apron, off the route's end,
+  // with room for the trailer to swing as it is lined up.
+  if (std::vector<glm::vec2> apron = bayApron(level); apron.size() >= 2) {
+    out.push_back({std::move(apron), road.railOffset + kBayRoom, false});
+  }
   for (const TrafficContent& t : level.traffic) {
     std::vector<glm::vec2> lane = trafficLaneLine(t).points;
     // A closed line ends where it began: one copy of that point is enough.
