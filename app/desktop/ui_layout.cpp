@@ -171,12 +171,14 @@ void UiLayout::gather(engine::GameObject& object, const Frame& frame, const UiSk
   for (engine::Transform* child : object.transform().children()) {
     gather(child->gameObject(), mine, skin, widget);
   }
-  if (mine.full && !object.getComponent<engine::Canvas>()) fitAcross(first);
+  if (upright() && mine.full && !object.getComponent<engine::Canvas>()) fitAcross(first);
 }
 
 // A screen's panel holds rows made for a screen held sideways; held
 // upright, a row may be wider than the content area. Then everything the
-// panel holds shrinks alike about the middle until it fits across.
+// panel holds shrinks alike about the middle until it fits across. (Held
+// sideways, the reference fits whole; what pokes past the edge there is
+// meant to.)
 void UiLayout::fitAcross(std::size_t first) {
   float lo = content_.x, hi = content_.z;
   for (std::size_t i = first; i < elements_.size(); ++i) {
