@@ -227,8 +227,9 @@ int writeLevelMap(const std::filesystem::path& contentFile, int level, const std
     std::fprintf(stderr, "tumblo: --map: %s\n", error.c_str());
     return kExitFailed;
   }
-  std::printf("level %d: %s in %.1f s of %.0f; map in %s\n", level + 1, drive.completed ? "completed" : "not completed",
-              drive.seconds, data.timeLimit, pngFile.c_str());
+  std::printf("level %d: %s in %.1f s of %.0f; %zu guard rail colliders; map in %s\n", level + 1,
+              drive.completed ? "completed" : "not completed", drive.seconds, data.timeLimit, drive.rails.size(),
+              pngFile.c_str());
   return drive.completed ? kExitOk : kExitFailed;
 }
 
