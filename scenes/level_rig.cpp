@@ -41,24 +41,25 @@ GameObject& weatherLayer(const std::string& name, Transform* parent, engine::Par
   return o;
 }
 
-void environment(game::Game_Manager& gm, const GameplayContent& content) {
+void environment(game::Game_Manager& gm, const GameplayContent& content, LookLibrary& look) {
+  const WorldContent& world = look.content().world;
   GameObject& env = GameObject::create("Environmnt");
   Transform* e = &env.transform();
-  GameObject& ground = prop("Ground", e, engine::PrimitiveShape::Box, paint("grass", {0.3f, 0.55f, 0.25f}), {0, -0.5f, 0},
+  GameObject& ground = prop("Ground", e, engine::PrimitiveShape::Box, look.material(world.floorMaterial), {0, -0.5f, 0},
                             {1600.0f, 1.0f, 1600.0f});
   ground.addComponent<engine::BoxCollider>();
   // Each level draws its own land over this floor, which only catches what leaves it.
   ground.getComponent<engine::MeshRenderer>()->setEnabled(false);
-  GameObject& river = prop("River", e, engine::PrimitiveShape::Plane, paint("water", {0.2f, 0.4f, 0.8f}),
+  GameObject& river = prop("River", e, engine::PrimitiveShape::Plane, look.material(world.riverMaterial),
                            {0, 0.02f, 420.0f}, {1600.0f, 1.0f, 30.0f});
   river.addComponent<game::Offset_Change>();
 
   auto& seasons = GameObject::create("Seasons", e).addComponent<game::ManageSeasons_Gameplay>();
-  seasons.SkyBoxSunny = skyPaint("sky_sunny", {0.45f, 0.7f, 1.0f});
-  seasons.SkyBoxRain = skyPaint("sky_rain", {0.4f, 0.45f, 0.5f});
-  seasons.SkyBoxSnow = skyPaint("sky_snow", {0.85f, 0.88f, 0.92f});
-  seasons.SkyBoxEvening = skyPaint("sky_evening", {0.9f, 0.5f, 0.3f});
-  seasons.SkyBoxNight = skyPaint("sky_night", {0.05f, 0.05f, 0.15f});
+  seasons.SkyBoxSunny = skyPaint("sky_sunny", world.skies.sunny);
+  seasons.SkyBoxRain = skyPaint("sky_rain", world.skies.rain);
+  seasons.SkyBoxSnow = skyPaint("sky_snow", world.skies.snow);
+  seasons.SkyBoxEvening = skyPaint("sky_evening", world.skies.evening);
+  seasons.SkyBoxNight = skyPaint("sky_night", world.skies.night);
   seasons.RainParticles = weatherLayer("RainParticles", e, engine::ParticleKind::Rain);
   seasons.SnowParticles = weatherLayer("SnowParticles", e, engine::ParticleKind::Snow);
   seasons.NightParticles = weatherLayer("NightParticles", e, engine::ParticleKind::NightGlow);
@@ -79,7 +80,7 @@ void trailers(const GameplayContent& content, const ClipPtr& clunk, LookLibrary&
     t.transform().setRotation(headingRotation(level.trailerPoint.heading));
     vehicle::TrailerSpec spec = trailerSpec(content.trailerOf(level), length, level.trailerMass);
     spec.paint = colourPaint("trailer_" + std::to_string(i), level.trailerPaint, look);
-    spec.tyre = paint("tyre", {0.08f, 0.08f, 0.08f});
+    spec.tyre = look.material(look.content().world.tyreMaterial);
     vehicle::buildTrailer(t, spec).couplingClunk = clunk;
     dressTrailer(t, trailerModelOf(look, i), length, spec.paint, look);
     out.push_back(t);
@@ -180,7 +181,7 @@ void buildLevelWorld(game::Game_Manager& gm, game::Checkpoint_Manager& checkpoin
                      const GameAssets& assets, const LevelUi& ui,
                      std::vector<engine::Ref<GameObject>>& trailerList) {
   const GameplayContent& content = assets.content.gameplay;
-  environment(gm, content);
+  environment(gm, content, *assets.look);
   buildLevelRoots(gm, checkpoints, assets, ui);
   trailers(content, assets.audio.trucks.couplingClunk, *assets.look, trailerList);
   cutScenes(gm, content);

@@ -57,7 +57,7 @@ LevelTruckContent levelData(const GarageTruckContent& truck, const GameplayConte
 vehicle::TruckSpec truckShape(const GarageTruckContent& truck, const LevelTruckContent& data, LookLibrary& look) {
   vehicle::TruckSpec spec = truckSpec(data);
   spec.paint = colourPaint(truck.paint.empty() ? truck.object : truck.paint, truck.paintColour, look);
-  spec.tyre = paint("tyre", {0.08f, 0.08f, 0.08f});
+  spec.tyre = look.material(look.content().world.tyreMaterial);
   return spec;
 }
 

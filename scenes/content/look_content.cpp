@@ -178,7 +178,8 @@ SettingContent readSetting(const JsonReader& r) {
 }
 
 WorldContent readWorld(const JsonReader& r) {
-  r.rejectUnknown({"terrain", "road", "scenery", "trailerModels", "trafficModels", "obstacleModel", "propModel"});
+  r.rejectUnknown({"terrain", "road", "scenery", "trailerModels", "trafficModels", "obstacleModel", "propModel",
+                   "floorMaterial", "riverMaterial", "tyreMaterial", "skies"});
   WorldContent w;
   if (r.has("terrain")) {
     const JsonReader t = r.object("terrain");
@@ -216,6 +217,18 @@ WorldContent readWorld(const JsonReader& r) {
   if (r.has("trafficModels")) w.trafficModels = r.strings("trafficModels", 1);
   w.obstacleModel = r.string("obstacleModel", w.obstacleModel);
   w.propModel = r.string("propModel", w.propModel);
+  w.floorMaterial = r.string("floorMaterial", w.floorMaterial);
+  w.riverMaterial = r.string("riverMaterial", w.riverMaterial);
+  w.tyreMaterial = r.string("tyreMaterial", w.tyreMaterial);
+  if (r.has("skies")) {
+    const JsonReader k = r.object("skies");
+    k.rejectUnknown({"sunny", "rain", "snow", "evening", "night"});
+    w.skies.sunny = vec3Or(k, "sunny", w.skies.sunny);
+    w.skies.rain = vec3Or(k, "rain", w.skies.rain);
+    w.skies.snow = vec3Or(k, "snow", w.skies.snow);
+    w.skies.evening = vec3Or(k, "evening", w.skies.evening);
+    w.skies.night = vec3Or(k, "night", w.skies.night);
+  }
   return w;
 }
 
@@ -316,6 +329,13 @@ LookContent readLook(const JsonReader& r) {
     if (world.has("road") && !look.materials.count(look.world.road.railMaterial)) {
       world.object("road").failAt("railMaterial", unknownName("material", look.world.road.railMaterial,
                                                              "look.materials", namesOf(look.materials)));
+    }
+    for (const auto& [key, name] : {std::pair<const char*, const std::string&>{"floorMaterial", look.world.floorMaterial},
+                                    {"riverMaterial", look.world.riverMaterial},
+                                    {"tyreMaterial", look.world.tyreMaterial}}) {
+      if (world.has(key) && !look.materials.count(name)) {
+        world.failAt(key, unknownName("material", name, "look.materials", namesOf(look.materials)));
+      }
     }
     checkScenery(world, look.world.scenery);
   }

@@ -125,6 +125,18 @@ struct WorldContent {
   std::vector<std::string> trafficModels;  // by traffic path, repeating
   std::string obstacleModel = "barrier";
   std::string propModel = "crate";
+  // The level's floor under the land, the river and the trailers' tyres.
+  std::string floorMaterial = "grass";
+  std::string riverMaterial = "water";
+  std::string tyreMaterial = "rubber";
+  // The season cycle's skies, plain colours the renderer turns into gradients.
+  struct Skies {
+    glm::vec3 sunny{0.45f, 0.7f, 1.0f};
+    glm::vec3 rain{0.4f, 0.45f, 0.5f};
+    glm::vec3 snow{0.85f, 0.88f, 0.92f};
+    glm::vec3 evening{0.9f, 0.5f, 0.3f};
+    glm::vec3 night{0.05f, 0.05f, 0.15f};
+  } skies;
 };
 
 // The "look" section: materials, models and the world.

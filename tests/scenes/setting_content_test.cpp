@@ -69,6 +69,10 @@ const BadSetting kBadSettings[] = {
      "look.settings.port.sun.toward: needs a direction"},
     {"lamp without a place", [](nlohmann::json& j) { j["look"]["settings"]["night"]["scenery"][0]["lamp"].erase("at"); },
      "look.settings.night.scenery[0].lamp.at: missing"},
+    {"floor of no material", [](nlohmann::json& j) { j["look"]["world"]["floorMaterial"] = "lava"; },
+     "look.world.floorMaterial: no material 'lava' in look.materials"},
+    {"unknown season sky", [](nlohmann::json& j) { j["look"]["world"]["skies"]["dusk"] = {0.5, 0.3, 0.2}; },
+     "look.world.skies.dusk: unknown key"},
     {"fog out of range", [](nlohmann::json& j) { j["look"]["settings"]["quarry"]["fog"]["density"] = 2; },
      "look.settings.quarry.fog.density: 2 is outside the range"},
 };

@@ -4,6 +4,7 @@
 // it stands on the road.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "engine/game_object.h"
@@ -13,6 +14,7 @@
 #include "engine/look/particle_layer.h"
 #include "engine/runtime.h"
 #include "engine/scene_manager.h"
+#include "game/gameplay/ManageSeasons_Gameplay.h"
 #include "game/menu/Main_Menu.h"
 #include "scenes/content/content.h"
 #include "scenes/game_scenes.h"
@@ -80,6 +82,34 @@ TEST_F(LevelSettingTest, TheLevelPlayedIsSeenInItsSettingAndModeOneInTheDay) {
   // taking the level's atmosphere away.
   for (double t = 0; t < content.gameplay.seasonInterval + 1.0; t += rt.options().frameStep) rt.step();
   EXPECT_EQ(engine::Atmosphere::current(), air);
+}
+
+TEST_F(LevelSettingTest, TheFloorRiverTyresAndSeasonSkiesComeFromContent) {
+  load(0);
+  const scenes::WorldContent& world = content.look.world;
+  std::map<std::string, std::string> materialOf;
+  std::map<std::string, int> uses;
+  rt.scenes().forEachObject([&](GameObject& o) {
+    if (auto* r = o.getComponent<engine::MeshRenderer>(); r && r->sharedMaterial()) {
+      materialOf.emplace(o.name(), r->sharedMaterial()->name());
+      ++uses[r->sharedMaterial()->name()];
+    }
+  });
+  EXPECT_EQ(materialOf["Ground"], world.floorMaterial);
+  // The river scrolls its own copy of the material.
+  EXPECT_EQ(materialOf["River"], world.riverMaterial + " (Instance)");
+  // The physics builders' tyres of trucks and trailers.
+  EXPECT_GT(uses[world.tyreMaterial], 16);
+  EXPECT_EQ(uses.count("tyre"), 0u);
+  GameObject* seasons = nullptr;
+  rt.scenes().forEachObject([&](GameObject& o) {
+    if (o.name() == "Seasons") seasons = &o;
+  });
+  ASSERT_NE(seasons, nullptr);
+  auto* cycle = seasons->getComponent<game::ManageSeasons_Gameplay>();
+  ASSERT_NE(cycle, nullptr);
+  EXPECT_EQ(glm::vec3(cycle->SkyBoxNight->color()), world.skies.night);
+  EXPECT_EQ(glm::vec3(cycle->SkyBoxSunny->color()), world.skies.sunny);
 }
 
 TEST_F(LevelSettingTest, AModeOneLevelHasNoAtmosphereOfItsOwn) {
