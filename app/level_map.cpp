@@ -103,10 +103,23 @@ void legend(MapCanvas& m, int level, const scenes::LevelContent& data, const Lev
                 drive.seconds, data.timeLimit, data.timeLimit > 0 ? 100.0 * drive.seconds / data.timeLimit : 0.0);
   m.text({16, top + 10}, line, 2.0f, kInk);
   if (!drive.completed) m.text({16, top + 32}, "stuck at " + drive.stuckAt, 2.0f, kFatal);
-  std::string say = data.instruction.substr(0, 110);
-  m.text({16, top + (drive.completed ? 32.0f : 52.0f)}, say, 1.6f, kInk);
+  // The instruction on up to two lines, broken between words.
+  const float room = static_cast<float>(m.width()) - 32.0f;
+  std::string first = data.instruction, second;
+  while (m.textWidth(first, 1.6f) > room) {
+    const std::size_t cut = first.rfind(' ');
+    if (cut == std::string::npos || cut == 0) break;
+    second = first.substr(cut + 1) + (second.empty() ? "" : " " + second);
+    first.resize(cut);
+  }
+  const float said = top + (drive.completed ? 30.0f : 48.0f);
+  m.text({16, said}, first, 1.6f, kInk);
+  // A stuck drive's extra line leaves room for only the first.
+  if (!second.empty() && drive.completed) {
+    m.text({16, said + 14}, second, m.textWidth(second, 1.6f) > room ? 1.2f : 1.6f, kInk);
+  }
   // The keys, left to right.
-  float x = 16, y = top + 62;
+  float x = 16, y = top + 64;
   const auto key = [&](glm::vec3 colour, const char* what) {
     m.disc({x + 7, y + 7}, 7, colour);
     m.disc({x + 7, y + 7}, 7, kInk, 0.0f);
@@ -122,7 +135,7 @@ void legend(MapCanvas& m, int level, const scenes::LevelContent& data, const Lev
   key(kRail, "guard rails");
   // The speed scale on its own row, and a bar of 50 m.
   x = 16;
-  y = top + 92;
+  y = top + 94;
   for (int i = 0; i < 120; ++i) m.line({x + i, y}, {x + i, y + 14}, 1.2f, speedColour(i / 119.0f));
   char range[64];
   std::snprintf(range, sizeof range, "route 0 - %.0f km/h", topSpeed);
