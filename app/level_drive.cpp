@@ -56,6 +56,10 @@ float LevelDrive::topSpeed() const {
   return top;
 }
 
+// How far beside the trailer point's centre a SkipTrailer drive passes:
+// clear of a trigger up to 8.9 m wide, within the rails' 7.4 m less half a truck.
+constexpr float kPassBeside = 5.7f;
+
 LevelDrive driveLevel(scenes::GameContent content, int level, DriveStyle style, double seconds, int skipped) {
   LevelDrive out;
   const auto& levels = content.gameplay.levels;
@@ -86,10 +90,12 @@ LevelDrive driveLevel(scenes::GameContent content, int level, DriveStyle style, 
   int frames = 0;
   // Each frame's steering: along the road to a place, or straight at a point.
   std::function<void()> steer;
+  bool hidden = false;  // the truck was hidden: the coupling's animation ran
   const auto stepUntil = [&](const std::function<bool()>& done, double limit) {
     for (double t = 0; t < limit; t += frame) {
       if (done()) return true;
       if (gm->Failed_Panel->activeSelf()) return false;
+      if (!truckObject.activeSelf()) hidden = true;
       if (steer && truckObject.activeSelf()) steer();
       rt.step();
       if (++frames % kSampleEvery == 0 && truckObject.activeSelf()) {
@@ -127,7 +133,20 @@ LevelDrive driveLevel(scenes::GameContent content, int level, DriveStyle style, 
   const auto checkpoint = [&](std::size_t i) -> engine::Transform* {
     return chain && i < chain->CkPointChilds.size() ? chain->CkPointChilds[i].get() : nullptr;
   };
-  if (style != DriveStyle::Straight) {
+  if (style == DriveStyle::SkipTrailer) {
+    // Beside the trailer point, as far out as the truck can pass it, then on past it.
+    const glm::vec2 from(data.start.at.x, data.start.at.z), to(data.trailerPoint.at.x, data.trailerPoint.at.z);
+    const glm::vec2 ahead = glm::length(to - from) > 0.1f ? glm::normalize(to - from) : glm::vec2(0, 1);
+    const glm::vec2 side = glm::vec2(-ahead.y, ahead.x) * (skipped == 0 ? 1.0f : -1.0f);
+    const auto at = [&](glm::vec2 p) { return glm::vec3(p.x, data.trailerPoint.at.y, p.y); };
+    for (const glm::vec2 p : {to - ahead * 10.0f + side * kPassBeside, to + ahead * 14.0f + side * kPassBeside}) {
+      straightAt(at(p));
+      if (!stepUntil([&] { return pilot.arrived() || !truckObject.activeSelf(); }, remaining())) break;
+    }
+    // Touching the trigger on the way past couples as it would for a player.
+    if (!truckObject.activeSelf()) stepUntil([&] { return truckObject.activeSelf(); }, 5.0);
+    out.coupled = hidden;
+  } else if (style != DriveStyle::Straight) {
     alongRoad(data.trailerPoint.at);
     if (!stepUntil([&] { return !truckObject.activeSelf(); }, remaining())) {
       out.stuckAt = "the trailer point";
@@ -137,8 +156,8 @@ LevelDrive driveLevel(scenes::GameContent content, int level, DriveStyle style, 
     out.coupled = out.stuckAt.empty();
   }
   const std::size_t skip = style == DriveStyle::SkipCheckpoint ? static_cast<std::size_t>(std::max(skipped, 0))
-                           : style == DriveStyle::Route      ? data.checkpoints.size()
-                                                             : 0;
+                           : style == DriveStyle::Route || style == DriveStyle::SkipTrailer ? data.checkpoints.size()
+                                                                                            : 0;
   for (std::size_t i = 0; style != DriveStyle::Straight && out.stuckAt.empty() && i < std::min(skip, data.checkpoints.size()); ++i) {
     alongRoad(data.checkpoints[i]);
     engine::Transform* cp = checkpoint(i);

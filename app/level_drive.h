@@ -44,11 +44,13 @@ enum class DriveStyle {
   TrailerThenFinish,  // couples the trailer, then straight at the finish
   SkipCheckpoint,     // couples, drives the road to checkpoint `skipped` - 1, then straight
                       // to the place after checkpoint `skipped` and the road on from there
+  SkipTrailer,        // passes the trailer point at the road's edge (`skipped` 0: left,
+                      // 1: right), then drives the road on through the checkpoints
 };
 
 // Plays level `level` of `content`; `seconds` bounds the drive (0: the
 // level's limit and a margin). `skipped` (0-based) is the checkpoint a
-// SkipCheckpoint drive leaves out.
+// SkipCheckpoint drive leaves out, or the side a SkipTrailer drive passes on.
 LevelDrive driveLevel(scenes::GameContent content, int level, DriveStyle style = DriveStyle::Route,
                       double seconds = 0.0, int skipped = 0);
 
