@@ -13,51 +13,50 @@
 namespace engine {
 namespace {
 
-// Reads element i of a float accessor of n components; false when the data
-// does not hold it (a short or malformed buffer is a bad file, not a crash).
-bool readFloats(const tinygltf::Model& m, const tinygltf::Accessor& a, std::size_t i, int n, float* out) {
-  if (a.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT || a.bufferView < 0 ||
-      a.bufferView >= static_cast<int>(m.bufferViews.size())) {
-    return false;
-  }
+// The `size` bytes of element i of an accessor; null when the data does not
+// hold them (a short or malformed buffer is a bad file, not a crash).
+const unsigned char* elementAt(const tinygltf::Model& m, const tinygltf::Accessor& a, std::size_t i, std::size_t size) {
+  if (a.bufferView < 0 || a.bufferView >= static_cast<int>(m.bufferViews.size())) return nullptr;
   const tinygltf::BufferView& view = m.bufferViews[a.bufferView];
-  if (view.buffer < 0 || view.buffer >= static_cast<int>(m.buffers.size())) return false;
+  if (view.buffer < 0 || view.buffer >= static_cast<int>(m.buffers.size())) return nullptr;
   const std::vector<unsigned char>& data = m.buffers[view.buffer].data;
   const int stride = a.ByteStride(view);
-  if (stride <= 0) return false;
+  if (stride <= 0) return nullptr;
   const std::size_t at = view.byteOffset + a.byteOffset + i * static_cast<std::size_t>(stride);
-  if (at + n * sizeof(float) > data.size()) return false;
-  std::memcpy(out, data.data() + at, n * sizeof(float));
+  if (at > data.size() || size > data.size() - at) return nullptr;
+  return data.data() + at;
+}
+
+// Reads element i of a float accessor of n components.
+bool readFloats(const tinygltf::Model& m, const tinygltf::Accessor& a, std::size_t i, int n, float* out) {
+  if (a.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT) return false;
+  const std::size_t size = static_cast<std::size_t>(n) * sizeof(float);
+  const unsigned char* p = elementAt(m, a, i, size);
+  if (!p) return false;
+  std::memcpy(out, p, size);
   return true;
 }
 
 bool readIndex(const tinygltf::Model& m, const tinygltf::Accessor& a, std::size_t i, std::uint32_t* out) {
-  if (a.bufferView < 0 || a.bufferView >= static_cast<int>(m.bufferViews.size())) return false;
-  const tinygltf::BufferView& view = m.bufferViews[a.bufferView];
-  if (view.buffer < 0 || view.buffer >= static_cast<int>(m.buffers.size())) return false;
-  const std::vector<unsigned char>& data = m.buffers[view.buffer].data;
-  const int stride = a.ByteStride(view);
-  if (stride <= 0) return false;
-  const std::size_t at = view.byteOffset + a.byteOffset + i * static_cast<std::size_t>(stride);
-  const unsigned char* p = data.data() + at;
+  std::size_t size = 0;
   switch (a.componentType) {
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
-      if (at + 1 > data.size()) return false;
-      *out = *p;
-      return true;
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
-      if (at + 2 > data.size()) return false;
-      std::uint16_t v;
-      std::memcpy(&v, p, 2);
-      *out = v;
-      return true;
-    }
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
-      if (at + 4 > data.size()) return false;
-      std::memcpy(out, p, 4);
-      return true;
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: size = 1; break;
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: size = 2; break;
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: size = 4; break;
     default: return false;
   }
+  const unsigned char* p = elementAt(m, a, i, size);
+  if (!p) return false;
+  if (size == 1) {
+    *out = *p;
+  } else if (size == 2) {
+    std::uint16_t v;
+    std::memcpy(&v, p, 2);
+    *out = v;
+  } else {
+    std::memcpy(out, p, 4);
+  }
+  return true;
 }
 
 glm::mat4 nodeMatrix(const tinygltf::Node& n) {
