@@ -205,7 +205,9 @@ TEST_F(VehicleTest, TheAutopilotBacksUpToAPointCloseBehind) {
   EXPECT_LT(turned, 45.0f) << "degrees the truck turned: it did not loop round";
 }
 
-TEST_F(VehicleTest, BackingWithATrailerTheAutopilotKeepsItStraight) {
+// A standard trailer built with its kingpin just behind a truck at the
+// origin, given a second of `rt` to hitch.
+vehicle::Trailer& trailerBehindTheTruck(engine::Runtime& rt) {
   GameObject& t = GameObject::create("Trailer");
   t.setActive(false);
   vehicle::TrailerSpec spec;
@@ -214,6 +216,11 @@ TEST_F(VehicleTest, BackingWithATrailerTheAutopilotKeepsItStraight) {
   vehicle::Trailer& trailer = vehicle::buildTrailer(t, spec);
   t.setActive(true);
   rt.stepSeconds(1.0);
+  return trailer;
+}
+
+TEST_F(VehicleTest, BackingWithATrailerTheAutopilotKeepsItStraight) {
+  vehicle::Trailer& trailer = trailerBehindTheTruck(rt);
   ASSERT_TRUE(trailer.hitched());
   auto& pilot = GameObject::create("Pilot").addComponent<vehicle::Autopilot>();
   pilot.vehicle = *truck;
@@ -243,14 +250,7 @@ TEST_F(VehicleTest, TheAutopilotBacksATrailerIntoABayOffToOneSide) {
     GameObject& root = GameObject::create("Truck");
     root.transform().setPosition({0.0f, 0.9f, 0.0f});
     VehicleController& rig = vehicle::buildTruck(root, vehicle::TruckSpec{});
-    GameObject& t = GameObject::create("Trailer");
-    t.setActive(false);
-    vehicle::TrailerSpec spec;
-    spec.kingpin = {0.0f, 0.0f, spec.length * 0.5f + 1.0f};
-    t.transform().setPosition({0.0f, 0.9f, -(5.0f + spec.length * 0.5f)});
-    vehicle::Trailer& trailer = vehicle::buildTrailer(t, spec);
-    t.setActive(true);
-    fresh.stepSeconds(1.0);
+    vehicle::Trailer& trailer = trailerBehindTheTruck(fresh);
     ASSERT_TRUE(trailer.hitched());
     auto& pilot = GameObject::create("Pilot").addComponent<vehicle::Autopilot>();
     pilot.vehicle = rig;
