@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <unordered_map>
 #include <utility>
 
@@ -213,29 +214,33 @@ GameObject& finish(Transform* level, const LevelContent& content, const Land& la
 void barrierRun(GameObject& block, const ObstacleContent& o, LookLibrary& look, const std::string& modelName) {
   if (!look.hasModel(modelName)) return;
   const engine::Model& model = look.model(modelName);
-  const bool alongZ = o.size.z > o.size.x;
-  const float length = alongZ ? o.size.z : o.size.x;
-  const float across = alongZ ? o.size.x : o.size.z;
-  const int pieces = std::max(1, static_cast<int>(std::lround(length / kBarrierPiece)));
-  std::map<std::string, engine::MeshBuilder> byMaterial;
-  for (int k = 0; k < pieces; ++k) {
-    const float at = -length * 0.5f + (static_cast<float>(k) + 0.5f) * length / static_cast<float>(pieces);
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), alongZ ? glm::vec3(0.0f, -o.size.y * 0.5f, at)
-                                                         : glm::vec3(at, -o.size.y * 0.5f, 0.0f));
-    if (alongZ) m = glm::rotate(m, glm::radians(90.0f), glm::vec3(0.0f, 1.0f, 0.0f));
-    m = glm::scale(m, glm::vec3(length / static_cast<float>(pieces) / 3.0f, o.size.y / 2.0f, across / 3.0f));
-    for (const engine::Model::Piece& piece : model.pieces) {
-      engine::MeshBuilder& b = byMaterial[piece.material];
-      b.setTransform(m);
-      b.append(*piece.mesh);
-    }
-  }
-  for (auto& [material, builder] : byMaterial) {
+  std::set<std::string> materials;
+  for (const engine::Model::Piece& piece : model.pieces) materials.insert(piece.material);
+  for (const std::string& material : materials) {
     GameObject& part = GameObject::create("Barrier_" + material, &block.transform());
-    engine::Mesh mesh = builder.take();
-    mesh.name = block.name() + "_" + material;
     auto& r = part.addComponent<engine::MeshRenderer>();
-    r.setMesh(std::make_shared<engine::Mesh>(std::move(mesh)));
+    // Made when first drawn: a level holds dozens of these runs.
+    r.setMeshRecipe([pieces = model.pieces, size = o.size, material, name = block.name() + "_" + material] {
+      const bool alongZ = size.z > size.x;
+      const float length = alongZ ? size.z : size.x;
+      const float across = alongZ ? size.x : size.z;
+      const int count = std::max(1, static_cast<int>(std::lround(length / kBarrierPiece)));
+      engine::MeshBuilder b;
+      for (int k = 0; k < count; ++k) {
+        const float at = -length * 0.5f + (static_cast<float>(k) + 0.5f) * length / static_cast<float>(count);
+        glm::mat4 m = glm::translate(glm::mat4(1.0f), alongZ ? glm::vec3(0.0f, -size.y * 0.5f, at)
+                                                             : glm::vec3(at, -size.y * 0.5f, 0.0f));
+        if (alongZ) m = glm::rotate(m, glm::radians(90.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+        m = glm::scale(m, glm::vec3(length / static_cast<float>(count) / 3.0f, size.y / 2.0f, across / 3.0f));
+        b.setTransform(m);
+        for (const engine::Model::Piece& piece : pieces) {
+          if (piece.material == material) b.append(*piece.mesh);
+        }
+      }
+      auto mesh = std::make_shared<engine::Mesh>(b.take());
+      mesh->name = name;
+      return std::shared_ptr<const engine::Mesh>(std::move(mesh));
+    });
     r.setSharedMaterial(look.material(material));
   }
 }

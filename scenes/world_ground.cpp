@@ -3,6 +3,8 @@
 // traffic drives.
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 
 #include "engine/look/mesh_builder.h"
 #include "engine/look/mesh_renderer.h"
@@ -119,12 +121,20 @@ void dashes(engine::MeshBuilder& b, const RoadLine& line, const engine::HeightFi
   }
 }
 
-engine::GameObject& meshObject(const std::string& name, engine::Transform* parent, engine::Mesh mesh,
+// The mesh is made by `fill` when first drawn (or read): headless runs
+// draw nothing.
+engine::GameObject& meshObject(const std::string& name, engine::Transform* parent,
+                               std::function<void(engine::MeshBuilder&)> fill,
                                std::shared_ptr<engine::Material> material, bool castShadows) {
   engine::GameObject& o = engine::GameObject::create(name, parent);
   auto& r = o.addComponent<engine::MeshRenderer>();
-  mesh.name = name;
-  r.setMesh(std::make_shared<engine::Mesh>(std::move(mesh)));
+  r.setMeshRecipe([name, fill = std::move(fill)] {
+    engine::MeshBuilder b;
+    fill(b);
+    auto mesh = std::make_shared<engine::Mesh>(b.take());
+    mesh->name = name;
+    return std::shared_ptr<const engine::Mesh>(std::move(mesh));
+  });
   r.setSharedMaterial(std::move(material));
   r.setCastShadows(castShadows);
   return o;
@@ -132,19 +142,32 @@ engine::GameObject& meshObject(const std::string& name, engine::Transform* paren
 
 // The road lies on the land it crosses, a few centimetres up, so it climbs
 // the level's hills on the very surface the wheels roll on.
-void road(engine::Transform* parent, const std::string& name, const RoadLine& line, const engine::HeightField& land,
-          const RoadContent& road, LookLibrary& look, bool centreLine) {
+void road(engine::Transform* parent, const std::string& name, RoadLine roadLine,
+          const std::shared_ptr<const engine::HeightField>& field, const RoadContent& road, LookLibrary& look,
+          bool centreLine) {
   const float half = road.width * 0.5f;
-  engine::MeshBuilder asphalt, gravel, white;
-  strip(asphalt, line, land, -half, half, 0.03f, road.width);
-  strip(gravel, line, land, -half - road.shoulder, -half, 0.02f, road.width);
-  strip(gravel, line, land, half, half + road.shoulder, 0.02f, road.width);
-  strip(white, line, land, -half + 0.25f, -half + 0.45f, 0.045f, 1.0f);
-  strip(white, line, land, half - 0.45f, half - 0.25f, 0.045f, 1.0f);
-  if (centreLine) dashes(white, line, land, 0.0f, 0.22f, 0.045f, road.dash, road.gap);
-  meshObject(name, parent, asphalt.take(), look.material(drawn::kAsphalt), false);
-  meshObject(name + "_Shoulders", parent, gravel.take(), look.material(drawn::kGravel), false);
-  meshObject(name + "_Lines", parent, white.take(), look.material(drawn::kRoadLine), false);
+  const auto line = std::make_shared<const RoadLine>(std::move(roadLine));
+  meshObject(
+      name, parent,
+      [line, field, half, width = road.width](engine::MeshBuilder& b) {
+        strip(b, *line, *field, -half, half, 0.03f, width);
+      },
+      look.material(drawn::kAsphalt), false);
+  meshObject(
+      name + "_Shoulders", parent,
+      [line, field, half, width = road.width, shoulder = road.shoulder](engine::MeshBuilder& b) {
+        strip(b, *line, *field, -half - shoulder, -half, 0.02f, width);
+        strip(b, *line, *field, half, half + shoulder, 0.02f, width);
+      },
+      look.material(drawn::kGravel), false);
+  meshObject(
+      name + "_Lines", parent,
+      [line, field, half, centreLine, dash = road.dash, gap = road.gap](engine::MeshBuilder& b) {
+        strip(b, *line, *field, -half + 0.25f, -half + 0.45f, 0.045f, 1.0f);
+        strip(b, *line, *field, half - 0.45f, half - 0.25f, 0.045f, 1.0f);
+        if (centreLine) dashes(b, *line, *field, 0.0f, 0.22f, 0.045f, dash, gap);
+      },
+      look.material(drawn::kRoadLine), false);
 }
 
 }  // namespace
@@ -360,35 +383,37 @@ void buildGround(engine::Transform* level, const LevelContent& content, int leve
                  const std::shared_ptr<engine::HeightField>& field, const std::string& groundMaterial) {
   const WorldContent& world = look.content().world;
   engine::GameObject& ground = engine::GameObject::create("Terrain", level);
-  engine::MeshBuilder b;
-  const glm::vec2 size = field->size();
-  const glm::vec2 centre = field->origin + size * 0.5f;
-  b.setTransform(glm::translate(glm::mat4(1.0f), glm::vec3(centre.x, 0.0f, centre.y)));
-  const engine::HeightField& f = *field;
-  b.grid(size, {f.columns - 1, f.rows - 1}, size / 25.0f,
-         [&f, centre](float x, float z) { return f.sample(x + centre.x, z + centre.y); });
   auto& renderer = ground.addComponent<engine::MeshRenderer>();
-  engine::Mesh mesh = b.take();
-  mesh.name = "Terrain_" + std::to_string(levelIndex);
-  renderer.setMesh(std::make_shared<engine::Mesh>(std::move(mesh)));
+  renderer.setMeshRecipe([field, levelIndex] {
+    engine::MeshBuilder b;
+    const glm::vec2 size = field->size();
+    const glm::vec2 centre = field->origin + size * 0.5f;
+    b.setTransform(glm::translate(glm::mat4(1.0f), glm::vec3(centre.x, 0.0f, centre.y)));
+    const engine::HeightField& f = *field;
+    b.grid(size, {f.columns - 1, f.rows - 1}, size / 25.0f,
+           [&f, centre](float x, float z) { return f.sample(x + centre.x, z + centre.y); });
+    auto mesh = std::make_shared<engine::Mesh>(b.take());
+    mesh->name = "Terrain_" + std::to_string(levelIndex);
+    return std::shared_ptr<const engine::Mesh>(std::move(mesh));
+  });
   auto grass = look.material(groundMaterial.empty() ? world.terrain.material : groundMaterial);
   renderer.setSharedMaterial(grass);
   renderer.setCastShadows(false);
   ground.addComponent<engine::HeightFieldCollider>().setField(field);
+  const engine::HeightField& f = *field;
 
-  const RoadLine line = roadLine(levelRoute(content), world.road.step, kRoadExtend);
-  road(level, "Road", line, f, world.road, look, true);
+  road(level, "Road", roadLine(levelRoute(content), world.road.step, kRoadExtend), field, world.road, look, true);
   engine::Transform* main = level->find("Road");
   if (const std::vector<glm::vec2> apron = bayApron(content); !apron.empty()) {
     // Under the road's own object, so whatever draws the road draws the apron too.
-    road(main ? main : level, "BayApron", roadLine(apron, world.road.step, 0.0f), f, world.road, look, false);
+    road(main ? main : level, "BayApron", roadLine(apron, world.road.step, 0.0f), field, world.road, look, false);
   }
   for (std::size_t i = 0; i < content.traffic.size(); ++i) {
-    const RoadLine lane = trafficLaneLine(content.traffic[i]);
+    RoadLine lane = trafficLaneLine(content.traffic[i]);
     if (lane.points.size() < 2) continue;
     RoadContent laneRoad = world.road;
     laneRoad.width = kTrafficLaneWidth;
-    road(level, "TrafficRoad_" + std::to_string(i), lane, f, laneRoad, look, false);
+    road(level, "TrafficRoad_" + std::to_string(i), std::move(lane), field, laneRoad, look, false);
   }
   buildGuardRails(level, content, look, f);
 }

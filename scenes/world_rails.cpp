@@ -376,17 +376,15 @@ void buildGuardRails(engine::Transform* level, const LevelContent& content, Look
                      const engine::HeightField& field) {
   const RoadContent& road = look.content().world.road;
   engine::GameObject& root = engine::GameObject::create("GuardRails", level);
-  std::map<std::pair<int, int>, engine::MeshBuilder> tiles;
+  // Each tile's drawn runs; their mesh is made when first drawn.
+  std::map<std::pair<int, int>, std::vector<std::vector<glm::vec3>>> tiles;
   int pieces = 0;
   for (const std::vector<glm::vec2>& line : guardRailLines(content, road)) {
     std::vector<glm::vec3> run;
     for (glm::vec2 p : line) run.push_back({p.x, field.sample(p.x, p.y), p.y});
     const std::vector<glm::vec3> drawn = simplified(run, kDrawnTolerance, 1e9f);
     const glm::vec3 mid = run[run.size() / 2];
-    engine::MeshBuilder& b = tiles[{static_cast<int>(std::floor(mid.x / kTile)), static_cast<int>(std::floor(mid.z / kTile))}];
-    sweepBeam(b, drawn, road.railHeight);
-    float carry = 0.0f;
-    posts(b, drawn, road.railHeight, carry);
+    tiles[{static_cast<int>(std::floor(mid.x / kTile)), static_cast<int>(std::floor(mid.z / kTile))}].push_back(drawn);
     // The colliders: a chain of thin boxes, standing on the rail's line.
     const std::vector<glm::vec3> solid = simplified(run, kColliderTolerance, kLongestCollider);
     for (std::size_t i = 0; i + 1 < solid.size(); ++i) {
@@ -401,13 +399,21 @@ void buildGuardRails(engine::Transform* level, const LevelContent& content, Look
       piece.addComponent<engine::BoxCollider>().setSize({kColliderThickness, kColliderHeight, len + kColliderThickness});
     }
   }
-  for (auto& [tile, builder] : tiles) {
+  for (auto& [tile, runs] : tiles) {
     engine::GameObject& o = engine::GameObject::create(
         "GuardRail_" + std::to_string(tile.first) + "_" + std::to_string(tile.second), &root.transform());
     auto& r = o.addComponent<engine::MeshRenderer>();
-    engine::Mesh mesh = builder.take();
-    mesh.name = o.name();
-    r.setMesh(std::make_shared<engine::Mesh>(std::move(mesh)));
+    r.setMeshRecipe([runs = std::move(runs), top = road.railHeight, name = o.name()] {
+      engine::MeshBuilder b;
+      for (const std::vector<glm::vec3>& drawn : runs) {
+        sweepBeam(b, drawn, top);
+        float carry = 0.0f;
+        posts(b, drawn, top, carry);
+      }
+      auto mesh = std::make_shared<engine::Mesh>(b.take());
+      mesh->name = name;
+      return std::shared_ptr<const engine::Mesh>(std::move(mesh));
+    });
     r.setSharedMaterial(look.material(road.railMaterial));
   }
 }

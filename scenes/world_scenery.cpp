@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -73,7 +76,9 @@ void buildScenery(engine::Transform* level, const LevelContent& content, int lev
   const RoadLine line = roadLine(levelRoute(content), 1.0f, 0.0f);
   if (line.points.size() < 2) return;
   using Key = std::tuple<int, int, std::string>;
-  std::map<Key, engine::MeshBuilder> batches;
+  // Each batch's placed pieces; its mesh is made when first drawn.
+  using Placed = std::vector<std::pair<glm::mat4, std::shared_ptr<const engine::Mesh>>>;
+  std::map<Key, Placed> batches;
   std::vector<std::pair<glm::vec2, float>> taken;  // placed things and their room
   engine::GameObject& root = engine::GameObject::create("Scenery", level);
   // However big a model, none of it reaches over the asphalt.
@@ -133,9 +138,7 @@ void buildScenery(engine::Transform* level, const LevelContent& content, int lev
         m = glm::scale(m, glm::vec3(scale));
         const int tx = static_cast<int>(std::floor(p.x / kTile)), tz = static_cast<int>(std::floor(p.y / kTile));
         for (const engine::Model::Piece& piece : model.pieces) {
-          engine::MeshBuilder& b = batches[{tx, tz, piece.material}];
-          b.setTransform(m);
-          b.append(*piece.mesh);
+          batches[{tx, tz, piece.material}].emplace_back(m, piece.mesh);
         }
         if (s.lampRange > 0.0f) {
           engine::GameObject& lamp = engine::GameObject::create("Lamp", &root.transform());
@@ -156,15 +159,22 @@ void buildScenery(engine::Transform* level, const LevelContent& content, int lev
       }
     }
   }
-  for (auto& [key, builder] : batches) {
+  for (auto& [key, placed] : batches) {
     const auto& [tx, tz, material] = key;
     engine::GameObject& o =
         engine::GameObject::create("Scenery_" + std::to_string(tx) + "_" + std::to_string(tz) + "_" + material,
                                    &root.transform());
     auto& r = o.addComponent<engine::MeshRenderer>();
-    engine::Mesh mesh = builder.take();
-    mesh.name = o.name();
-    r.setMesh(std::make_shared<engine::Mesh>(std::move(mesh)));
+    r.setMeshRecipe([placed = std::move(placed), name = o.name()] {
+      engine::MeshBuilder b;
+      for (const auto& [m, mesh] : placed) {
+        b.setTransform(m);
+        b.append(*mesh);
+      }
+      auto mesh = std::make_shared<engine::Mesh>(b.take());
+      mesh->name = name;
+      return std::shared_ptr<const engine::Mesh>(std::move(mesh));
+    });
     r.setSharedMaterial(look.material(material));
   }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "engine/behaviour.h"
 #include "engine/look/material.h"
@@ -23,8 +25,20 @@ class MeshRenderer : public Behaviour {
   PrimitiveShape shape() const { return shape_; }
   void setShape(PrimitiveShape shape) { shape_ = shape; }
   // A mesh drawn instead of the primitive; null goes back to the primitive.
-  const std::shared_ptr<const Mesh>& mesh() const { return mesh_; }
-  void setMesh(std::shared_ptr<const Mesh> mesh) { mesh_ = std::move(mesh); }
+  // A mesh set as a recipe is made the first time anything asks for it:
+  // headless runs, which draw nothing, never pay for building it.
+  const std::shared_ptr<const Mesh>& mesh() const {
+    if (make_) mesh_ = std::exchange(make_, nullptr)();
+    return mesh_;
+  }
+  void setMesh(std::shared_ptr<const Mesh> mesh) {
+    mesh_ = std::move(mesh);
+    make_ = nullptr;
+  }
+  void setMeshRecipe(std::function<std::shared_ptr<const Mesh>()> make) {
+    mesh_ = nullptr;
+    make_ = std::move(make);
+  }
   bool castShadows() const { return castShadows_; }
   void setCastShadows(bool cast) { castShadows_ = cast; }
 
@@ -41,7 +55,8 @@ class MeshRenderer : public Behaviour {
 
  private:
   PrimitiveShape shape_ = PrimitiveShape::Box;
-  std::shared_ptr<const Mesh> mesh_;
+  mutable std::shared_ptr<const Mesh> mesh_;
+  mutable std::function<std::shared_ptr<const Mesh>()> make_;
   bool castShadows_ = true;
   std::shared_ptr<Material> shared_;
   bool instanced_ = false;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "engine/game_object.h"
 #include "engine/look/camera.h"
@@ -103,3 +104,32 @@ TEST(LookParticleLayer, RateNeverNegative) {
 }
 
 }  // namespace
+
+TEST(LookMeshRenderer, ARecipeIsMadeOnceWhenTheMeshIsFirstAskedFor) {
+  engine::Runtime rt;
+  auto& r = GameObject::create("Wall").addComponent<MeshRenderer>();
+  int made = 0;
+  r.setMeshRecipe([&made] {
+    ++made;
+    auto mesh = std::make_shared<engine::Mesh>();
+    mesh->name = "Wall_" + std::to_string(made);
+    return std::shared_ptr<const engine::Mesh>(std::move(mesh));
+  });
+  EXPECT_EQ(made, 0);
+  ASSERT_NE(r.mesh(), nullptr);
+  EXPECT_EQ(r.mesh()->name, "Wall_1");
+  EXPECT_EQ(made, 1);
+
+  // A mesh set outright replaces a recipe not yet made, and the reverse.
+  int other = 0;
+  r.setMeshRecipe([&other] {
+    ++other;
+    return std::shared_ptr<const engine::Mesh>(std::make_shared<engine::Mesh>());
+  });
+  auto fixed = std::make_shared<engine::Mesh>();
+  r.setMesh(fixed);
+  EXPECT_EQ(r.mesh(), fixed);
+  EXPECT_EQ(other, 0);
+  r.setMesh(std::shared_ptr<const engine::Mesh>());
+  EXPECT_EQ(r.mesh(), nullptr);  // back to the primitive
+}
