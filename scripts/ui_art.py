@@ -31,6 +31,12 @@ class Pic:
         self.d.rounded_rectangle(self.s(x0, y0, x1, y1), radius=radius * SS, fill=fill,
                                  outline=outline, width=int(width * SS))
 
+    def glaze(self, x0, y0, x1, y1, fill, radius=0):
+        """A translucent rectangle blended over what is drawn (plain drawing replaces pixels)."""
+        layer = Image.new("RGBA", self.img.size, (0, 0, 0, 0))
+        ImageDraw.Draw(layer).rounded_rectangle(self.s(x0, y0, x1, y1), radius=radius * SS, fill=fill)
+        self.img.alpha_composite(layer)
+
     def poly(self, pts, fill):
         self.d.polygon([(x * SS, y * SS) for x, y in pts], fill=fill)
 
@@ -345,7 +351,7 @@ def tile(folder, name, top, bottom, edge):
     p.rect(2, 6, 238, 118, (0, 0, 0, 90), radius=22)
     p.gradient(2, 2, 238, 112, top, bottom, radius=22)
     p.rect(2, 2, 238, 112, None, radius=22, outline=edge, width=4)
-    p.rect(14, 10, 226, 40, (255, 255, 255, 40), radius=14)
+    p.glaze(14, 10, 226, 40, (255, 255, 255, 40), radius=14)
     p.save(folder, name)
 
 
@@ -366,9 +372,11 @@ def newest_mark(folder):
     p.save(folder, "level_newest_mark")
 
 
+# Shaped like the level tiles, which are drawn fitted into their place, so
+# the shade covers a locked tile and not a square in its middle.
 def shade(folder):
-    p = Pic(64, 64)
-    p.rect(0, 0, 64, 64, (10, 12, 20, 150), radius=10)
+    p = Pic(240, 120)
+    p.rect(2, 2, 238, 112, (10, 12, 20, 150), radius=22)
     p.save(folder, "shade")
 
 
