@@ -56,9 +56,10 @@ float LevelDrive::topSpeed() const {
   return top;
 }
 
-// How far beside the trailer point's centre a SkipTrailer drive passes:
-// clear of a trigger up to 8.9 m wide, within the rails' 7.4 m less half a truck.
-constexpr float kPassBeside = 5.7f;
+// How far beside the trailer point's centre a SkipTrailer drive passes: as
+// near the rail (7.4 m out) as the truck's body (2 m wide) goes with room
+// to spare, clear of any trigger up to 10 m wide.
+constexpr float kPassBeside = 6.1f;
 
 LevelDrive driveLevel(scenes::GameContent content, int level, DriveStyle style, double seconds, int skipped) {
   LevelDrive out;

@@ -23,6 +23,8 @@ constexpr float kRoadCutAcross = 2.5f;
 // sharp (degrees); sharper ones turn back on the spot.
 constexpr float kCornerRadius = 14.0f;
 constexpr float kSharpestRounded = 150.0f;
+// Paving off the road lies this far above the land, under the road's own asphalt.
+constexpr float kPavingLift = 0.025f;
 
 float hash2(int x, int y, int seed) {
   std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
@@ -168,6 +170,42 @@ void road(engine::Transform* parent, const std::string& name, RoadLine roadLine,
         if (centreLine) dashes(b, *line, *field, 0.0f, 0.22f, 0.045f, dash, gap);
       },
       look.material(drawn::kRoadLine), false);
+}
+
+// Asphalt along a railed strip, `inset` in from its rails all round: a
+// strip along its line and a half disc about each end, as the rails go.
+void pave(engine::MeshBuilder& b, const std::vector<glm::vec2>& line, float railHalf, float inset,
+          const engine::HeightField& land, const RoadContent& road) {
+  const float half = railHalf - inset;
+  const RoadLine centre = roadLine(line, road.step, 0.0f);
+  if (centre.points.size() < 2 || half <= 0.0f) return;
+  strip(b, centre, land, -half, half, kPavingLift, road.width);
+  const int steps = std::max(6, static_cast<int>(std::ceil(3.14159f * half / kRoadCutAcross)));
+  for (const bool head : {true, false}) {
+    const std::size_t n = centre.points.size();
+    const glm::vec2 end = head ? centre.points.front() : centre.points.back();
+    const glm::vec2 inner = head ? centre.points[1] : centre.points[n - 2];
+    const glm::vec2 out = glm::normalize(end - inner), side{out.y, -out.x};
+    engine::Mesh m;
+    const auto at = [&](glm::vec2 p) {
+      m.vertices.push_back({{p.x, land.sample(p.x, p.y) + kPavingLift, p.y}, {0, 1, 0}, p / road.width});
+    };
+    at(end);
+    for (int k = 0; k <= steps; ++k) {
+      const float a = 3.14159f * static_cast<float>(k) / steps;
+      at(end + side * (half * std::cos(a)) + out * (half * std::sin(a)));
+    }
+    for (std::uint32_t k = 1; k <= static_cast<std::uint32_t>(steps); ++k) {
+      const glm::vec3 c = m.vertices[0].position, p = m.vertices[k].position, q = m.vertices[k + 1].position;
+      // Facing up, whichever way round the fan was walked.
+      if (glm::cross(p - c, q - c).y > 0.0f) {
+        m.indices.insert(m.indices.end(), {0u, k, k + 1});
+      } else {
+        m.indices.insert(m.indices.end(), {0u, k + 1, k});
+      }
+    }
+    b.append(m);
+  }
 }
 
 }  // namespace
@@ -321,6 +359,7 @@ FlatGround levelFlatGround(const LevelContent& level) {
     flat.lines.push_back(std::move(loop));
   }
   if (std::vector<glm::vec2> apron = bayApron(level); !apron.empty()) flat.lines.push_back(std::move(apron));
+  if (RailedStrip yard = startYardOf(level); !yard.line.empty()) flat.lines.push_back(std::move(yard.line));
   // A long barrier stands on flat land all along, not only at its middle.
   for (const ObstacleContent& o : level.obstacles) {
     const float h = glm::radians(o.pose.heading);
@@ -408,6 +447,24 @@ void buildGround(engine::Transform* level, const LevelContent& content, int leve
     // Under the road's own object, so whatever draws the road draws the apron too.
     road(main ? main : level, "BayApron", roadLine(apron, world.road.step, 0.0f), field, world.road, look, false);
   }
+  // The yard, the trailer's stand, a bay's apron and the road's two dead
+  // ends are paved as far in from their rails as the road is, so the rails
+  // stand along asphalt all round.
+  std::vector<RailedStrip> paved = railedStrips(content, world.road);
+  if (const RoadLine route = roadLine(levelRoute(content), world.road.step, kRoadExtend); route.points.size() >= 2) {
+    const std::size_t n = route.points.size();
+    paved.push_back({{route.points[1], route.points[0]}, world.road.railOffset});
+    paved.push_back({{route.points[n - 2], route.points[n - 1]}, world.road.railOffset});
+  }
+  meshObject(
+      "Paving", main ? main : level,
+      [paved = std::move(paved), field, road = world.road](engine::MeshBuilder& b) {
+        const float inset = road.railOffset - road.width * 0.5f;
+        for (const RailedStrip& s : paved) {
+          if (s.line.size() >= 2) pave(b, s.line, s.half, inset, *field, road);
+        }
+      },
+      look.material(drawn::kAsphalt), false);
   for (std::size_t i = 0; i < content.traffic.size(); ++i) {
     RoadLine lane = trafficLaneLine(content.traffic[i]);
     if (lane.points.size() < 2) continue;

@@ -42,6 +42,22 @@ inline constexpr float kTrafficLaneWidth = 7.0f;
 // corners rounded off.
 RoadLine trafficLaneLine(const TrafficContent& traffic);
 
+// A stretch of paving off the route's own road that the rails line: its
+// centre line and the rails' distance from it (none: no line).
+struct RailedStrip {
+  std::vector<glm::vec2> line;
+  float half = 0.0f;
+};
+// The yard about a level's start, where the truck has room to turn toward
+// the road or back up. None when the truck starts nose-in with the trailer
+// point behind it: it backs straight out along the road.
+RailedStrip startYardOf(const LevelContent& level);
+// Where the coupled truck stands on the trailer point, the trailer behind it.
+RailedStrip trailerStandOf(const LevelContent& level, const RoadContent& road);
+// All of them a level has: its start yard, the trailer's stand and a bay
+// finish's apron.
+std::vector<RailedStrip> railedStrips(const LevelContent& level, const RoadContent& road);
+
 // The guard rails' lines over XZ, each walked with its road on the left:
 // the edges of the level's roads taken together (the route with its start
 // yard and trailer bay, and the traffic loops), so none crosses a road.

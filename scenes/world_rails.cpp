@@ -28,10 +28,6 @@ constexpr float kYard = 10.0f;          // room kept ahead of the truck on the t
 // Room about the start: to turn the truck toward the road, or back it up.
 constexpr float kStartRoom = 10.0f;
 constexpr float kStartAhead = 8.0f, kStartBehind = 16.0f;
-// Fatal barriers this near the start wall its yard: the rails stand
-// beyond them, so the yard is the one the level drew.
-constexpr float kYardReach = 30.0f;
-constexpr float kBeyondYard = 1.5f;
 constexpr float kBayBeyond = 8.0f;      // room kept behind a coupled trailer
 constexpr float kBayRoom = 5.0f;        // beyond the road's rails, about a bay's apron
 constexpr float kTrafficClearance = 1.0f;  // beyond a traffic lane's edge
@@ -159,49 +155,12 @@ std::vector<glm::vec2> resampleLoop(const std::vector<glm::vec2>& loop, float st
   return out;
 }
 
-// The start's room: the yard its fatal barriers wall, or room to turn.
-Corridor startYard(const LevelContent& level) {
-  const glm::vec2 start{level.start.at.x, level.start.at.z};
-  const glm::vec2 facing = directionOf(level.start.heading), side = rightOf(facing);
-  float ahead = kStartAhead, behind = kStartBehind, wide = kStartRoom - kBeyondYard;
-  for (const ObstacleContent& o : level.obstacles) {
-    const glm::vec2 c{o.pose.at.x, o.pose.at.z};
-    const glm::vec2 f = directionOf(o.pose.heading), r = rightOf(f);
-    const glm::vec2 x = r * (o.size.x * 0.5f), z = f * (o.size.z * 0.5f);
-    const glm::vec2 corners[] = {c - x - z, c - x + z, c + x + z, c + x - z};  // round the box
-    // Near the start: some edge of its box comes within reach.
-    float nearest = 1e9f;
-    for (int k = 0; k < 4; ++k) {
-      const glm::vec2 a = corners[k], b = corners[(k + 1) % 4];
-      const glm::vec2 ab = b - a;
-      const float t = std::clamp(glm::dot(start - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
-      nearest = std::min(nearest, glm::distance(start, a + ab * t));
-    }
-    if (nearest > kYardReach) continue;
-    for (glm::vec2 k : corners) {
-      ahead = std::max(ahead, glm::dot(k - start, facing));
-      behind = std::max(behind, -glm::dot(k - start, facing));
-      wide = std::max(wide, std::abs(glm::dot(k - start, side)));
-    }
-  }
-  return {{start + facing * ahead, start - facing * behind}, wide + kBeyondYard, false};
-}
+Corridor corridorOf(RailedStrip strip) { return {std::move(strip.line), strip.half, false}; }
 
 std::vector<Corridor> levelCorridors(const LevelContent& level, const RoadContent& road) {
   std::vector<Corridor> out;
   out.push_back({roadLine(levelRoute(level), kStep, kRoadExtend).points, road.railOffset, false});
-  const glm::vec2 start{level.start.at.x, level.start.at.z};
-  const glm::vec2 facing = directionOf(level.start.heading);
-  out.push_back(startYard(level));
-  // The coupled truck stands on the trailer point with the trailer behind it.
-  const glm::vec2 point{level.trailerPoint.at.x, level.trailerPoint.at.z};
-  const glm::vec2 ahead = directionOf(level.trailerPoint.heading);
-  out.push_back({{point + ahead * kYard, point - ahead * (level.trailerLength + kBayBeyond)}, road.railOffset, false});
-  // A bay finish is backed into along its apron, off the route's end,
-  // with room for the trailer to swing as it is lined up.
-  if (std::vector<glm::vec2> apron = bayApron(level); apron.size() >= 2) {
-    out.push_back({std::move(apron), road.railOffset + kBayRoom, false});
-  }
+  for (RailedStrip& strip : railedStrips(level, road)) out.push_back(corridorOf(std::move(strip)));
   for (const TrafficContent& t : level.traffic) {
     std::vector<glm::vec2> lane = trafficLaneLine(t).points;
     // A closed line ends where it began: one copy of that point is enough.
@@ -329,6 +288,37 @@ void posts(engine::MeshBuilder& b, const std::vector<glm::vec3>& run, float top,
 }
 
 }  // namespace
+
+RailedStrip startYardOf(const LevelContent& level) {
+  const glm::vec2 start{level.start.at.x, level.start.at.z};
+  const glm::vec2 point{level.trailerPoint.at.x, level.trailerPoint.at.z};
+  const glm::vec2 facing = directionOf(level.start.heading);
+  // Nose-in, the trailer point behind: the truck backs straight out along
+  // the road, and a yard there would open room to pass the point unhitched.
+  const float toPoint = glm::dot(point - start, facing);
+  if (toPoint < 0.0f) return {};
+  // Ahead, room to drive on straight as far as the trailer point's foot.
+  const float ahead = std::max(kStartAhead, toPoint);
+  return {{start + facing * ahead, start - facing * kStartBehind}, kStartRoom};
+}
+
+RailedStrip trailerStandOf(const LevelContent& level, const RoadContent& road) {
+  const glm::vec2 point{level.trailerPoint.at.x, level.trailerPoint.at.z};
+  const glm::vec2 ahead = directionOf(level.trailerPoint.heading);
+  return {{point + ahead * kYard, point - ahead * (level.trailerLength + kBayBeyond)}, road.railOffset};
+}
+
+std::vector<RailedStrip> railedStrips(const LevelContent& level, const RoadContent& road) {
+  std::vector<RailedStrip> out;
+  if (RailedStrip yard = startYardOf(level); yard.line.size() >= 2) out.push_back(std::move(yard));
+  out.push_back(trailerStandOf(level, road));
+  // A bay finish is backed into along its apron, off the route's end,
+  // with room for the trailer to swing as it is lined up.
+  if (std::vector<glm::vec2> apron = bayApron(level); apron.size() >= 2) {
+    out.push_back({std::move(apron), road.railOffset + kBayRoom});
+  }
+  return out;
+}
 
 RoadLine trafficLaneLine(const TrafficContent& traffic) {
   // The vans drive straight from waypoint to waypoint: the lane keeps to

@@ -1,8 +1,8 @@
-// The shape of each level orders it: barriers at the start yard and guard
-// rails along every road stand so that the only way to the finish passes
-// the trailer point and then the checkpoints in order. A drive that heads
-// straight for a later place, meaning to leave one out, never completes the
-// level without it.
+// The shape of each level orders it: guard rails along every road, and a
+// trailer point whose trigger leaves a truck no room to pass it between the
+// rails, stand so that the only way to the finish passes the trailer point
+// and then the checkpoints in order. A drive that heads straight for a later place,
+// meaning to leave one out, never completes the level without it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -48,10 +48,6 @@ TEST_P(LevelOrderTest, LeavingOutAPlaceOnTheWayDoesNotCompleteTheLevel) {
   const auto& [level, shortcut] = GetParam();
   const scenes::LevelContent& data = loaded.content->gameplay.levels[static_cast<std::size_t>(level)];
   const bool pastTrailer = shortcut.style == app::DriveStyle::SkipTrailer;
-  // Levels 2 and 6 park the trailer behind the start, to be backed onto:
-  // driving on forward leaves it out, and no wall can stop that without
-  // moving the trailer. Known, and shown as skipped until they are redrawn.
-  if (pastTrailer && (level == 1 || level == 5)) GTEST_SKIP() << "level " << level + 1 << ": the trailer stands behind the start";
   const int skipped = pastTrailer ? shortcut.side : mostTemptingSkip(data);
   const app::LevelDrive drive = app::driveLevel(*loaded.content, level, shortcut.style, 0.0, skipped);
   const std::string what = "level " + std::to_string(level + 1) + ", " + shortcut.name +

@@ -11,6 +11,7 @@
 #include "engine/look/mesh_renderer.h"
 #include "engine/runtime.h"
 #include "scenes/content/content.h"
+#include "scenes/world_look.h"
 
 namespace {
 
@@ -66,6 +67,43 @@ TEST_P(RouteRoadTest, EveryCheckpointLiesOnTheRoad) {
     EXPECT_LT(nearest, 1.0f) << "level " << level + 1 << ", checkpoint " << i + 1 << " is " << nearest
                              << " m off the road";
   }
+}
+
+// The guard rails stand along asphalt: the road, its start yard and bay
+// apron, or a traffic lane, never in a ring on open grass.
+TEST_P(RouteRoadTest, EveryGuardRailLinesARoad) {
+  auto loaded = scenes::loadContent(scenes::defaultContentFile());
+  ASSERT_TRUE(loaded.content) << loaded.errors.front();
+  const int level = GetParam();
+  const scenes::LevelContent& data = loaded.content->gameplay.levels.at(level);
+  const scenes::RoadContent& road = loaded.content->look.world.road;
+  const app::LevelDrive drive = app::driveLevel(*loaded.content, level, app::DriveStyle::Straight, 0.05);
+  ASSERT_GT(drive.rails.size(), 20u) << "level " << level + 1;
+  std::vector<scenes::RoadLine> lanes;
+  for (const scenes::TrafficContent& t : data.traffic) lanes.push_back(scenes::trafficLaneLine(t));
+  // As far from the asphalt as the road's own rails are, and a little slack
+  // for the colliders' straightened bends.
+  const float fromRoad = road.railOffset - road.width * 0.5f + 0.75f;
+  const float fromLane = scenes::kTrafficLaneWidth * 0.5f + 1.0f + 0.75f;
+  int astray = 0;
+  glm::vec2 first(0.0f);
+  float off = 0.0f;
+  for (const auto& [a, b] : drive.rails) {
+    for (const glm::vec2 p : {a, b, (a + b) * 0.5f}) {
+      float nearest = 1e9f;
+      for (const auto& t : drive.roadTriangles) nearest = std::min(nearest, distanceTo({t[0], t[1], t[2]}, p));
+      bool lined = nearest <= fromRoad;
+      for (const scenes::RoadLine& lane : lanes) {
+        for (const glm::vec2 q : lane.points) lined = lined || glm::distance(p, q) <= fromLane;
+      }
+      if (!lined && astray++ == 0) {
+        first = p;
+        off = nearest;
+      }
+    }
+  }
+  EXPECT_EQ(astray, 0) << "level " << level + 1 << ": " << astray << " rail points off the asphalt, the first at ("
+                       << first.x << ", " << first.y << "), " << off << " m from the road";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, RouteRoadTest, ::testing::Range(0, 12));
