@@ -52,6 +52,8 @@ class WheelCollider final : public Behaviour {
   float slide() const { return slide_; }
   // Metres the spring is compressed from its full extension (0 in the air).
   float compression() const { return compression_; }
+  // The ground's normal under the tyre (straight up in the air).
+  glm::vec3 groundNormal() const { return groundNormal_; }
   // Where the tyre is now, for the visual wheel; the transform's own pose
   // before the wheel has been simulated.
   void getWorldPose(glm::vec3& position, glm::quat& rotation) const;
@@ -73,6 +75,7 @@ class WheelCollider final : public Behaviour {
   float rpm_ = 0.0f;
   float slide_ = 0.0f;
   float compression_ = 0.0f;
+  glm::vec3 groundNormal_{0.0f, 1.0f, 0.0f};
   glm::vec3 posePosition_{0.0f};
   glm::quat poseRotation_{1.0f, 0.0f, 0.0f, 0.0f};
 };

@@ -3,22 +3,28 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/physics_world.h"
+
 namespace vehicle {
 
-namespace {
-// Faster than this along the heading the brakes slide rather than hold.
-constexpr float kHoldBelowMs = 0.5f;
-constexpr float kGravity = 9.81f;
-}  // namespace
-
-void holdParked(engine::Rigidbody& body, const engine::Transform& t, float dt, float brakeForce) {
+void holdParked(engine::Rigidbody& body, const engine::Transform& t,
+                std::span<const engine::WheelCollider* const> brakedWheels, float dt, float brakeForce) {
   if (dt <= 0.0f || brakeForce <= 0.0f) return;
-  const glm::vec3 forward = t.forward();
-  const float rolling = glm::dot(body.velocity(), forward);
-  if (std::abs(rolling) > kHoldBelowMs) return;
-  const float pull = -kGravity * forward.y;  // gravity's share along the heading
+  glm::vec3 ground(0.0f);
+  for (const engine::WheelCollider* w : brakedWheels) {
+    if (w && w->isGrounded()) ground += w->groundNormal();
+  }
+  if (glm::length(ground) < 1e-3f) return;
+  ground = glm::normalize(ground);
+  // The heading laid on the ground: the way the tyres would roll.
+  glm::vec3 along = t.forward() - ground * glm::dot(t.forward(), ground);
+  if (glm::length(along) < 1e-3f) return;
+  along = glm::normalize(along);
+  const float rolling = glm::dot(body.velocity(), along);
+  if (std::abs(rolling) > kParkedBelowMs) return;
+  const float pull = glm::dot(engine::Physics::gravity(), along);
   const float needed = -body.mass() * (rolling / dt + pull);
-  body.addForce(forward * std::clamp(needed, -brakeForce, brakeForce));
+  body.addForce(along * std::clamp(needed, -brakeForce, brakeForce));
 }
 
 }  // namespace vehicle

@@ -6,6 +6,8 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/time.h"
+#include "platform/vehicle/parking_hold.h"
 #include "platform/vehicle/vehicle_controller.h"
 
 namespace vehicle {
@@ -89,16 +91,29 @@ void Trailer::fixedUpdate() {
       speaker->playOneShot(couplingClunk);
     }
   }
-  // Air brakes worked from the truck's pedal; a loose trailer rolls free.
+  // Air brakes worked from the truck's pedal. The spring brakes hold it
+  // parked: once still on the truck's handbrake (at speed the handbrake is
+  // the truck's own), and standing alone, its air line off.
   const VehicleController* t = truck_.get();
-  const float pedal = t && hitched() ? t->appliedInput().brake : 0.0f;
+  const bool coupled = t && hitched();
+  const float pedal = coupled ? t->appliedInput().brake : 0.0f;
+  const bool still = std::abs(glm::dot(body->velocity(), transform().forward())) < kParkedBelowMs;
+  const bool parked = still && (!coupled || t->appliedInput().handbrake);
+  const float brake = parked ? maxBrakeTorque : pedal * maxBrakeTorque;
   const float count = static_cast<float>(std::max<std::size_t>(wheels.size(), 1));
   const float weightPerWheel = body->mass() * kGravity / count;
+  std::vector<const engine::WheelCollider*> braked;
+  float radius = 0.0f;
   for (auto& ref : wheels) {
     engine::WheelCollider* w = ref.get();
     if (!w) continue;
     w->motorTorque = 0.0f;
-    w->brakeTorque = pedal * maxBrakeTorque / count + rollingCoefficient * weightPerWheel * w->radius;
+    w->brakeTorque = brake / count + rollingCoefficient * weightPerWheel * w->radius;
+    braked.push_back(w);
+    if (radius <= 0.0f) radius = w->radius;
+  }
+  if (parked && !braked.empty()) {
+    holdParked(*body, transform(), braked, engine::Time::deltaTime(), maxBrakeTorque / std::max(radius, 0.1f));
   }
   const glm::vec3 v = body->velocity();
   const float speed = glm::length(v);

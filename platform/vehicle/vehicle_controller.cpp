@@ -183,11 +183,16 @@ void VehicleController::fixedUpdate() {
 void VehicleController::holdOnHandbrake(float dt) {
   engine::Rigidbody* rb = body();
   if (!rb || !input_.handbrake) return;
+  // The handbrake locks the rear axles; they hold what they stand on.
+  std::vector<const engine::WheelCollider*> locked;
+  float radius = 0.0f;
   for (const Wheel& w : wheels) {
-    if (w.front || !w.collider || !w.collider->isGrounded()) continue;
-    holdParked(*rb, transform(), dt, kHandbrakeLock * maxBrakeTorque / std::max(w.collider->radius, 0.1f));
-    return;
+    if (w.front || !w.collider) continue;
+    locked.push_back(w.collider.get());
+    if (radius <= 0.0f) radius = w.collider->radius;
   }
+  if (locked.empty()) return;
+  holdParked(*rb, transform(), locked, dt, kHandbrakeLock * maxBrakeTorque / std::max(radius, 0.1f));
 }
 
 float VehicleController::tyreSlide() const {

@@ -121,6 +121,21 @@ TEST_F(PhysicsVehicleTest, DisablingEitherSideOfTheHitchBreaksItAndReactivatingR
   EXPECT_EQ(engine::PhysicsWorld::of(rt).objectCount(), 1u);  // the ground
 }
 
+// The trailer's nose weighs on the truck's tail behind its rear axles, so the
+// springs carry the truck lopsidedly; on their brakes the pair still stands.
+TEST_F(PhysicsVehicleTest, BrakedWheelsHoldATruckWhoseTailCarriesATrailersNose) {
+  Rig r = rig();
+  r.truck.drive(0.0f, 30000.0f);
+  r.trailer.drive(0.0f, 30000.0f);
+  rt.stepSeconds(2.0);
+  ASSERT_TRUE(r.hitch->isFormed());
+  const glm::vec3 truckAt = r.truck.rb->position();
+  const glm::vec3 trailerAt = r.trailer.rb->position();
+  rt.stepSeconds(20.0);
+  EXPECT_LT(glm::distance(r.truck.rb->position(), truckAt), 0.02f) << "metres the truck crept";
+  EXPECT_LT(glm::distance(r.trailer.rb->position(), trailerAt), 0.02f) << "metres the trailer crept";
+}
+
 // Positions after a few seconds of a truck towing a trailer past boxes.
 std::vector<glm::vec3> run() {
   Runtime rt{t::oneStepPerFrame()};

@@ -1,5 +1,6 @@
 // How the trucks drive: coasting, the trailer on its fifth wheel, a
-// jackknife, and a trailer that steers the other way when backed.
+// jackknife, a trailer that steers the other way when backed, and the pair
+// parked on a slope.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,12 +25,17 @@ struct Pedals : vehicle::InputSource {
 
 class DrivePhysicsTest : public ::testing::Test {
  protected:
-  void build(bool withTrailer, float topSpeed = 80.0f) {
+  // The truck on ground tilted by `tilt` (about the world's origin), facing
+  // along the ground's +Z or, `turned`, against it; its trailer coupled
+  // behind, the kingpin at the truck's back end, the box a metre behind it.
+  void build(bool withTrailer, float topSpeed = 80.0f, const glm::quat& tilt = glm::quat(1, 0, 0, 0),
+             bool turned = false) {
     GameObject& g = GameObject::create("Ground");
-    g.transform().setPosition({0.0f, -0.5f, 0.0f});
+    g.transform().setPositionAndRotation(tilt * glm::vec3(0.0f, -0.5f, 0.0f), tilt);
     g.addComponent<engine::BoxCollider>().setSize({800.0f, 1.0f, 800.0f});
+    const glm::quat pose = tilt * (turned ? glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0)) : glm::quat(1, 0, 0, 0));
     GameObject& root = GameObject::create("Truck");
-    root.transform().setPosition({0.0f, 0.9f, -300.0f});
+    root.transform().setPositionAndRotation(tilt * glm::vec3(0.0f, 0.9f, -300.0f), pose);
     vehicle::TruckSpec spec;
     spec.topSpeed = topSpeed;
     truck = &vehicle::buildTruck(root, spec);
@@ -39,9 +45,9 @@ class DrivePhysicsTest : public ::testing::Test {
       GameObject& t = GameObject::create("Trailer");
       t.setActive(false);
       vehicle::TrailerSpec ts;
-      // Kingpin at the truck's back end, the box a metre behind it.
       ts.kingpin = {0.0f, 0.0f, ts.length * 0.5f + 1.0f};
-      t.transform().setPosition(root.transform().position() - glm::vec3(0, 0, 4.0f + 1.0f + ts.length * 0.5f));
+      t.transform().setPositionAndRotation(
+          root.transform().position() + pose * glm::vec3(0, 0, -(4.0f + 1.0f + ts.length * 0.5f)), pose);
       trailer = &vehicle::buildTrailer(t, ts);
       t.setActive(true);
     }
@@ -183,5 +189,60 @@ TEST_F(DrivePhysicsTest, BackingUpTheTrailerSwingsAgainstTheSteering) {
   EXPECT_LT(forward * backing, 0.0f) << "forward " << forward << ", backing " << backing;
   EXPECT_GT(std::abs(backing), 5.0f);
 }
+
+struct Slope {
+  float grade;  // rise over run
+  bool uphill;  // the truck's nose points up the slope
+};
+
+class ParkedSlopeTest : public DrivePhysicsTest, public ::testing::WithParamInterface<Slope> {
+ protected:
+  // The ground rises along its +Z.
+  void buildOnSlope() {
+    const glm::quat tilt = glm::angleAxis(-pitch(), glm::vec3(1, 0, 0));
+    build(true, 80.0f, tilt, !GetParam().uphill);
+  }
+  static float pitch() { return std::atan(GetParam().grade); }
+  // Metres from `from` to `to` up the slope.
+  static float rise(const glm::vec3& from, const glm::vec3& to) {
+    return glm::dot(to - from, glm::vec3(0.0f, std::sin(pitch()), std::cos(pitch())));
+  }
+};
+
+// On the handbrake with the engine idling, the truck and its trailer stand
+// where they stopped: they creep neither up nor down the slope.
+TEST_P(ParkedSlopeTest, OnTheHandbrakeTheCoupledTruckStays) {
+  pedals.in.handbrake = true;
+  buildOnSlope();
+  ASSERT_TRUE(trailer->hitched());
+  ASSERT_TRUE(truck->engineRunning);
+  rt.stepSeconds(1.5);
+  const glm::vec3 truckFrom = truck->transform().position();
+  const glm::vec3 trailerFrom = trailer->transform().position();
+  rt.stepSeconds(30.0);
+  EXPECT_NEAR(rise(truckFrom, truck->transform().position()), 0.0f, 0.03f) << "metres up the slope, truck";
+  EXPECT_NEAR(rise(trailerFrom, trailer->transform().position()), 0.0f, 0.03f) << "metres up the slope, trailer";
+}
+
+// The truck gone, the trailer left on the slope stands on its spring brakes.
+TEST_P(ParkedSlopeTest, UncoupledTheTrailerStandsOnItsSpringBrakes) {
+  pedals.in.handbrake = true;
+  buildOnSlope();
+  truck->gameObject().setActive(false);
+  rt.stepSeconds(3.0);  // its nose down on the ground
+  ASSERT_FALSE(trailer->hitched());
+  const glm::vec3 from = trailer->transform().position();
+  rt.stepSeconds(30.0);
+  EXPECT_NEAR(rise(from, trailer->transform().position()), 0.0f, 0.03f) << "metres up the slope";
+}
+
+INSTANTIATE_TEST_SUITE_P(Grades, ParkedSlopeTest,
+                         ::testing::Values(Slope{0.0f, true}, Slope{0.05f, true}, Slope{0.075f, true},
+                                           Slope{0.10f, true}, Slope{0.05f, false}, Slope{0.075f, false},
+                                           Slope{0.10f, false}),
+                         [](const auto& info) {
+                           return std::to_string(static_cast<int>(info.param.grade * 1000.0f)) + "Permille" +
+                                  (info.param.uphill ? "FacingUp" : "FacingDown");
+                         });
 
 }  // namespace
