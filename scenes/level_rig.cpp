@@ -82,7 +82,7 @@ void trailers(const GameplayContent& content, const ClipPtr& clunk, LookLibrary&
     spec.paint = colourPaint("trailer_" + std::to_string(i), level.trailerPaint, look);
     spec.tyre = look.material(look.content().world.tyreMaterial);
     vehicle::buildTrailer(t, spec).couplingClunk = clunk;
-    dressTrailer(t, trailerModelOf(look, i), length, spec.paint, look);
+    dressTrailer(t, trailerModelOf(look, i, level.trailerModel), length, spec.paint, look);
     out.push_back(t);
   }
 }

@@ -131,7 +131,7 @@ GameObject& trailerPoint(Transform* level, const LevelContent& content, const La
   }
   GameObject& shared = GameObject::create("SharedPart", &coupling.transform());
   shared.transform().setLocalPosition({0, 0, -(5.0f + content.trailerLength * 0.5f)});
-  dressTrailer(shared, trailerModelOf(look, static_cast<std::size_t>(index)), content.trailerLength,
+  dressTrailer(shared, trailerModelOf(look, static_cast<std::size_t>(index), content.trailerModel), content.trailerLength,
                colourPaint("trailer_copy", content.trailerPaint, look), look);
   shared.setActive(false);
   // Seen from behind and above the trailer, the truck reverses towards the camera onto it.

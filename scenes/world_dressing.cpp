@@ -71,7 +71,8 @@ void displayWheels(engine::Transform* truck, LookLibrary& look, const std::vecto
   }
 }
 
-std::string trailerModelOf(const LookLibrary& look, std::size_t level) {
+std::string trailerModelOf(const LookLibrary& look, std::size_t level, const std::string& named) {
+  if (!named.empty()) return named;
   const std::vector<std::string>& models = look.content().world.trailerModels;
   return models.empty() ? std::string() : models[level % models.size()];
 }

@@ -138,8 +138,9 @@ std::shared_ptr<engine::Material> colourPaint(const std::string& name, const glm
 // out); they keep spinning and steering with the physics wheels.
 void dressTruck(engine::GameObject& root, const std::string& model, const std::shared_ptr<engine::Material>& paint,
                 LookLibrary& look);
-// The trailer model a level uses (content's list, repeating).
-std::string trailerModelOf(const LookLibrary& look, std::size_t level);
+// The trailer model a level uses: the one it names, else its turn in the
+// content's list (repeating).
+std::string trailerModelOf(const LookLibrary& look, std::size_t level, const std::string& named = {});
 // A trailer model stretched to `length` with its wheels, under `trailer`.
 void dressTrailer(engine::GameObject& trailer, const std::string& model, float length,
                   const std::shared_ptr<engine::Material>& paint, LookLibrary& look);

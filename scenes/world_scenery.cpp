@@ -83,6 +83,18 @@ void buildScenery(engine::Transform* level, const LevelContent& content, int lev
   engine::GameObject& root = engine::GameObject::create("Scenery", level);
   // However big a model, none of it reaches over the asphalt.
   const float clearance = look.content().world.road.width * 0.5f + kRoadMargin;
+  // Nor inside the rails of the level's yard, trailer stand or bay apron.
+  const std::vector<RailedStrip> strips = railedStrips(content, look.content().world.road);
+  const auto insideStrip = [&strips](glm::vec2 p, float room) {
+    for (const RailedStrip& s : strips) {
+      for (std::size_t i = 0; i + 1 < s.line.size(); ++i) {
+        const glm::vec2 a = s.line[i], ab = s.line[i + 1] - a;
+        const float t = std::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+        if (glm::length(p - (a + ab * t)) < s.half + room) return true;
+      }
+    }
+    return false;
+  };
   for (std::size_t e = 0; e < scenery.size(); ++e) {
     const SceneryContent& s = scenery[e];
     if (!look.hasModel(s.model)) continue;
@@ -106,7 +118,7 @@ void buildScenery(engine::Transform* level, const LevelContent& content, int lev
         const float scale = dice.between(s.scale);
         const glm::vec2 p = line.points[k] + right * side * offset + dir * (dice.next() - 0.5f) * s.spacing * 0.4f;
         // Keep clear of the road at bends, the traffic, the level's places and each other.
-        if (flat.distance(p) < s.offset.x * 0.9f) continue;
+        if (flat.distance(p) < s.offset.x * 0.9f || insideStrip(p, room * scale)) continue;
         bool crowded = false;
         for (const auto& [q, r] : taken) {
           if (glm::length(p - q) < r + room * scale) {

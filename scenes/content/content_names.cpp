@@ -99,13 +99,17 @@ void checkLevelNumbers(const JsonReader& top, const GameContent& content) {
   }
 }
 
-// A level's setting (its sky, weather and land) is one of the look's.
+// A level's setting (its sky, weather and land) is one of the look's, and
+// so is the model its trailer names.
 void checkSettings(const JsonReader& top, const GameContent& content) {
   const JsonReader levels = top.child("gameplay").child("levels");
   const std::vector<std::string> settings = namesOf(content.look.settings);
+  const std::vector<std::string> models = namesOf(content.look.models);
   for (std::size_t i = 0; i < content.gameplay.levels.size(); ++i) {
-    if (!content.gameplay.levels[i].setting.empty()) {
-      resolve(levels.at(i).child("setting"), "setting", "look.settings", settings);
+    const LevelContent& level = content.gameplay.levels[i];
+    if (!level.setting.empty()) resolve(levels.at(i).child("setting"), "setting", "look.settings", settings);
+    if (!level.trailerModel.empty() && !models.empty()) {
+      resolve(levels.at(i).child("trailer").child("model"), "model", "look.models", models);
     }
   }
 }

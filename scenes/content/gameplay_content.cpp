@@ -102,8 +102,9 @@ LevelContent readLevel(const JsonReader& r) {
   }
   l.trailerPoint = readPose(r.object("trailerPoint"));
   const JsonReader trailer = r.object("trailer");
-  trailer.rejectUnknown({"kind", "length", "paint", "mass"});
+  trailer.rejectUnknown({"kind", "model", "length", "paint", "mass"});
   l.trailerKind = trailer.string("kind", l.trailerKind);
+  l.trailerModel = trailer.string("model", l.trailerModel);
   l.trailerLength = static_cast<float>(trailer.number("length", 4.0, 20.0));
   l.trailerPaint = trailer.vec3("paint");
   l.trailerMass = static_cast<float>(trailer.number("mass", 1000.0, 40000.0, l.trailerMass));

@@ -74,6 +74,9 @@ struct LevelContent {
   std::vector<CutKeyContent> cutScene;
   PoseContent trailerPoint;
   std::string trailerKind = kStandardTrailer;  // one of gameplay.trailers
+  // What the trailer looks like, one of look.models; empty: the level's
+  // turn in look.world.trailerModels.
+  std::string trailerModel;
   float trailerLength = 9.0f;
   glm::vec3 trailerPaint{0.8f};
   float trailerMass = 12000.0f;  // kilograms, loaded

@@ -53,6 +53,7 @@ const NameCase kNameCases[] = {
     {"/gameplay/trucks/2/object", "Truck_Titn", "no garage truck 'Truck_Titn' in menu.trucks; nearest: 'Truck_Titan'"},
     {"/menu/trucks/3/object", "Truck_Comt", "no truck 'Truck_Comt' in gameplay.trucks or look.models; nearest: 'Truck_Comet'"},
     {"/gameplay/levels/4/trailer/kind", "standrad", "no trailer 'standrad' in gameplay.trailers; nearest: 'standard'"},
+    {"/gameplay/levels/8/trailer/model", "trailer_tankr", "no model 'trailer_tankr' in look.models; nearest: 'trailer_tanker'"},
     {"/gameplay/levels/8/setting", "prot", "no setting 'prot' in look.settings; nearest: 'port'"},
     {"/gameplay/levels/2/setting", "snowy", "no setting 'snowy' in look.settings; nearest: 'snow'"},
     {"/menu/avatars/2", "avatar_helmat", "no picture 'avatar_helmat' in the UI's pictures (content/ui); nearest: 'avatar_helmet'"},

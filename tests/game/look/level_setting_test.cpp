@@ -112,6 +112,28 @@ TEST_F(LevelSettingTest, TheFloorRiverTyresAndSeasonSkiesComeFromContent) {
   EXPECT_EQ(glm::vec3(cycle->SkyBoxSunny->color()), world.skies.sunny);
 }
 
+// A level that names its trailer's model gets it, on the coupled trailer
+// and on the copy the coupling shows: the port's instruction sends the
+// player to a tanker, and a tanker is what stands there.
+TEST_F(LevelSettingTest, ALevelsNamedTrailerModelIsTheOneDrawn) {
+  load(8);
+  ASSERT_EQ(content.gameplay.levels.at(8).trailerModel, "trailer_tanker");
+  EXPECT_NE(content.gameplay.levels.at(8).instruction.find("tanker"), std::string::npos);
+  int tankers = 0, others = 0;
+  rt.scenes().forEachObject([&](GameObject& o) {
+    const engine::Transform* dressed = o.transform().parent();
+    if (!dressed) return;
+    const std::string& holder = dressed->gameObject().name();
+    if (holder != "Trailer_8" && !(holder == "SharedPart" && &o.transform().root() == &levelRoot(8)->transform())) {
+      return;
+    }
+    if (o.name() == "trailer_tanker_Look") ++tankers;
+    else if (o.name().rfind("trailer_", 0) == 0 && o.name().find("_Look") != std::string::npos) ++others;
+  });
+  EXPECT_EQ(tankers, 2);
+  EXPECT_EQ(others, 0);
+}
+
 TEST_F(LevelSettingTest, AModeOneLevelHasNoAtmosphereOfItsOwn) {
   load(0);
   EXPECT_EQ(engine::Atmosphere::current(), nullptr);
