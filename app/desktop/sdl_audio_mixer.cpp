@@ -80,7 +80,8 @@ void SdlAudioMixer::mix(float* out, int frames) {
     const double totalFrames = clip.length * clip.frequency;
     const double stepPerFrame = static_cast<double>(clip.frequency) / rate_;
     const int channels = std::max(clip.channels, 1);
-    const auto sampleFrames = static_cast<double>(clip.samples.size() / channels);
+    const std::vector<float>& samples = clip.samples();  // made when the voice started
+    const auto sampleFrames = static_cast<double>(samples.size() / channels);
     for (int f = 0; f < frames; ++f) {
       if (v.cursor >= totalFrames) {
         if (!v.request.loop || totalFrames <= 0.0) {
@@ -91,8 +92,8 @@ void SdlAudioMixer::mix(float* out, int frames) {
       }
       if (v.cursor < sampleFrames) {
         const auto at = static_cast<std::size_t>(v.cursor) * channels;
-        const float left = clip.samples[at];
-        const float right = channels > 1 ? clip.samples[at + 1] : left;
+        const float left = samples[at];
+        const float right = channels > 1 ? samples[at + 1] : left;
         out[2 * f] += left * v.request.volume;
         out[2 * f + 1] += right * v.request.volume;
       }
@@ -104,6 +105,7 @@ void SdlAudioMixer::mix(float* out, int frames) {
 
 engine::VoiceId SdlAudioMixer::start(const engine::VoiceRequest& request) {
   if (!request.clip) return 0;
+  request.clip->samples();  // made here, on the main thread, never in the device's callback
   record({request.clip->name, request.sourceName, request.volume, runtime_.time().unscaledTime,
           request.oneShot});
   Lock lock(device_);

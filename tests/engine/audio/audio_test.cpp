@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
 #include "engine/game_object.h"
@@ -125,6 +127,25 @@ TEST_F(AudioSourceTest, NoClipOrInactiveLogsOneLineAndPlaysNothing) {
   EXPECT_EQ(log.count(engine::LogLevel::Warning), 2);
   EXPECT_TRUE(log.contains("without a clip"));
   EXPECT_TRUE(log.contains("inactive"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AudioClipRecipe, RendersOnceOnFirstAskAndKnowsItsLengthBefore) {
+  int rendered = 0;
+  auto clip = AudioClip::fromRecipe("Hum", 22050, 44100, 2, [&rendered] {
+    ++rendered;
+    return std::vector<float>(22050, 0.25f);
+  });
+  EXPECT_DOUBLE_EQ(clip->length, 0.25);  // 22,050 samples over two channels
+  EXPECT_EQ(rendered, 0);
+  EXPECT_EQ(clip->samples().size(), 22050u);
+  EXPECT_EQ(clip->samples()[0], 0.25f);
+  EXPECT_EQ(rendered, 1);
+  const auto plain = AudioClip::fromSamples("Hum", std::vector<float>(22050, 0.25f), 44100, 2);
+  EXPECT_EQ(plain->length, clip->length);
 }
 
 }  // namespace
