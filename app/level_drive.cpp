@@ -14,6 +14,7 @@
 #include "engine/scene_manager.h"
 #include "game/gameplay/Checkpoint_Manager.h"
 #include "game/gameplay/Game_Manager.h"
+#include "game/gameplay/GiveWay.h"
 #include "game/menu/Main_Menu.h"
 #include "platform/vehicle/autopilot.h"
 #include "platform/vehicle/vehicle_controller.h"
@@ -34,15 +35,7 @@ void copyWorld(LevelDrive& out) {
       out.terrain = {f.columns, f.rows, f.cell, f.origin, f.heights};
     }
   }
-  if (engine::GameObject* rails = engine::GameObject::find("GuardRails")) {
-    for (engine::Transform* piece : rails->transform().children()) {
-      auto* box = piece->gameObject().getComponent<engine::BoxCollider>();
-      if (!box) continue;
-      const glm::vec3 half = piece->rotation() * glm::vec3(0.0f, 0.0f, box->size().z * 0.5f);
-      const glm::vec3 c = piece->position();
-      out.rails.push_back({{c.x - half.x, c.z - half.z}, {c.x + half.x, c.z + half.z}});
-    }
-  }
+  if (engine::GameObject* rails = engine::GameObject::find("GuardRails")) out.rails = railLines(*rails);
   engine::GameObject* road = engine::GameObject::find("Road");
   if (!road) return;
   for (const GroundTriangle& t : groundTriangles(*road)) out.roadTriangles.push_back({t[0], t[1], t[2]});
@@ -115,6 +108,7 @@ LevelDrive driveLevel(scenes::GameContent content, int level, DriveStyle style, 
   frames = 0;
   auto& pilot = engine::GameObject::create("Map_Pilot").addComponent<vehicle::Autopilot>();
   pilot.vehicle = *truck;
+  game::GiveWay::ToTraffic(pilot);
   const auto remaining = [&] { return bound - (rt.time().time - begin); };
   // The places in the order the road runs through them: start, trailer point, checkpoints, finish.
   const std::vector<glm::vec2> places = scenes::levelRoute(data);

@@ -2,6 +2,7 @@
 
 #include "engine/game_object.h"
 #include "engine/look/mesh_renderer.h"
+#include "engine/physics/collider.h"
 
 namespace app {
 
@@ -26,6 +27,18 @@ std::vector<GroundTriangle> groundTriangles(engine::GameObject& root) {
     }
   }
   return out;
+}
+
+std::vector<std::pair<glm::vec2, glm::vec2>> railLines(const engine::GameObject& rails) {
+  std::vector<std::pair<glm::vec2, glm::vec2>> lines;
+  for (engine::Transform* piece : rails.transform().children()) {
+    auto* box = piece->gameObject().getComponent<engine::BoxCollider>();
+    if (!box) continue;
+    const glm::vec3 half = piece->rotation() * glm::vec3(0.0f, 0.0f, box->size().z * 0.5f);
+    const glm::vec3 c = piece->position();
+    lines.push_back({{c.x - half.x, c.z - half.z}, {c.x + half.x, c.z + half.z}});
+  }
+  return lines;
 }
 
 }  // namespace app

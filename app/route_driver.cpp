@@ -6,6 +6,7 @@
 #include "engine/runtime.h"
 #include "engine/scene_manager.h"
 #include "game/gameplay/Game_Manager.h"
+#include "game/gameplay/GiveWay.h"
 #include "game/gameplay/ParkingBay.h"
 #include "platform/vehicle/vehicle_controller.h"
 
@@ -43,6 +44,7 @@ RoadFollow* RouteDriver::road() {
   }
   if (level_.get() != level) {
     level_ = *level;
+    if (pilot_) game::GiveWay::ToTraffic(*pilot_);
     const std::vector<glm::vec2> places = scenePlaces(level->transform());
     road_ = places.size() >= 2 ? std::make_unique<RoadFollow>(places) : nullptr;
   }
@@ -57,6 +59,7 @@ vehicle::Autopilot* RouteDriver::pilotFor(vehicle::VehicleController& truck) {
   holder.setActive(false);
   auto& pilot = holder.addComponent<vehicle::Autopilot>();
   pilot.vehicle = truck;
+  game::GiveWay::ToTraffic(pilot);
   holder.setActive(true);
   pilot_ = pilot;
   return &pilot;

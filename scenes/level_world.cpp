@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -284,10 +285,22 @@ void traffic(Transform* level, const LevelContent& content, const Land& land, Lo
     path.OnDrawGizmos();  // store the waypoint list with the scene
     GameObject& mover = GameObject::create("Van_" + std::to_string(i), level);
     mover.transform().setLocalPosition(land.on(t.path.front()));
+    // Solid and fatal like a barrier, and moved as a kinematic body, so it
+    // shoves crates aside and the truck it meets feels it coming.
+    mover.setTag("Failed");
+    glm::vec3 lo(-1.0f, 0.0f, -2.3f), hi(1.0f, 2.0f, 2.3f);  // a van's box when no model is drawn
+    const glm::vec3 ground = onGround(t.path.front());
     if (!models.empty()) {
       const std::string& model = models[i % models.size()];
-      addHeadlights(&look.place(model, &mover.transform(), onGround(t.path.front())).transform(), look, model);
+      addHeadlights(&look.place(model, &mover.transform(), ground).transform(), look, model);
+      if (look.hasModel(model)) std::tie(lo, hi) = modelBounds(look.model(model));
     }
+    auto& box = mover.addComponent<engine::BoxCollider>();
+    box.setSize(hi - lo);
+    box.setCenter(ground + (lo + hi) * 0.5f);
+    auto& body = mover.addComponent<engine::Rigidbody>();
+    body.setIsKinematic(true);
+    body.setUseGravity(false);
     auto& follow = mover.addComponent<game::MovePathScript>();
     follow.PathFollow = path;
     follow.speed = t.speed;

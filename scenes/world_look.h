@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -121,6 +122,8 @@ LevelLook levelLook(const LookContent& look, const LevelContent& level);
 // The setting's sky, light, fog and weather, under `level` so they hold
 // while the level is active.
 engine::GameObject& buildSetting(engine::Transform* level, const std::string& name, const SettingContent& setting);
+// The box round a model's pieces, the model's origin taken in (its floor).
+std::pair<glm::vec3, glm::vec3> modelBounds(const engine::Model& model);
 // Where a model's headlights sit (between a mirrored pair), from its parts.
 glm::vec3 headlightPlace(const ModelContent* model);
 // A spot light ahead of a vehicle drawn with `model`, lighting the road at night.

@@ -65,6 +65,15 @@ bool clearOfRoad(glm::vec2 p, float heading, glm::vec3 lo, glm::vec3 hi, const R
 
 }  // namespace
 
+std::pair<glm::vec3, glm::vec3> modelBounds(const engine::Model& model) {
+  glm::vec3 lo(0.0f), hi(0.0f);
+  for (const engine::Model::Piece& p : model.pieces) {
+    lo = glm::min(lo, p.mesh->boundsMin());
+    hi = glm::max(hi, p.mesh->boundsMax());
+  }
+  return {lo, hi};
+}
+
 void buildScenery(engine::Transform* level, const LevelContent& content, int levelIndex, LookLibrary& look,
                   const engine::HeightField& field, const FlatGround& flat) {
   buildScenery(level, content, levelIndex, look, field, flat, look.content().world.scenery);
@@ -99,11 +108,8 @@ void buildScenery(engine::Transform* level, const LevelContent& content, int lev
     const SceneryContent& s = scenery[e];
     if (!look.hasModel(s.model)) continue;
     const engine::Model& model = look.model(s.model);
-    glm::vec3 lo(0.0f), hi(0.0f);
-    for (const engine::Model::Piece& p : model.pieces) {
-      lo = glm::min(lo, p.mesh->boundsMin());
-      hi = glm::max(hi, p.mesh->boundsMax());
-    }
+    const std::pair<glm::vec3, glm::vec3> bounds = modelBounds(model);
+    const glm::vec3 lo = bounds.first, hi = bounds.second;
     const float room = s.room > 0.0f ? s.room : std::max(hi.x - lo.x, hi.z - lo.z) * 0.5f;
     Dice dice{static_cast<std::uint32_t>(levelIndex * 7919 + static_cast<int>(e) * 104729 + 17)};
     for (float at = s.spacing * 0.5f; at < line.length(); at += s.spacing) {

@@ -1,14 +1,51 @@
 #include "game/gameplay/MovePathScript.h"
 
+#include <algorithm>
+
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/time.h"
 #include "game/gameplay/GameplayCalls.h"
 #include "game/gameplay/MoveObjctSmothly.h"
 
 namespace game {
 
+engine::Rigidbody* MovePathScript::kinematicBody() const {
+  engine::Rigidbody* body = gameObject().getComponent<engine::Rigidbody>();
+  return body && body->isKinematic() && body->inWorld() ? body : nullptr;
+}
+
 void MovePathScript::update() {
+  if (!kinematicBody()) advance(engine::Time::deltaTime(), nullptr);
+}
+
+void MovePathScript::fixedUpdate() {
+  if (engine::Rigidbody* body = kinematicBody()) advance(engine::Time::fixedDeltaTime(), body);
+}
+
+glm::vec3 MovePathScript::PositionIn(float seconds) const {
+  glm::vec3 at = transform().position();
+  const EditorPath* path = PathFollow.get();
+  const int count = path ? static_cast<int>(path->path_objs.size()) : 0;
+  if (!GameplayCalls::Within(currentWayPointID, static_cast<std::size_t>(count))) return at;
+  float left = speed * std::max(seconds, 0.0f);
+  int next = currentWayPointID;
+  // A path of waypoints all in one spot would be walked for ever.
+  for (int steps = 0; left > 0.0f && steps < 64 * count; ++steps) {
+    const engine::Transform* waypoint = path->path_objs[static_cast<std::size_t>(next)].get();
+    if (!waypoint) break;
+    const glm::vec3 goal = waypoint->position();
+    const float distance = glm::length(goal - at);
+    if (distance >= left) return MoveObjctSmothly::MoveTowards(at, goal, left);
+    at = goal;
+    left -= distance;
+    next = (next + 1) % count;
+  }
+  return at;
+}
+
+void MovePathScript::advance(float dt, engine::Rigidbody* body) {
   const EditorPath* path = PathFollow.get();
   const int count = path ? static_cast<int>(path->path_objs.size()) : 0;
   if (!GameplayCalls::Within(currentWayPointID, static_cast<std::size_t>(count))) {
@@ -24,14 +61,19 @@ void MovePathScript::update() {
   engine::Transform* waypoint = path->path_objs[static_cast<std::size_t>(currentWayPointID)].get();
   if (!waypoint) return;
   const glm::vec3 goal = waypoint->position();
-  const float distance = glm::length(goal - transform().position());
-  const float dt = engine::Time::deltaTime();
-  transform().setPosition(MoveObjctSmothly::MoveTowards(transform().position(), goal, speed * dt));
-  const glm::vec3 to = goal - transform().position();
-  if (glm::length(to) > 1e-5f) {
-    const glm::quat look = engine::lookRotation(glm::normalize(to));
-    transform().setRotation(
-        glm::slerp(transform().rotation(), look, std::min(1.0f, dt * rotationSpeed)));
+  const glm::vec3 from = transform().position();
+  const float distance = glm::length(goal - from);
+  const glm::vec3 to = MoveObjctSmothly::MoveTowards(from, goal, speed * dt);
+  glm::quat turn = transform().rotation();
+  if (glm::length(goal - to) > 1e-5f) {
+    const glm::quat look = engine::lookRotation(glm::normalize(goal - to));
+    turn = glm::slerp(turn, look, std::min(1.0f, dt * rotationSpeed));
+  }
+  if (body) {
+    body->movePosition(to);
+    body->moveRotation(turn);
+  } else {
+    transform().setPositionAndRotation(to, turn);
   }
   if (distance <= reachDisance) ++currentWayPointID;
   if (currentWayPointID >= count) currentWayPointID = 0;

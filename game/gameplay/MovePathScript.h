@@ -4,10 +4,16 @@
 #include "engine/ref.h"
 #include "game/gameplay/EditorPath.h"
 
+namespace engine {
+class Rigidbody;
+}
+
 namespace game {
 
 // Drives its object round an EditorPath in a loop, turning smoothly toward
-// the waypoint it approaches.
+// the waypoint it approaches. An object with a kinematic rigid body is moved
+// through the body in the physics steps, so what it meets is pushed by it
+// and feels its speed; any other object is placed frame by frame.
 class MovePathScript : public engine::Behaviour {
  public:
   engine::Ref<EditorPath> PathFollow;
@@ -17,8 +23,17 @@ class MovePathScript : public engine::Behaviour {
   float rotationSpeed = 5.0f;
 
   void update() override;
+  void fixedUpdate() override;
+
+  // Where the object will be `seconds` from now, going on round its path at
+  // its speed; where it is when it has nothing to follow.
+  glm::vec3 PositionIn(float seconds) const;
 
  private:
+  // One move of `dt` seconds along the path, placing the object or moving
+  // its body (`body`) there.
+  void advance(float dt, engine::Rigidbody* body);
+  engine::Rigidbody* kinematicBody() const;
   bool reported_ = false;
 };
 

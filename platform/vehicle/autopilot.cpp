@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/game_object.h"
 #include "platform/vehicle/trailer.h"
 
 namespace vehicle {
@@ -20,6 +21,37 @@ constexpr float kBayDepth = 4.0f;      // metres about the bay's centre that are
 // A truck's wheelbase over its trailer's kingpin-to-tandem length: the
 // steering that holds a hitch angle steady while backing.
 constexpr float kHoldRatio = 0.55f;
+
+// Giving way: a mover within this much of the rig's line ahead is on it
+// (half a van, half the rig and a margin), and meets the rig where the two
+// come closer along it than half a van and the margin.
+constexpr float kMoverReach = 2.5f;     // metres: half a van
+constexpr float kRigHalfWidth = 1.3f;
+constexpr float kCrossingMargin = 1.5f;
+constexpr float kNoseAhead = 4.0f;        // metres from the truck's origin to its bumper
+constexpr float kTailBehind = 4.0f;       // and to its tail, without a trailer
+constexpr float kTrailerOverhang = 7.5f;  // a trailer's tail beyond its centre
+constexpr float kForeseeSeconds = 14.0f;
+constexpr float kForeseeStep = 0.2f;
+constexpr float kTimeMargin = 1.0f;  // seconds either side of where the rig will be
+// The rig is taken to gather speed up to its cruise between these two
+// rates, m/s²: the slower says when its tail is clear, the quicker when its
+// bumper may arrive.
+constexpr float kSlowGain = 1.5f;
+constexpr float kQuickGain = 3.0f;
+constexpr float kWaitDecel = 2.0f;   // m/s² of braking to stop short of a mover's track
+constexpr float kCommitted = 1.0f;   // metres: a bumper this near a mover's track drives on
+constexpr float kLookFar = 60.0f;    // metres of the line ahead that are watched
+constexpr float kNowhere = 1e9f;
+
+float cross2(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
+
+// Metres covered in `t` seconds from `speed`, gathering `gain` m/s² up to `top`.
+float covered(float speed, float gain, float top, float t) {
+  if (t <= 0.0f) return speed * t;
+  const float rising = std::min(t, (top - speed) / gain);
+  return speed * rising + 0.5f * gain * rising * rising + top * (t - rising);
+}
 
 float headingDegrees(const engine::Transform& t) {
   const glm::vec3 f = t.forward();
@@ -89,6 +121,7 @@ void Autopilot::onDisable() {
 void Autopilot::fixedUpdate() {
   VehicleController* v = vehicle.get();
   next_ = DriveInput{};
+  givingWay_ = false;
   if (!v) return;
   if (v->inputSource() != this) v->setInputSource(this);
   if (!v->engineRunning) {
@@ -125,18 +158,79 @@ void Autopilot::fixedUpdate() {
   }
 }
 
+void Autopilot::giveWayTo(engine::Rigidbody& body, std::function<glm::vec3(float)> at) {
+  movers_.push_back({body, std::move(at)});
+}
+
+// The rig is taken to keep to its line, gathering speed from its present
+// one up to its cruise. A mover meets it when, at some moment, the mover is on that line
+// ahead of the bumper and within the stretch the rig then covers, bumper to
+// tail, a little sooner or later. Then the rig brakes to stop short of the
+// nearest place ahead where they would meet; a rig too close to stop short
+// of it drives on out of the way.
+float Autopilot::giveWaySpeed(const VehicleController& v, glm::vec2 heading) {
+  float most = cruiseSpeed;
+  if (movers_.empty()) return most;
+  const glm::vec3 at3 = v.transform().position();
+  const glm::vec2 at(at3.x, at3.z);
+  float tail = kTailBehind;
+  if (const Trailer* trailer = hitchedTrailer(v)) {
+    const glm::vec3 t = trailer->transform().position();
+    tail = glm::distance(at, glm::vec2(t.x, t.z)) + kTrailerOverhang;
+  }
+  const float now = std::max(v.speed() / 3.6f, 0.0f), top = std::max(cruiseSpeed / 3.6f, now);
+  const float band = kMoverReach + kRigHalfWidth + kCrossingMargin;
+  const float reach = kMoverReach + kCrossingMargin;
+  for (const Mover& m : movers_) {
+    const engine::Rigidbody* body = m.body.get();
+    if (!body || !body->inWorld() || !m.at) continue;
+    float meets = kNowhere;  // along the line, the nearest place ahead where it meets the rig
+    float first = kNowhere;  // and the nearest where it will be on the line at all
+    for (float t = 0.0f; t <= kForeseeSeconds; t += kForeseeStep) {
+      const glm::vec3 p3 = m.at(t);
+      const glm::vec2 rel = glm::vec2(p3.x, p3.z) - at;
+      if (std::abs(cross2(heading, rel)) > band) continue;
+      const float along = glm::dot(rel, heading);
+      if (along < kNoseAhead || along > kLookFar) continue;
+      first = std::min(first, along);
+      const float tailThen = covered(now, kSlowGain, top, t - kTimeMargin) - tail - reach;
+      const float noseThen = covered(now, kQuickGain, top, t + kTimeMargin) + kNoseAhead + reach;
+      if (along >= tailThen && along <= noseThen) meets = std::min(meets, along);
+    }
+    if (meets == kNowhere) continue;
+    // Short of every place the mover goes over, so the tail stands clear of
+    // its track too; else short of where they would meet. Past the line to
+    // stop at but not yet on the track: stop now.
+    float stopIn = first - kNoseAhead - reach;
+    if (stopIn < kCommitted - reach) stopIn = meets - kNoseAhead - reach;
+    if (stopIn < kCommitted - reach) continue;
+    givingWay_ = true;
+    most = std::min(most, std::sqrt(2.0f * kWaitDecel * std::max(stopIn - 1.0f, 0.0f)) * 3.6f);
+  }
+  return most;
+}
+
 void Autopilot::driveForward(VehicleController& v, float angle, float distance) {
   if (v.currentGear < 0 && !v.changingGear() && v.speed() > -1.0f) v.startGearChange(0);
   next_.steer = std::clamp(angle / glm::radians(30.0f), -1.0f, 1.0f);
   // Slow for sharp turns and for the last metres before the point.
   const float turnFactor = 1.0f - 0.6f * std::min(std::abs(angle) / glm::radians(60.0f), 1.0f);
   const float approach = std::clamp(distance / 25.0f, 0.35f, 1.0f);
-  const float wanted = cruiseSpeed * turnFactor * approach;
+  glm::vec3 to = target_ - v.transform().position();
+  const glm::vec2 heading = glm::length(glm::vec2(to.x, to.z)) > 1e-3f ? glm::normalize(glm::vec2(to.x, to.z))
+                                                                      : glm::vec2(0.0f, 1.0f);
+  const float wanted = std::min(cruiseSpeed * turnFactor * approach, giveWaySpeed(v, heading));
   const float kmh = v.speed();
+  if (givingWay_ && wanted < 1.0f && kmh < 2.0f) {
+    next_.handbrake = true;  // waiting at the crossing
+    return;
+  }
   if (v.currentGear < 0) {
     next_.throttle = 1.0f;  // the forward pedal brakes the reverse, then drives on
   } else if (kmh < wanted) {
     next_.throttle = std::clamp((wanted - kmh) / 8.0f, 0.15f, 1.0f);
+  } else if (givingWay_ && kmh > wanted + 1.0f) {
+    next_.brake = std::clamp((kmh - wanted) / 5.0f, 0.3f, 1.0f);  // a stop line ahead: brake firmly
   } else if (kmh > wanted + 3.0f) {
     next_.brake = std::clamp((kmh - wanted) / 15.0f, 0.1f, 1.0f);
   }

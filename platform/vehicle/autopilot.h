@@ -1,9 +1,13 @@
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include <glm/glm.hpp>
 
 #include "engine/behaviour.h"
 #include "engine/ref.h"
+#include "engine/physics/rigidbody.h"
 #include "platform/vehicle/drive_input.h"
 #include "platform/vehicle/vehicle_controller.h"
 
@@ -26,12 +30,21 @@ class Autopilot : public engine::Behaviour, public InputSource {
   // hitch angle, as a driver does; without a trailer it backs the truck.
   void backInto(const glm::vec3& centre, float heading);
   void clearTarget();
+  // Gives way to a mover (a kinematic body going its own way) whose place
+  // `seconds` from now `at` foretells: driving forward, it slows or waits
+  // short of the mover's track while the mover would be there as the rig
+  // passes. A body that leaves the world is passed over.
+  void giveWayTo(engine::Rigidbody& body, std::function<glm::vec3(float seconds)> at);
+  void clearMovers() { movers_.clear(); }
+  std::size_t moverCount() const { return movers_.size(); }
   // Backing into a bay.
   bool backingIn() const { return bay_; }
   bool hasTarget() const { return hasTarget_; }
   bool arrived() const;
   // Backing up to the target this step.
   bool reversing() const { return reversing_; }
+  // Held back this step for a mover crossing ahead.
+  bool givingWay() const { return givingWay_; }
 
   void onEnable() override;
   void onDisable() override;
@@ -49,12 +62,21 @@ class Autopilot : public engine::Behaviour, public InputSource {
   float outOfBay(const VehicleController& v) const;
   glm::vec3 referencePoint(const VehicleController& v) const;
   void holdReverseSpeed(VehicleController& v, float kmh);
+  // The most the rig may go (km/h) so as to meet no crossing mover: its
+  // cruise when none is in the way.
+  float giveWaySpeed(const VehicleController& v, glm::vec2 heading);
 
   bool bay_ = false;
   float bayHeading_ = 0.0f;
 
   DriveInput next_;
   bool reversing_ = false;
+  bool givingWay_ = false;
+  struct Mover {
+    engine::Ref<engine::Rigidbody> body;
+    std::function<glm::vec3(float)> at;
+  };
+  std::vector<Mover> movers_;
 };
 
 }  // namespace vehicle

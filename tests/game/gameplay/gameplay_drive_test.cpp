@@ -13,6 +13,7 @@
 #include "engine/scene_manager.h"
 #include "game/gameplay/Checkpoint_Manager.h"
 #include "game/gameplay/Game_Manager.h"
+#include "game/gameplay/GiveWay.h"
 #include "game/gameplay/Timer.h"
 #include "game/gameplay/Vehicle_collision.h"
 #include "game/menu/Main_Menu.h"
@@ -72,6 +73,7 @@ class GameplayDriveTest : public ::testing::TestWithParam<int> {
     }
     auto& pilot = GameObject::create("Pilot").addComponent<vehicle::Autopilot>();
     pilot.vehicle = *truck;
+    game::GiveWay::ToTraffic(pilot);
     GameObject& truckObject = truck->gameObject();
     pilot.setTarget(data.trailerPoint.at);
     if (!stepUntil([&] { return !truckObject.activeSelf(); }, limit)) {

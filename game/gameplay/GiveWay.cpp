@@ -1,0 +1,23 @@
+#include "game/gameplay/GiveWay.h"
+
+#include "engine/game_object.h"
+#include "engine/physics/rigidbody.h"
+#include "game/gameplay/MovePathScript.h"
+
+namespace game {
+
+std::size_t GiveWay::ToTraffic(vehicle::Autopilot& pilot) {
+  pilot.clearMovers();
+  for (engine::GameObject* o : engine::GameObject::findGameObjectsWithTag("Failed")) {
+    auto* body = o->getComponent<engine::Rigidbody>();
+    auto* mover = o->getComponent<MovePathScript>();
+    if (!body || !body->isKinematic() || !mover) continue;
+    pilot.giveWayTo(*body, [path = engine::Ref<MovePathScript>(*mover)](float seconds) {
+      const MovePathScript* p = path.get();
+      return p ? p->PositionIn(seconds) : glm::vec3(0.0f);
+    });
+  }
+  return pilot.moverCount();
+}
+
+}  // namespace game
