@@ -262,10 +262,17 @@ void DrivingHud::gatherRoads(engine::Runtime& runtime) {
   roadsLoad_ = load;
   roads_.clear();
   trafficRoads_.clear();
+  rails_.clear();
   // The road of the route, and the loops the traffic drives (their meshes
-  // lie at the world's origin; their triangles are where the road is).
+  // lie at the world's origin; their triangles are where the road is), and
+  // the guard rails along their edges.
   runtime.scenes().forEachObject([&](engine::GameObject& obj) {
     const std::string& name = obj.name();
+    if (name == "GuardRails") {
+      const auto lines = app::railLines(obj);
+      rails_.insert(rails_.end(), lines.begin(), lines.end());
+      return;
+    }
     const bool route = name == "Road";
     const bool traffic = name.rfind("TrafficRoad_", 0) == 0 && name.find('_', 12) == std::string::npos;
     if (!route && !traffic) return;
@@ -338,6 +345,9 @@ void DrivingHud::drawMinimap(engine::Runtime& runtime, const glm::vec4& r, const
     for (const app::GroundTriangle& t : *list) d->AddTriangleFilled(map(t[0]), map(t[1]), map(t[2]), fill);
   }
   d->Flags = flags;
+  // Thin and light, as the steel beams stand at the asphalt's edge.
+  const float rail = std::max(1.0f, side * 0.006f);
+  for (const auto& [a, b] : rails_) d->AddLine(map(a), map(b), IM_COL32(232, 236, 244, 235), rail);
   std::sort(checkpoints.begin(), checkpoints.end(), [](const Point& a, const Point& b) {
     return std::strtoul(a.name.c_str() + 11, nullptr, 10) < std::strtoul(b.name.c_str() + 11, nullptr, 10);
   });

@@ -57,6 +57,7 @@ class DrivingHud {
 
   float wheelAngle_ = 0.0f;  // steering wheel, -1..1
   std::vector<app::GroundTriangle> roads_, trafficRoads_;
+  std::vector<std::pair<glm::vec2, glm::vec2>> rails_;  // the guard rails, end to end (x, z)
   std::uint64_t roadsLoad_ = ~std::uint64_t{0};
 };
 
