@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -114,19 +115,28 @@ class Behaviour : public Component {
   void forget(const SequenceState* state);
   void forget(const InvokeRecord* record);
 
-  void markDefault(Pass pass) { defaultPasses_ |= passBit(pass); }
+  void markDefault(Pass pass) {
+    defaultPasses_ |= passBit(pass);
+    defaultRan_ = true;
+  }
   static constexpr unsigned char passBit(Pass pass) {
     return static_cast<unsigned char>(1u << static_cast<unsigned>(pass));
   }
 
+  // Set by any default callback on this thread: the pass loop looks at the
+  // behaviour it just called only when this is set, so a frame reads nothing
+  // of a behaviour but what the call itself reads.
+  static constinit inline thread_local bool defaultRan_ = false;
+
+  // The lifecycle's bookkeeping, kept together in the object's first bytes.
   bool enabled_ = true;
   bool awoken_ = false;
-  // Passes whose default (empty) callback ran since the lifecycle last looked.
-  unsigned char defaultPasses_ = 0;
-  std::array<long, kPassCount> passIndex_{-1, -1, -1, -1};
   bool started_ = false;
   bool running_ = false;
-  long runningIndex_ = -1;
+  // Passes whose default (empty) callback ran since the lifecycle last looked.
+  unsigned char defaultPasses_ = 0;
+  std::int32_t runningIndex_ = -1;
+  std::array<std::int32_t, kPassCount> passIndex_{-1, -1, -1, -1};
   std::vector<std::shared_ptr<SequenceState>> sequences_;
   std::vector<std::shared_ptr<InvokeRecord>> invokes_;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +31,13 @@ class Component : public Object {
   T* getComponentInChildren(bool includeInactive = false) const;
   template <class T>
   std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+
+  // Components of one size share slabs (engine/component_pool_internal.h),
+  // so a pass over many of them reads packed memory.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
+  static void* operator new(std::size_t size, std::align_val_t align);
+  static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept;
 
  private:
   friend class GameObject;

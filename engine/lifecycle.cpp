@@ -1,6 +1,7 @@
 #include "engine/lifecycle.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/behaviour.h"
 #include "engine/game_object.h"
@@ -20,7 +21,7 @@ void Lifecycle::wake(Behaviour& b) {
 void Lifecycle::enable(Behaviour& b) {
   if (b.running_ || !b.enabled_) return;
   b.running_ = true;
-  b.runningIndex_ = static_cast<long>(running_.size());
+  b.runningIndex_ = static_cast<std::int32_t>(running_.size());
   running_.push_back(&b);
   joinPasses(b);
   if (!b.started_) toStart_.emplace_back(b);
@@ -203,6 +204,7 @@ void Lifecycle::runStarts() {
     Behaviour* b = ref.get();
     if (!b || b->started_ || !b->running_) continue;
     b->started_ = true;
+    markStarted(*b);
     runtime_.guard(*b, "start", [&] { b->start(); });
   }
 }
@@ -213,16 +215,24 @@ void Lifecycle::joinPasses(Behaviour& b) {
   for (std::size_t p = 0; p < kPassCount; ++p) {
     if (skip & Behaviour::passBit(static_cast<Pass>(p))) continue;
     PassList& list = passes_[p];
-    b.passIndex_[p] = static_cast<long>(list.items.size());
-    list.items.push_back(&b);
+    b.passIndex_[p] = static_cast<std::int32_t>(list.items.size());
+    list.items.push_back(PassEntry{&b, b.started_});
+  }
+}
+
+void Lifecycle::markStarted(Behaviour& b) {
+  for (std::size_t p = 0; p < kPassCount; ++p) {
+    if (const std::int32_t index = b.passIndex_[p]; index >= 0) {
+      passes_[p].items[static_cast<std::size_t>(index)].started = true;
+    }
   }
 }
 
 void Lifecycle::leavePass(Behaviour& b, Pass pass) {
   const auto p = static_cast<std::size_t>(pass);
-  const long index = b.passIndex_[p];
+  const std::int32_t index = b.passIndex_[p];
   if (index < 0) return;
-  passes_[p].items[static_cast<std::size_t>(index)] = nullptr;
+  passes_[p].items[static_cast<std::size_t>(index)] = PassEntry{nullptr, false};
   ++passes_[p].holes;
   b.passIndex_[p] = -1;
 }
@@ -244,7 +254,7 @@ std::size_t Lifecycle::passCount(Pass pass) const {
 }
 
 namespace {
-constexpr std::size_t kPrefetchAhead = 24;
+constexpr std::size_t kPrefetchAhead = 64;
 inline void prefetch(const void* p) {
 #if defined(__GNUC__) || defined(__clang__)
   __builtin_prefetch(p);
@@ -259,19 +269,27 @@ void Lifecycle::forEachStarted(Pass pass, const char* what, F&& call) {
   // By index: callbacks may enable behaviours (appended) or disable them
   // (their slot is cleared, the list is compacted at the end of the frame).
   // The try sits outside the loop so the common path is a bare dispatch.
-  std::vector<Behaviour*>& items = passes_[static_cast<std::size_t>(pass)].items;
+  // Per behaviour the loop reads its entry and what the call reads; the
+  // behaviour itself again only after a default callback ran.
+  std::vector<PassEntry>& items = passes_[static_cast<std::size_t>(pass)].items;
   std::size_t i = 0;
   while (i < items.size()) {
     Behaviour* b = nullptr;
     try {
       for (; i < items.size(); ++i) {
-        // Behaviours live apart in memory; fetching a few ahead hides the
-        // miss on each one's object behind the calls before it.
-        if (i + kPrefetchAhead < items.size()) prefetch(items[i + kPrefetchAhead]);
-        b = items[i];
-        if (!b || !b->started_) continue;
+        // Slabs are not adjacent and enable order need not be creation
+        // order; fetching well ahead (measured: 64 beats 8, 24 and 128 at
+        // 100,000) hides each behaviour's miss behind the calls before it.
+        if (i + kPrefetchAhead < items.size()) prefetch(items[i + kPrefetchAhead].behaviour);
+        const PassEntry entry = items[i];  // a callback may grow the list
+        b = entry.behaviour;
+        if (!entry.started) continue;  // holes are never started
         call(*b);
-        if (b->defaultPasses_) dropDefaults(*b);
+        // Only a hint (any default callback sets it); the marks are the facts.
+        if (Behaviour::defaultRan_) {
+          Behaviour::defaultRan_ = false;
+          if (b->defaultPasses_) dropDefaults(*b);
+        }
       }
     } catch (const std::exception& e) {
       if (b) runtime_.reportException(*b, what, e.what());
@@ -316,16 +334,16 @@ void Lifecycle::compact() {
   if (holes_ != 0) {
     std::erase(running_, nullptr);
     for (std::size_t i = 0; i < running_.size(); ++i) {
-      running_[i]->runningIndex_ = static_cast<long>(i);
+      running_[i]->runningIndex_ = static_cast<std::int32_t>(i);
     }
     holes_ = 0;
   }
   for (std::size_t p = 0; p < kPassCount; ++p) {
     PassList& list = passes_[p];
     if (list.holes == 0) continue;
-    std::erase(list.items, nullptr);
+    std::erase_if(list.items, [](const PassEntry& e) { return e.behaviour == nullptr; });
     for (std::size_t i = 0; i < list.items.size(); ++i) {
-      list.items[i]->passIndex_[p] = static_cast<long>(i);
+      list.items[i].behaviour->passIndex_[p] = static_cast<std::int32_t>(i);
     }
     list.holes = 0;
   }

@@ -62,14 +62,21 @@ class Lifecycle {
   void destroyNow(Component& component);
   // One list per frame pass, in enable order; disabled behaviours leave a
   // hole until the end of the frame.
+  struct PassEntry {
+    Behaviour* behaviour;
+    // Kept beside the pointer so the pass skips behaviours that wait for
+    // start() without reading them.
+    bool started;
+  };
   struct PassList {
-    std::vector<Behaviour*> items;
+    std::vector<PassEntry> items;
     std::size_t holes = 0;
   };
   template <class F>
   void forEachStarted(Pass pass, const char* what, F&& call);
   void joinPasses(Behaviour& behaviour);
   void leavePass(Behaviour& behaviour, Pass pass);
+  void markStarted(Behaviour& behaviour);
   void dropDefaults(Behaviour& behaviour);
 
   Runtime& runtime_;

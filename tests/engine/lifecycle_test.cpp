@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/game_object.h"
 #include "engine/runtime.h"
@@ -179,6 +181,121 @@ TEST_F(LifecycleTest, PassesCallOnlyOverridersInEnableOrderAcrossEnableDisableDe
   lateObject.addComponent<LateOnly>(&calls);
   EXPECT_EQ(rt.lifecycle().passCount(engine::Pass::Update), 2u);
   EXPECT_EQ(rt.lifecycle().passCount(engine::Pass::LateUpdate), 4u);
+}
+
+// What a behaviour early in the update pass does to a later one, and what
+// that one sees of this frame and the next. The passes keep whether a
+// behaviour has started beside it, and look at a behaviour after its call
+// only when a default callback ran; none of that may change these orders.
+TEST(LifecyclePassTest, ChangesMadeDuringAPassTakeEffectInTheirUsualPlace) {
+  struct Driver : engine::Behaviour {
+    void update() override {
+      if (act) std::exchange(act, nullptr)();
+    }
+    std::function<void()> act;
+  };
+  struct Scene {
+    Driver* driver;
+    GameObject* parent;
+    Probe* target;
+    Probe* last;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Scene&, Calls&)> act;
+    Calls thisFrame;
+    Calls nextFrame;
+  };
+  const Calls steady{"T.update", "Z.update", "T.lateUpdate", "Z.lateUpdate"};
+  const Calls withoutTarget{"Z.update", "Z.lateUpdate"};
+  // Switched off and on again, it goes to the end of each list and, started,
+  // runs there.
+  const Calls backAtTheEnd{"T.onDisable", "T.onEnable", "Z.update", "T.update", "Z.lateUpdate",
+                           "T.lateUpdate"};
+  const Calls atTheEnd{"Z.update", "T.update", "Z.lateUpdate", "T.lateUpdate"};
+  // Destruction waits for the end of the frame: the target still runs.
+  const Calls destroyed{"T.update",     "Z.update",    "T.lateUpdate",
+                        "Z.lateUpdate", "T.onDisable", "T.onDestroy"};
+  const Case cases[] = {
+      {"disable", [](Scene& s, Calls&) { s.target->setEnabled(false); },
+       {"T.onDisable", "Z.update", "Z.lateUpdate"}, withoutTarget},
+      {"disable and enable",
+       [](Scene& s, Calls&) {
+         s.target->setEnabled(false);
+         s.target->setEnabled(true);
+       },
+       backAtTheEnd, atTheEnd},
+      {"hide the parent", [](Scene& s, Calls&) { s.parent->setActive(false); },
+       {"T.onDisable", "Z.update", "Z.lateUpdate"}, withoutTarget},
+      {"hide and show the parent",
+       [](Scene& s, Calls&) {
+         s.parent->setActive(false);
+         s.parent->setActive(true);
+       },
+       backAtTheEnd, atTheEnd},
+      {"destroy the object", [](Scene& s, Calls&) { engine::destroy(s.target->gameObject()); },
+       destroyed, withoutTarget},
+      {"destroy the behaviour", [](Scene& s, Calls&) { engine::destroy(*s.target); }, destroyed,
+       withoutTarget},
+      // A behaviour added mid-pass wakes at once, waits for start() until the
+      // next frame and skips this frame's remaining passes.
+      {"add a behaviour",
+       [](Scene& s, Calls& calls) {
+         s.target->gameObject().addComponent<Probe>(&calls).recordUpdates = true;
+       },
+       {"T.awake", "T.onEnable", "T.update", "Z.update", "T.lateUpdate", "Z.lateUpdate"},
+       {"T.start", "T.update", "Z.update", "T.update", "T.lateUpdate", "Z.lateUpdate",
+        "T.lateUpdate"}},
+      // Enabled and disabled again before it ever started: no start, no call.
+      {"add and disable",
+       [](Scene& s, Calls& calls) {
+         s.target->gameObject().addComponent<Probe>(&calls).setEnabled(false);
+       },
+       {"T.awake", "T.onEnable", "T.onDisable", "T.update", "Z.update", "T.lateUpdate",
+        "Z.lateUpdate"},
+       steady},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Calls calls;
+    Runtime rt;
+    Scene s{};
+    s.driver = &GameObject::create("D").addComponent<Driver>();
+    s.parent = &GameObject::create("P");
+    s.target = &GameObject::create("T", &s.parent->transform()).addComponent<Probe>(&calls);
+    s.last = &GameObject::create("Z").addComponent<Probe>(&calls);
+    s.target->recordUpdates = s.last->recordUpdates = true;
+    rt.step();
+    rt.step();
+    calls.clear();
+    s.driver->act = [&] { c.act(s, calls); };
+    rt.step();
+    EXPECT_EQ(calls, c.thisFrame);
+    calls.clear();
+    rt.step();
+    EXPECT_EQ(calls, c.nextFrame);
+  }
+}
+
+// A behaviour that calls another's default callback keeps its own place:
+// only the behaviour whose default ran is dropped from the pass.
+TEST_F(LifecycleTest, CallingAnotherBehavioursDefaultCallbackKeepsTheCallerInThePass) {
+  struct Plain : engine::Behaviour {};
+  struct Caller : engine::Behaviour {
+    void update() override {
+      ++updates;
+      other->update();
+      other->lateUpdate();
+    }
+    engine::Behaviour* other = nullptr;
+    int updates = 0;
+  };
+  Caller& caller = GameObject::create("C").addComponent<Caller>();
+  caller.other = &GameObject::create("P").addComponent<Plain>();
+  for (int i = 0; i < 3; ++i) rt.step();
+  EXPECT_EQ(caller.updates, 3);
+  EXPECT_EQ(rt.lifecycle().passCount(engine::Pass::Update), 1u);
+  EXPECT_EQ(rt.lifecycle().passCount(engine::Pass::LateUpdate), 0u);
 }
 
 TEST_F(LifecycleTest, EmptyRefDereferenceNamesTheType) {
