@@ -121,6 +121,7 @@ struct Vehicle {
 struct WorldImpl;
 class SimWorld;
 class PairCache;
+class BatchedBroadphase;
 
 // Index of an item in the list that holds it, for removal in O(1).
 constexpr std::size_t kNoSlot = ~std::size_t{0};
@@ -248,6 +249,9 @@ struct WorldImpl {
   void settleActivation(Entry& e);
   void queueMoved(Entry& e);
   void wakeTouching(Entry& e);
+  // Puts proxies the broadphase holds back into its tree and pairs them;
+  // bodies those pairs bring back from parking find their other pairs.
+  void settleBroadphase();
 
   // Sleeping bodies (world_sleep.cpp). A body asleep with nothing but
   // static solids and other sleepers around is parked: out of Bullet's
@@ -294,6 +298,7 @@ struct WorldImpl {
   std::unique_ptr<btCollisionDispatcher> dispatcher;
   std::unique_ptr<PairCache> pairs;
   std::unique_ptr<btBroadphaseInterface> broadphase;
+  BatchedBroadphase* batched = nullptr;  // the same broadphase, as ours
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
   std::unique_ptr<btDiscreteDynamicsWorld> world;
   SimWorld* sim = nullptr;  // the same world, as ours

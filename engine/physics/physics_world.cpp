@@ -50,7 +50,9 @@ WorldImpl::WorldImpl(Runtime& rt) : runtime(rt) {
   config = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   pairs = std::make_unique<PairCache>(*this);
-  broadphase = std::make_unique<btDbvtBroadphase>(pairs.get());
+  auto tree = std::make_unique<BatchedBroadphase>(pairs.get());
+  batched = tree.get();
+  broadphase = std::move(tree);
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   auto simWorld = std::make_unique<SimWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
   sim = simWorld.get();
@@ -71,8 +73,13 @@ WorldImpl::~WorldImpl() {
   graveyard.clear();
 }
 
+void WorldImpl::settleBroadphase() {
+  if (batched->flush() && !stepping) settleUnparked();
+}
+
 void WorldImpl::step(float dt) {
   refresh();
+  settleBroadphase();
   syncPoses();
   applyDrag(dt);
   driveVehicles(dt);
@@ -123,6 +130,7 @@ bool PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, 
   }
   WorldImpl& w = *impl_;
   w.refresh();
+  w.settleBroadphase();
   w.syncPoses();
   w.world->updateAabbs();
   const glm::vec3 end = origin + direction / len * maxDistance;

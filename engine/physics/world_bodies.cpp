@@ -419,7 +419,9 @@ void WorldImpl::settleActivation(Entry& e) {
 }
 
 void WorldImpl::wakeTouching(Entry& e) {
-  // Bullet does not wake what rests on an object that moves or leaves.
+  // Bullet does not wake what rests on an object that moves or leaves; its
+  // pairs are all known once the broadphase has settled.
+  settleBroadphase();
   for (btBroadphaseProxy* p : std::vector<btBroadphaseProxy*>(e.paired)) {
     auto* other = static_cast<Entry*>(static_cast<btCollisionObject*>(p->m_clientObject)->getUserPointer());
     if (other && other->isBody() && other->body) wake(*other);

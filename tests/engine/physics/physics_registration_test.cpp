@@ -147,4 +147,69 @@ TEST_F(PhysicsRegistrationTest, ManyCratesAddedAndRemovedLeaveTheWorldAsItWas) {
   EXPECT_EQ(world().objectCount(), 1u);
 }
 
+// Two-crate stacks in a grid: enough bodies made in one frame that the
+// broadphase takes most of them in together.
+struct Stacks {
+  std::vector<Rigidbody*> bottoms, tops;
+};
+
+Stacks stacks(int count, Lines* log, engine::PhysicsWorld* askAfterEach) {
+  Stacks s;
+  for (int i = 0; i < count; ++i) {
+    const float x = 2.0f * static_cast<float>(i % 10);
+    const float z = 2.0f * static_cast<float>(i / 10);
+    s.bottoms.push_back(&t::body(t::box("Bottom" + std::to_string(i), {x, 0.5f, z}, {1, 1, 1}), 20.0f));
+    GameObject& top = t::box("Top" + std::to_string(i), {x, 1.5f, z}, {1, 1, 1});
+    top.addComponent<t::ContactLog>(log);
+    s.tops.push_back(&t::body(top, 20.0f));
+    // A question between each making puts every body in the tree on its own.
+    engine::RaycastHit hit;
+    if (askAfterEach) askAfterEach->raycast({x, 10, z}, {0, -1, 0}, 20.0f, hit);
+  }
+  return s;
+}
+
+TEST_F(PhysicsRegistrationTest, ManyBodiesMadeInOneFrameAreFoundAtOnceAndRestOnEachOther) {
+  t::ground();
+  const Stacks s = stacks(60, &lines, nullptr);
+  // Asked before any step, the world already knows the last crate made.
+  engine::RaycastHit hit;
+  const glm::vec3 last = s.tops.back()->position();
+  ASSERT_TRUE(world().raycast(last + glm::vec3(0, 5, 0), {0, -1, 0}, 10.0f, hit));
+  EXPECT_EQ(hit.rigidbody, s.tops.back());
+  EXPECT_NEAR(hit.point.y, 2.0f, 0.01f);
+  rt.stepSeconds(3.0);
+  for (std::size_t i = 0; i < s.tops.size(); ++i) {
+    EXPECT_NEAR(s.bottoms[i]->position().y, 0.5f, 0.02f) << i;
+    EXPECT_NEAR(s.tops[i]->position().y, 1.5f, 0.02f) << i;
+  }
+  // Every top crate met the crate under it, made in the same frame.
+  EXPECT_EQ(lines.size(), s.tops.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], "Top" + std::to_string(i) + " collision+ Bottom" + std::to_string(i));
+  EXPECT_EQ(world().objectCount(), 2 * s.tops.size() + 1);
+}
+
+TEST_F(PhysicsRegistrationTest, AWorldMadeInOneFrameStepsAsOneMadeABodyAtATime) {
+  Lines together;
+  Lines oneByOne;
+  std::vector<glm::vec3> poses[2];
+  for (int run = 0; run < 2; ++run) {
+    Runtime own(t::oneStepPerFrame());
+    t::ground();
+    engine::PhysicsWorld& w = engine::PhysicsWorld::of(own);
+    Lines& log = run == 0 ? together : oneByOne;
+    const Stacks s = stacks(60, &log, run == 0 ? nullptr : &w);
+    // A nudge so the stacks do more than rest.
+    for (Rigidbody* top : s.tops) top->setVelocity({1.0f, 0.0f, 0.0f});
+    own.stepSeconds(2.0);
+    for (Rigidbody* top : s.tops) poses[run].push_back(top->position());
+  }
+  // The same contacts, reported in the same order.
+  EXPECT_EQ(together, oneByOne);
+  ASSERT_EQ(poses[0].size(), poses[1].size());
+  for (std::size_t i = 0; i < poses[0].size(); ++i) {
+    EXPECT_EQ(poses[0][i], poses[1][i]) << i;
+  }
+}
+
 }  // namespace
