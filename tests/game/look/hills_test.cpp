@@ -153,7 +153,9 @@ TEST_P(HillyLevelTest, TheRoadUnderEachTriggerIsTheTriggersGround) {
 }
 
 // The truck set down on the steepest stretch of the road, facing uphill and
-// then downhill, held on its handbrake, does not roll away.
+// then downhill, held on its handbrake, does not roll away. The stretch is
+// the steepest clear of the level's crates: set down on one, the truck would
+// ride the crate as it is pushed away, which is not parking on a slope.
 TEST_P(HillyLevelTest, ATruckParkedOnTheSteepestSlopeOnItsHandbrakeStays) {
   auto* truck = gm->Vehicle_Selected->getComponent<vehicle::VehicleController>();
   ASSERT_NE(truck, nullptr);
@@ -161,10 +163,17 @@ TEST_P(HillyLevelTest, ATruckParkedOnTheSteepestSlopeOnItsHandbrakeStays) {
   const scenes::RoadLine road = scenes::roadLine(scenes::levelRoute(level()), 2.0f, 0.0f);
   std::size_t steepest = 1;
   float grade = 0.0f;
+  constexpr float kClearOfCrates = 10.0f;  // metres: half a truck and a crate, with room to settle
+  const auto clear = [&](glm::vec2 at) {
+    for (const glm::vec3& p : level().props) {
+      if (glm::distance(at, glm::vec2(p.x, p.z)) < kClearOfCrates) return false;
+    }
+    return true;
+  };
   for (std::size_t k = 1; k < road.points.size(); ++k) {
     const float g = (scenes::groundHeight(level(), road.points[k]) - scenes::groundHeight(level(), road.points[k - 1])) /
                     (road.along[k] - road.along[k - 1]);
-    if (std::abs(g) > std::abs(grade)) steepest = k, grade = g;
+    if (std::abs(g) > std::abs(grade) && clear(road.points[k])) steepest = k, grade = g;
   }
   ASSERT_GT(std::abs(grade), 0.05f);
   auto& pilot = GameObject::create("Pilot").addComponent<vehicle::Autopilot>();

@@ -25,15 +25,15 @@ struct Pedals : vehicle::InputSource {
 
 class DrivePhysicsTest : public ::testing::Test {
  protected:
-  // The truck on ground tilted by `tilt` (about the world's origin), facing
-  // along the ground's +Z or, `turned`, against it; its trailer coupled
+  // The truck on ground tilted by `tilt` (about the world's origin), turned
+  // `heading` degrees on it from the ground's +Z; its trailer coupled
   // behind, the kingpin at the truck's back end, the box a metre behind it.
   void build(bool withTrailer, float topSpeed = 80.0f, const glm::quat& tilt = glm::quat(1, 0, 0, 0),
-             bool turned = false) {
+             float heading = 0.0f) {
     GameObject& g = GameObject::create("Ground");
     g.transform().setPositionAndRotation(tilt * glm::vec3(0.0f, -0.5f, 0.0f), tilt);
     g.addComponent<engine::BoxCollider>().setSize({800.0f, 1.0f, 800.0f});
-    const glm::quat pose = tilt * (turned ? glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0)) : glm::quat(1, 0, 0, 0));
+    const glm::quat pose = tilt * glm::angleAxis(glm::radians(heading), glm::vec3(0, 1, 0));
     GameObject& root = GameObject::create("Truck");
     root.transform().setPositionAndRotation(tilt * glm::vec3(0.0f, 0.9f, -300.0f), pose);
     vehicle::TruckSpec spec;
@@ -191,8 +191,8 @@ TEST_F(DrivePhysicsTest, BackingUpTheTrailerSwingsAgainstTheSteering) {
 }
 
 struct Slope {
-  float grade;  // rise over run
-  bool uphill;  // the truck's nose points up the slope
+  float grade;    // rise over run
+  float heading;  // degrees from straight up the slope
 };
 
 class ParkedSlopeTest : public DrivePhysicsTest, public ::testing::WithParamInterface<Slope> {
@@ -200,7 +200,7 @@ class ParkedSlopeTest : public DrivePhysicsTest, public ::testing::WithParamInte
   // The ground rises along its +Z.
   void buildOnSlope() {
     const glm::quat tilt = glm::angleAxis(-pitch(), glm::vec3(1, 0, 0));
-    build(true, 80.0f, tilt, !GetParam().uphill);
+    build(true, 80.0f, tilt, GetParam().heading);
   }
   static float pitch() { return std::atan(GetParam().grade); }
   // Metres from `from` to `to` up the slope.
@@ -210,7 +210,7 @@ class ParkedSlopeTest : public DrivePhysicsTest, public ::testing::WithParamInte
 };
 
 // On the handbrake with the engine idling, the truck and its trailer stand
-// where they stopped: they creep neither up nor down the slope.
+// where they stopped: they creep neither up, down nor across the slope.
 TEST_P(ParkedSlopeTest, OnTheHandbrakeTheCoupledTruckStays) {
   pedals.in.handbrake = true;
   buildOnSlope();
@@ -220,8 +220,11 @@ TEST_P(ParkedSlopeTest, OnTheHandbrakeTheCoupledTruckStays) {
   const glm::vec3 truckFrom = truck->transform().position();
   const glm::vec3 trailerFrom = trailer->transform().position();
   rt.stepSeconds(30.0);
-  EXPECT_NEAR(rise(truckFrom, truck->transform().position()), 0.0f, 0.03f) << "metres up the slope, truck";
-  EXPECT_NEAR(rise(trailerFrom, trailer->transform().position()), 0.0f, 0.03f) << "metres up the slope, trailer";
+  const glm::vec3 truckTo = truck->transform().position();
+  const glm::vec3 trailerTo = trailer->transform().position();
+  EXPECT_LT(glm::distance(truckFrom, truckTo), 0.03f) << "metres the truck moved, " << rise(truckFrom, truckTo) << " up";
+  EXPECT_LT(glm::distance(trailerFrom, trailerTo), 0.03f)
+      << "metres the trailer moved, " << rise(trailerFrom, trailerTo) << " up";
 }
 
 // The truck gone, the trailer left on the slope stands on its spring brakes.
@@ -233,16 +236,18 @@ TEST_P(ParkedSlopeTest, UncoupledTheTrailerStandsOnItsSpringBrakes) {
   ASSERT_FALSE(trailer->hitched());
   const glm::vec3 from = trailer->transform().position();
   rt.stepSeconds(30.0);
-  EXPECT_NEAR(rise(from, trailer->transform().position()), 0.0f, 0.03f) << "metres up the slope";
+  const glm::vec3 to = trailer->transform().position();
+  EXPECT_LT(glm::distance(from, to), 0.03f) << "metres the trailer moved, " << rise(from, to) << " up";
 }
 
 INSTANTIATE_TEST_SUITE_P(Grades, ParkedSlopeTest,
-                         ::testing::Values(Slope{0.0f, true}, Slope{0.05f, true}, Slope{0.075f, true},
-                                           Slope{0.10f, true}, Slope{0.05f, false}, Slope{0.075f, false},
-                                           Slope{0.10f, false}),
+                         ::testing::Values(Slope{0.0f, 0.0f}, Slope{0.05f, 0.0f}, Slope{0.075f, 0.0f},
+                                           Slope{0.10f, 0.0f}, Slope{0.05f, 180.0f}, Slope{0.075f, 180.0f},
+                                           Slope{0.10f, 180.0f}, Slope{0.075f, 90.0f}, Slope{0.10f, -90.0f}),
                          [](const auto& info) {
+                           const float h = info.param.heading;
                            return std::to_string(static_cast<int>(info.param.grade * 1000.0f)) + "Permille" +
-                                  (info.param.uphill ? "FacingUp" : "FacingDown");
+                                  (h == 0.0f ? "FacingUp" : h == 180.0f ? "FacingDown" : h > 0.0f ? "AcrossRight" : "AcrossLeft");
                          });
 
 }  // namespace
