@@ -323,8 +323,23 @@ void FlatGround::index() {
 
 float FlatGround::distance(glm::vec2 p) const {
   // The root of the nearest squared distance is the nearest distance.
-  float best = 1e18f;
   bool any = false;
+  const float best = nearest2(p, 1e18f, any);
+  return any ? std::sqrt(best) : 1e9f;
+}
+
+float FlatGround::distance(glm::vec2 p, float atMost) const {
+  // Runs farther than the bound cannot hold the nearest point; when nothing
+  // nearer than the bound turns up, the bound was too tight: walk them all.
+  const float bound = atMost * atMost;
+  bool any = false;
+  const float best = nearest2(p, bound, any);
+  if (!any) return 1e9f;
+  return best < bound ? std::sqrt(best) : distance(p);
+}
+
+float FlatGround::nearest2(glm::vec2 p, float best, bool& any) const {
+  any = false;
   if (indexed == segmentCount(lines)) {
     for (const Run& r : runs) {
       any = true;
@@ -344,7 +359,7 @@ float FlatGround::distance(glm::vec2 p) const {
     any = true;
     best = std::min(best, glm::dot(p - s, p - s));
   }
-  return any ? std::sqrt(best) : 1e9f;
+  return best;
 }
 
 FlatGround levelFlatGround(const LevelContent& level) {
@@ -390,14 +405,14 @@ engine::HeightField levelTerrainGrid(const LevelContent& level, const TerrainCon
   return grid;
 }
 
-float levelTerrainHeight(const LevelContent& level, const TerrainContent& terrain, const FlatGround& flat, int seed,
-                         const engine::HeightField& grid, int i, int j) {
-  const glm::vec2 p = grid.origin + glm::vec2(i, j) * terrain.cell;
+namespace {
+
+// The land's height at `p`, `d` from what it keeps flat.
+float terrainHeightAt(const LevelContent& level, const TerrainContent& terrain, int seed, glm::vec2 p, float d) {
   const glm::vec2 q = p / terrain.hillSize;
   const float n = valueNoise(q, seed) * 0.6f + valueNoise(q * 2.1f, seed + 7) * 0.28f +
                   valueNoise(q * 4.3f, seed + 13) * 0.12f;
   const float hills = std::max(0.0f, n - 0.3f) / 0.7f;
-  const float d = flat.distance(p);
   const float rise = glm::smoothstep(terrain.flatWidth, terrain.flatWidth + terrain.blend, d);
   // The far land climbs a little more, so the horizon is hills, not a rim.
   const float far = glm::smoothstep(200.0f, terrain.margin, d);
@@ -405,14 +420,30 @@ float levelTerrainHeight(const LevelContent& level, const TerrainContent& terrai
          (rise > 0.0f ? 0.0f : -0.02f);
 }
 
+}  // namespace
+
+float levelTerrainHeight(const LevelContent& level, const TerrainContent& terrain, const FlatGround& flat, int seed,
+                         const engine::HeightField& grid, int i, int j) {
+  const glm::vec2 p = grid.origin + glm::vec2(i, j) * terrain.cell;
+  return terrainHeightAt(level, terrain, seed, p, flat.distance(p));
+}
+
 std::shared_ptr<engine::HeightField> levelTerrain(const LevelContent& level, const TerrainContent& terrain,
                                                   const FlatGround& flat, int seed) {
   auto field = std::make_shared<engine::HeightField>(levelTerrainGrid(level, terrain, flat));
   field->heights.resize(static_cast<std::size_t>(field->columns) * field->rows);
+  // A grid point is at most one cell farther from the flat ground than the
+  // point before it: that bounds the search (with room for rounding).
+  const float reach = terrain.cell * 1.01f + 0.01f;
+  float rowStart = -1.0f;
   for (int j = 0; j < field->rows; ++j) {
+    float last = rowStart;
     for (int i = 0; i < field->columns; ++i) {
-      field->heights[static_cast<std::size_t>(j) * field->columns + i] =
-          levelTerrainHeight(level, terrain, flat, seed, *field, i, j);
+      const glm::vec2 p = field->origin + glm::vec2(i, j) * terrain.cell;
+      const float d = last < 0.0f ? flat.distance(p) : flat.distance(p, last + reach);
+      if (i == 0) rowStart = d;
+      last = d;
+      field->heights[static_cast<std::size_t>(j) * field->columns + i] = terrainHeightAt(level, terrain, seed, p, d);
     }
   }
   return field;

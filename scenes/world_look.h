@@ -74,6 +74,9 @@ struct FlatGround {
   std::vector<std::vector<glm::vec2>> lines;
   std::vector<glm::vec2> spots;
   float distance(glm::vec2 p) const;
+  // The same answer, sooner when `atMost` (an upper bound on it, such as a
+  // neighbour's distance plus the step from there) is close.
+  float distance(glm::vec2 p, float atMost) const;
 
   // Boxes around runs of a line's segments, so distance() skips the runs
   // that cannot hold the nearest point (the same answer, sooner). Made by
@@ -84,6 +87,9 @@ struct FlatGround {
     glm::vec2 lo{0.0f}, hi{0.0f};
   };
   void index();
+  // The nearest squared distance, or `best` when nothing is nearer; `any`
+  // says whether there was anything to measure.
+  float nearest2(glm::vec2 p, float best, bool& any) const;
   std::vector<Run> runs;
   std::size_t indexed = 0;  // segments the runs cover
 };

@@ -17,6 +17,35 @@ namespace {
 
 using tumblo::test::shipped;
 
+// The whole field is filled walking the grid with each point's distance
+// bounded by its neighbour's; a level's things stand on heights worked out
+// one point at a time. Both must be the very same numbers.
+TEST(WorldLookTest, TheWholeLandIsBitForBitThePointsWorkedOutOneByOne) {
+  const scenes::GameContent& c = shipped();
+  for (std::size_t i = 0; i < c.gameplay.levels.size(); ++i) {
+    const scenes::LevelContent& level = c.gameplay.levels[i];
+    const scenes::FlatGround flat = scenes::levelFlatGround(level);
+    const int seed = static_cast<int>(i) + 1;
+    const auto field = scenes::levelTerrain(level, c.look.world.terrain, flat, seed);
+    int differing = 0;
+    for (int j = 0; j < field->rows; ++j) {
+      for (int k = 0; k < field->columns; ++k) {
+        differing += field->heights[static_cast<std::size_t>(j) * field->columns + k] !=
+                     scenes::levelTerrainHeight(level, c.look.world.terrain, flat, seed, *field, k, j);
+      }
+    }
+    EXPECT_EQ(differing, 0) << "level " << i;
+    // A bound too tight, about right or loose gives the same distance.
+    for (const glm::vec2 p : {glm::vec2(0.0f), field->origin, field->origin + field->size() * 0.3f,
+                              field->origin + field->size()}) {
+      const float d = flat.distance(p);
+      for (const float bound : {0.0f, d * 0.5f, d, d + 0.01f, d + 3.0f, d * 4.0f + 100.0f}) {
+        EXPECT_EQ(flat.distance(p, bound), d) << "level " << i << " bound " << bound;
+      }
+    }
+  }
+}
+
 TEST(WorldLookTest, EveryLevelsLandIsFlatUnderItsRoadAndPlacesAndHillyAwayFromThem) {
   const scenes::GameContent& c = shipped();
   ASSERT_FALSE(c.gameplay.levels.empty());
