@@ -1,6 +1,6 @@
 // How the trucks drive: coasting, the trailer on its fifth wheel, a
 // jackknife, a trailer that steers the other way when backed, and the pair
-// parked on a slope.
+// parked on a slope and pulling away up it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +9,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/runtime.h"
+#include "platform/vehicle/autopilot.h"
 #include "platform/vehicle/drive_input.h"
 #include "platform/vehicle/trailer.h"
 #include "platform/vehicle/truck_builder.h"
@@ -248,6 +249,75 @@ INSTANTIATE_TEST_SUITE_P(Grades, ParkedSlopeTest,
                            const float h = info.param.heading;
                            return std::to_string(static_cast<int>(info.param.grade * 1000.0f)) + "Permille" +
                                   (h == 0.0f ? "FacingUp" : h == 180.0f ? "FacingDown" : h > 0.0f ? "AcrossRight" : "AcrossLeft");
+                         });
+
+// Up the slope from the handbrake: let off and full gas at once, the rig
+// pulls away without running back, its trailer's spring brakes let go.
+class HillStartTest : public ParkedSlopeTest {
+ protected:
+  // Steps for `seconds`; how far up the slope from `from` the truck was at
+  // its lowest meanwhile (negative when it ran back).
+  float lowestOver(double seconds, const glm::vec3& from) {
+    float least = 0.0f;
+    for (int i = 0; i < static_cast<int>(seconds * 60.0); ++i) {
+      rt.step();
+      least = std::min(least, rise(from, truck->transform().position()));
+    }
+    return least;
+  }
+};
+
+TEST_P(HillStartTest, FromTheHandbrakeTheGasPullsTheRigUpWithoutRollingBack) {
+  pedals.in.handbrake = true;
+  buildOnSlope();
+  rt.stepSeconds(1.5);
+  const glm::vec3 from = truck->transform().position();
+  pedals.in = {};
+  pedals.in.throttle = 1.0f;
+  EXPECT_GT(lowestOver(6.0, from), -0.05f) << "metres the rig ran back";
+  EXPECT_GT(rise(from, truck->transform().position()), 20.0f) << "metres climbed in 6 s";
+  EXPECT_GT(rise(from, trailer->transform().position()), 20.0f) << "the trailer came along";
+}
+
+// The autopilot gives way on the hill to a van standing across its road:
+// it stops short, holds on the handbrake while it waits, and drives on up
+// once the road is clear.
+TEST_P(HillStartTest, TheAutopilotWaitsOnTheHillAndDrivesOnWhenTheRoadClears) {
+  buildOnSlope();
+  ASSERT_TRUE(trailer->hitched());
+  const glm::quat tilt = glm::angleAxis(-pitch(), glm::vec3(1, 0, 0));
+  GameObject& van = GameObject::create("Van");
+  van.transform().setPositionAndRotation(tilt * glm::vec3(0.0f, 1.0f, -250.0f), tilt);
+  van.addComponent<engine::BoxCollider>().setSize({6.0f, 2.0f, 2.5f});
+  auto& vanBody = van.addComponent<engine::Rigidbody>();
+  vanBody.setIsKinematic(true);
+  auto& pilot = GameObject::create("Pilot").addComponent<vehicle::Autopilot>();
+  pilot.vehicle = *truck;
+  pilot.cruiseSpeed = 20.0f;
+  pilot.setTarget(tilt * glm::vec3(0.0f, 0.9f, -100.0f));
+  const glm::vec3 vanAt = van.transform().position();
+  pilot.giveWayTo(vanBody, [vanAt](float) { return vanAt; });
+  // Pulls away, then stops short of the van.
+  for (int i = 0; i < 60 * 10 && truck->speed() < 5.0f; ++i) rt.step();
+  ASSERT_GE(truck->speed(), 5.0f) << "km/h: it never set off";
+  for (int i = 0; i < 60 * 20 && !(pilot.givingWay() && std::abs(truck->speed()) < 0.1f); ++i) rt.step();
+  ASSERT_TRUE(pilot.givingWay());
+  rt.stepSeconds(1.0);
+  const glm::vec3 waitedAt = truck->transform().position();
+  EXPECT_LT(rise(waitedAt, vanAt), 30.0f) << "waited far short of the van";
+  EXPECT_GT(rise(waitedAt, vanAt), 5.0f) << "ran up to the van";
+  rt.stepSeconds(10.0);
+  EXPECT_LT(glm::distance(truck->transform().position(), waitedAt), 0.03f) << "metres it crept while waiting";
+  EXPECT_TRUE(truck->lastInput().handbrake);
+  // The van goes; the rig sets off uphill without running back.
+  van.setActive(false);
+  EXPECT_GT(lowestOver(10.0, waitedAt), -0.05f) << "metres it ran back setting off";
+  EXPECT_GT(rise(waitedAt, truck->transform().position()), 15.0f) << "metres it drove on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Grades, HillStartTest, ::testing::Values(Slope{0.05f, 0.0f}, Slope{0.10f, 0.0f}),
+                         [](const auto& info) {
+                           return std::to_string(static_cast<int>(info.param.grade * 1000.0f)) + "Permille";
                          });
 
 }  // namespace
