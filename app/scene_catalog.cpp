@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <set>
+#include <utility>
 
 #include "app/inspect.h"
 #include "engine/game_object.h"
@@ -14,39 +15,71 @@ namespace app {
 
 namespace {
 
-SceneCatalog catalogOf(const std::string& name, const std::function<void(engine::Scene&)>& build) {
+// Builds a scene in a runtime of its own, never woken (nothing in it runs,
+// touches the store or the network), and hands each object to `visit` with
+// its path ("Canvas/Panel/Button"), parents first.
+void inScratch(const std::function<void(engine::Scene&)>& build,
+               const std::function<void(engine::GameObject&, const std::string&)>& visit) {
   engine::Runtime scratch;
   scratch.log().setSink([](engine::LogLevel, std::string_view) {});
   engine::Scene& scene = scratch.scenes().activeScene();
-  // Built but never woken: nothing in it runs, touches the store or the network.
   build(scene);
-  SceneCatalog out;
-  out.scene = name;
   std::function<void(engine::Transform*, const std::string&)> walk = [&](engine::Transform* t,
                                                                         const std::string& parent) {
     engine::GameObject& o = t->gameObject();
     const std::string path = parent.empty() ? o.name() : parent + "/" + o.name();
+    visit(o, path);
+    for (engine::Transform* c : t->children()) walk(c, path);
+  };
+  const auto roots = scene.rootTransforms();
+  for (engine::Transform* r : roots) walk(r, "");
+}
+
+SceneCatalog catalogOf(const std::string& name, const std::function<void(engine::Scene&)>& build) {
+  SceneCatalog out;
+  out.scene = name;
+  inScratch(build, [&](engine::GameObject& o, const std::string& path) {
     out.objects.push_back({path, o.name(), o.tag(), o.activeInHierarchy(), objectKinds(o)});
     for (const engine::Button* b : o.getComponents<engine::Button>()) {
       for (const auto& l : b->onClick.listeners()) {
         if (!l.bindingName.empty()) out.bindings.push_back({l.bindingName, path});
       }
     }
-    for (engine::Transform* c : t->children()) walk(c, path);
-  };
-  const auto roots = scene.rootTransforms();
-  for (engine::Transform* r : roots) walk(r, "");
+  });
   return out;
+}
+
+// The builders of every scene, by name.
+std::vector<std::pair<const char*, std::function<void(engine::Scene&)>>> builders(const scenes::GameAssets& assets) {
+  return {
+      {scenes::kStartScene, [&](engine::Scene& s) { scenes::buildStartScene(s, assets); }},
+      {scenes::kMenuScene, [&](engine::Scene& s) { scenes::buildMenuScene(s, assets); }},
+      {scenes::kLevelScene, [&](engine::Scene& s) { scenes::buildLevelScene(s, assets); }},
+  };
 }
 
 }  // namespace
 
 std::vector<SceneCatalog> buildSceneCatalogs(const scenes::GameAssets& assets) {
-  return {
-      catalogOf(scenes::kStartScene, [&](engine::Scene& s) { scenes::buildStartScene(s, assets); }),
-      catalogOf(scenes::kMenuScene, [&](engine::Scene& s) { scenes::buildMenuScene(s, assets); }),
-      catalogOf(scenes::kLevelScene, [&](engine::Scene& s) { scenes::buildLevelScene(s, assets); }),
-  };
+  std::vector<SceneCatalog> out;
+  for (const auto& [name, build] : builders(assets)) out.push_back(catalogOf(name, build));
+  return out;
+}
+
+std::vector<SceneNames> buildSceneNames(const scenes::GameAssets& assets) {
+  std::vector<SceneNames> out;
+  for (const auto& [name, build] : builders(assets)) {
+    SceneNames& names = out.emplace_back();
+    names.scene = name;
+    inScratch(build, [&](engine::GameObject& o, const std::string& path) {
+      names.plain.push_back(o.name());
+      const std::size_t slash = path.rfind('/');
+      if (slash == std::string::npos) return;
+      const std::size_t parent = path.rfind('/', slash - 1);
+      names.paired.push_back(path.substr(parent == std::string::npos ? 0 : parent + 1));
+    });
+  }
+  return out;
 }
 
 bool printCatalogs(const std::vector<SceneCatalog>& catalogs, const std::string& which, std::FILE* out) {

@@ -33,6 +33,15 @@ struct SceneCatalog {
 // after it is gone (a runtime resets the process's shared state).
 std::vector<SceneCatalog> buildSceneCatalogs(const scenes::GameAssets& assets);
 
+// What each scene's objects are called, built the same way: every object's
+// name, and "Parent/Name" for each object with a parent. Lighter than the
+// catalogs (no kinds, tags or bindings), for checking names against.
+struct SceneNames {
+  std::string scene;
+  std::vector<std::string> plain, paired;
+};
+std::vector<SceneNames> buildSceneNames(const scenes::GameAssets& assets);
+
 // Prints the catalogs, one line per object, binding and tag, each line
 // starting with its scene: "Main_Menu  binding  Main_Menu_Buttons:start  Canvas/...".
 // `which` is a scene name, or "scenes" (also "scene", "all") for every one;

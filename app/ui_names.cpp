@@ -18,17 +18,12 @@ struct ObjectNames {
   std::vector<std::string> plain, paired;
 };
 
-ObjectNames objectNames(const std::vector<SceneCatalog>& catalogs) {
+ObjectNames objectNames(const std::vector<SceneNames>& scenes) {
   ObjectNames out;
   std::set<std::string> plain, paired;
-  for (const SceneCatalog& c : catalogs) {
-    for (const SceneCatalog::Object& o : c.objects) {
-      plain.insert(o.name);
-      const std::size_t slash = o.path.rfind('/');
-      if (slash == std::string::npos) continue;
-      const std::size_t parent = o.path.rfind('/', slash - 1);
-      paired.insert(o.path.substr(parent == std::string::npos ? 0 : parent + 1));
-    }
+  for (const SceneNames& s : scenes) {
+    plain.insert(s.plain.begin(), s.plain.end());
+    paired.insert(s.paired.begin(), s.paired.end());
   }
   out.known = plain;
   out.known.insert(paired.begin(), paired.end());
@@ -83,8 +78,8 @@ std::vector<std::string> checkUiNames(const scenes::GameAssets& assets) {
   const nlohmann::json& ui = *assets.content.ui;
   scenes::GameAssets everything = assets;
   everything.content.ads.testPanel = true;
-  const std::vector<SceneCatalog> catalogs = buildSceneCatalogs(everything);
-  const ObjectNames objects = objectNames(catalogs);
+  const std::vector<SceneNames> built = buildSceneNames(everything);
+  const ObjectNames objects = objectNames(built);
   for (const char* table : {"widgets", "places"}) {
     const auto it = ui.find(table);
     if (it == ui.end() || !it->is_object()) continue;
@@ -99,7 +94,7 @@ std::vector<std::string> checkUiNames(const scenes::GameAssets& assets) {
   }
   if (const auto it = ui.find("screens"); it != ui.end() && it->is_object()) {
     std::vector<std::string> scenes;
-    for (const SceneCatalog& c : catalogs) scenes.push_back(c.scene);
+    for (const SceneNames& s : built) scenes.push_back(s.scene);
     for (const auto& item : it->items()) {
       if (std::find(scenes.begin(), scenes.end(), item.key()) != scenes.end()) continue;
       errors.push_back(printable("ui.screens." + item.key() + ": no scene '" + item.key() + "'; nearest: " +
