@@ -41,20 +41,21 @@ engine::Button& mode1Button(game::Main_Menu& menu, Transform* parent, int level,
   return b;
 }
 
-// What a level's button calls the level's setting (its look's caption);
-// empty for a level in the world's own summer day.
-std::string settingCaption(const GameContent& content, int level) {
+// The setting a level names, as its button shows it; none for a level in
+// the world's own summer day.
+const SettingContent* settingOf(const GameContent& content, int level) {
   const std::vector<LevelContent>& levels = content.gameplay.levels;
-  if (level < 0 || level >= static_cast<int>(levels.size())) return {};
+  if (level < 0 || level >= static_cast<int>(levels.size())) return nullptr;
   const auto it = content.look.settings.find(levels[static_cast<std::size_t>(level)].setting);
-  return it != content.look.settings.end() ? it->second.caption : std::string();
+  return it != content.look.settings.end() ? &it->second : nullptr;
 }
 
 // A Mode 2 level button: the looks of SceneLayout::Mode2Button, then the
 // rewarded lock overlay with its own watch-ad button, and the setting's
-// caption under the number, so the player sees where each challenge is.
+// glyph beside the number and its caption under it, so the player sees
+// where each challenge is.
 void mode2Button(game::Main_Menu& menu, Transform* parent, const Mode2LevelContent& level, int slot,
-                 const std::string& setting) {
+                 const SettingContent* setting) {
   engine::Button& b =
       W::button("Level" + std::to_string(level.level), parent, "", {-600.0f + slot * 400.0f, 0},
                 [&menu, n = level.level] { menu.LevelSelect(n); }, levelBinding(level.level));
@@ -66,7 +67,9 @@ void mode2Button(game::Main_Menu& menu, Transform* parent, const Mode2LevelConte
     watch.gameObject().addComponent<game::RewardedLevelsMange>().ButtnNum = level.level;
   }
   W::label("Number", t, std::to_string(level.level + 1), {0, 0}, {80, 60});
-  if (!setting.empty()) W::label("Setting", t, setting, {0, -45}, {240, 40});
+  if (!setting) return;
+  if (!setting->caption.empty()) W::label("Setting", t, setting->caption, {30, -45}, {200, 40});
+  if (!setting->picture.empty()) W::image("SettingPicture", t, setting->picture, {-90, -8}, {72, 72});
 }
 
 void titlePanel(game::Main_Menu& menu, Transform* canvas, const MenuContent& content,
@@ -156,7 +159,7 @@ void levelPanels(game::Main_Menu& menu, Transform* canvas, const GameContent& co
   GameObject& md2 = W::panel("Levelselection_MD2", canvas, false);
   for (std::size_t i = 0; i < content.menu.mode2Levels.size(); ++i) {
     const Mode2LevelContent& level = content.menu.mode2Levels[i];
-    mode2Button(menu, &md2.transform(), level, static_cast<int>(i), settingCaption(content, level.level));
+    mode2Button(menu, &md2.transform(), level, static_cast<int>(i), settingOf(content, level.level));
   }
   W::button("Back", &md2.transform(), "Back", {-800, 460},
             [&menu] { menu.BackFun("Mode2lvlselectionback"); }, "BackFun:Mode2lvlselectionback");

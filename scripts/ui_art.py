@@ -295,6 +295,43 @@ def copy_glyph(p):
     p.rect(44, 14, 108, 90, WHITE, radius=10, outline=INK, width=6)
 
 
+# ---- the settings' glyphs, shown on the Challenges list's level buttons
+
+def anchor(p):
+    p.circle(64, 24, 11, outline=WHITE, width=7)
+    p.rect(59, 34, 69, 100, WHITE, radius=3)
+    p.rect(38, 46, 90, 55, WHITE, radius=4)
+    p.arc(64, 66, 40, 20, 160, WHITE, 9)
+    p.poly([(14, 74), (34, 68), (26, 88)], WHITE)
+    p.poly([(114, 74), (94, 68), (102, 88)], WHITE)
+
+
+def snowflake(p):
+    for i in range(6):
+        a = math.radians(i * 60 + 90)
+        ca, sa = math.cos(a), math.sin(a)
+        p.line([(64, 64), (64 + ca * 48, 64 - sa * 48)], WHITE, 8)
+        for at, arm in ((28, 14), (40, 10)):
+            bx, by = 64 + ca * at, 64 - sa * at
+            for side in (-1, 1):
+                b = a + side * math.radians(45)
+                p.line([(bx, by), (bx + math.cos(b) * arm, by - math.sin(b) * arm)], WHITE, 6)
+
+
+def night_rain(p):
+    p.circle(58, 46, 32, WHITE)
+    p.circle(76, 34, 28, (0, 0, 0, 0))
+    for x, y in ((34, 92), (62, 104), (90, 88), (108, 60)):
+        p.line([(x, y), (x - 7, y + 16)], WHITE, 7)
+
+
+def rocks(p):
+    p.poly([(8, 112), (36, 70), (54, 84), (76, 58), (120, 112)], WHITE)
+    p.poly([(50, 112), (66, 94), (80, 112)], (0, 0, 0, 0))
+    p.line([(52, 52), (92, 12)], WHITE, 8)  # a pick over the heap
+    p.arc(92, 40, 34, 220, 320, WHITE, 9)
+
+
 ICONS = {
     "icon_horn": horn, "icon_music": music, "icon_controls": controls, "icon_camera": camera,
     "icon_pause": pause, "icon_play": play, "icon_cruise": cruise, "icon_normal": normal,
@@ -305,6 +342,7 @@ ICONS = {
     "icon_cart": cart, "icon_video": video, "icon_check": check, "icon_edit": edit,
     "icon_lock": lock_glyph, "icon_wheel": wheel, "icon_tilt": tilt, "icon_buttons": buttons_glyph,
     "icon_clock": clock, "icon_trophy": trophy, "icon_cross": cross, "icon_copy": copy_glyph,
+    "setting_port": anchor, "setting_snow": snowflake, "setting_night": night_rain, "setting_quarry": rocks,
 }
 
 

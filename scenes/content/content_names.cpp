@@ -125,6 +125,12 @@ void checkPictures(const JsonReader& top) {
     }
   }
   resolve(menu.child("newestLevelSprite"), "picture", where, pictures);
+  const JsonReader settings = top.child("look").child("settings");
+  if (settings.node().is_object()) {
+    for (const auto& item : settings.node().items()) {
+      resolve(settings.child(item.key()).child("picture"), "picture", where, pictures);
+    }
+  }
   const JsonReader ui = top.child("ui");
   const JsonReader screens = ui.child("screens");
   if (screens.node().is_object()) {

@@ -133,9 +133,10 @@ std::vector<SceneryContent> readSceneryList(const JsonReader& r) {
 }
 
 SettingContent readSetting(const JsonReader& r) {
-  r.rejectUnknown({"caption", "sky", "sun", "ambient", "fog", "lights", "ground", "hillHeight", "weather", "scenery"});
+  r.rejectUnknown({"caption", "picture", "sky", "sun", "ambient", "fog", "lights", "ground", "hillHeight", "weather", "scenery"});
   SettingContent s;
   s.caption = r.string("caption", std::string());
+  s.picture = r.string("picture", std::string());
   if (r.has("sky")) {
     const JsonReader sky = r.object("sky");
     sky.rejectUnknown({"top", "horizon", "ground", "clouds", "cloudColor"});

@@ -100,6 +100,7 @@ struct RoadContent {
 // world's.
 struct SettingContent {
   std::string caption;  // what the level's button calls it ("Night & rain"); empty: not shown
+  std::string picture;  // the button's glyph of it, a picture of content/ui; empty: none
   glm::vec3 skyTop{0.3f, 0.5f, 0.85f};
   glm::vec3 skyHorizon{0.75f, 0.85f, 0.95f};
   glm::vec3 skyGround{0.4f, 0.42f, 0.38f};

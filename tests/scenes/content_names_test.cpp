@@ -59,6 +59,7 @@ const NameCase kNameCases[] = {
     {"/menu/avatars/2", "avatar_helmat", "no picture 'avatar_helmat' in the UI's pictures (content/ui); nearest: 'avatar_helmet'"},
     {"/menu/flags/0", "flag_uk", "no picture 'flag_uk' in the UI's pictures (content/ui); nearest: "},
     {"/menu/newestLevelSprite", "level_newst", "no picture 'level_newst' in the UI's pictures (content/ui); nearest: 'level_newest'"},
+    {"/look/settings/snow/picture", "setting_snowy", "no picture 'setting_snowy' in the UI's pictures (content/ui); nearest: 'setting_snow'"},
     {"/ui/screens/Start", "logoo", "no picture 'logoo' in the UI's pictures (content/ui); nearest: 'logo'"},
     {"/ui/widgets/Main_Menu_Panel~1Start/icon", "icon_plya", "no picture 'icon_plya' in the UI's pictures (content/ui); nearest: 'icon_play'"},
     {"/ui/widgets/Main_Menu_Panel~1Title/picture", "lgo", "no picture 'lgo' in the UI's pictures (content/ui); nearest: 'logo'"},

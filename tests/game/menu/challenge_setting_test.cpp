@@ -1,5 +1,5 @@
-// The Challenges list names each level's setting on its button, from the
-// content: the level's `setting` and that setting's caption.
+// The Challenges list shows each level's setting on its button, from the
+// content: the level's `setting`, that setting's caption and its glyph.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -9,6 +9,7 @@
 #include "engine/runtime.h"
 #include "engine/scene.h"
 #include "engine/scene_manager.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/menu/Main_Menu.h"
 #include "scenes/content/content.h"
@@ -16,7 +17,8 @@
 
 namespace {
 
-// Each Mode 2 button's setting caption, by button name ("" when it shows none).
+// Each Mode 2 button's setting caption and glyph ("caption|picture"), by
+// button name; an empty side is not shown.
 std::map<std::string, std::string> captions(scenes::GameContent content) {
   engine::Runtime rt;
   game::Main_Menu::levelNum = 0;
@@ -28,11 +30,14 @@ std::map<std::string, std::string> captions(scenes::GameContent content) {
   if (!list) return out;
   for (engine::Transform* button : list->transform().children()) {
     if (button->name().rfind("Level", 0) != 0) continue;
-    std::string& caption = out[button->name()];
+    std::string caption, picture;
     for (engine::Transform* child : button->children()) {
-      if (child->name() != "Setting") continue;
-      if (auto* text = child->gameObject().getComponent<engine::Text>()) caption = text->text();
+      auto* text = child->gameObject().getComponent<engine::Text>();
+      auto* image = child->gameObject().getComponent<engine::Image>();
+      if (child->name() == "Setting" && text) caption = text->text();
+      if (child->name() == "SettingPicture" && image) picture = image->sprite();
     }
+    out[button->name()] = caption + "|" + picture;
   }
   return out;
 }
@@ -45,22 +50,26 @@ scenes::GameContent shipped() {
 
 TEST(ChallengeSettingTest, EachChallengeButtonNamesItsLevelsSetting) {
   const std::map<std::string, std::string> expected{
-      {"Level8", "Port"}, {"Level9", "Snow"}, {"Level10", "Night & rain"}, {"Level11", "Quarry"}};
+      {"Level8", "Port|setting_port"},
+      {"Level9", "Snow|setting_snow"},
+      {"Level10", "Night & rain|setting_night"},
+      {"Level11", "Quarry|setting_quarry"}};
   EXPECT_EQ(captions(shipped()), expected);
 }
 
-// The words follow the content: a renamed caption, a level moved to another
-// setting, and a setting with no caption (its button shows none).
+// They follow the content: a renamed caption, a level moved to another
+// setting, a setting with no caption and one with no glyph.
 TEST(ChallengeSettingTest, TheCaptionsComeFromTheContent) {
   scenes::GameContent content = shipped();
   content.look.settings.at("snow").caption = "Blizzard";
   content.gameplay.levels.at(8).setting = "quarry";
   content.look.settings.at("night").caption.clear();
+  content.look.settings.at("snow").picture.clear();
   const std::map<std::string, std::string> shown = captions(std::move(content));
-  EXPECT_EQ(shown.at("Level8"), "Quarry");
-  EXPECT_EQ(shown.at("Level9"), "Blizzard");
-  EXPECT_EQ(shown.at("Level10"), "");
-  EXPECT_EQ(shown.at("Level11"), "Quarry");
+  EXPECT_EQ(shown.at("Level8"), "Quarry|setting_quarry");
+  EXPECT_EQ(shown.at("Level9"), "Blizzard|");
+  EXPECT_EQ(shown.at("Level10"), "|setting_night");
+  EXPECT_EQ(shown.at("Level11"), "Quarry|setting_quarry");
 }
 
 }  // namespace
