@@ -73,6 +73,10 @@ void BM_PhysicsBuild400vs4000(benchmark::State& state) {
   const double n = static_cast<double>(state.iterations());
   state.counters["ms_400"] = (small.create + small.step) / n * 1e3;
   state.counters["ms_4000"] = (large.create + large.step) / n * 1e3;
+  state.counters["create_ms_400"] = small.create / n * 1e3;
+  state.counters["create_ms_4000"] = large.create / n * 1e3;
+  state.counters["step_ms_400"] = small.step / n * 1e3;
+  state.counters["step_ms_4000"] = large.step / n * 1e3;
   state.counters["ratio"] = (large.create + large.step) / (small.create + small.step);
   state.counters["ratio_create"] = large.create / small.create;
   state.counters["ratio_step"] = large.step / small.step;
