@@ -12,10 +12,18 @@ namespace engine {
 Behaviour::~Behaviour() {
   // Normally emptied by the lifecycle before destruction; this covers objects
   // torn down with the runtime itself.
-  for (auto& record : invokes_) record->cancel();
-  auto sequences = sequences_;
+  if (!timed_) return;
+  for (auto& record : timed_->invokes) record->cancel();
+  auto sequences = timed_->sequences;
   for (auto& s : sequences) s->stop();
 }
+
+Behaviour::Timed& Behaviour::timed() {
+  if (!timed_) timed_ = std::make_unique<Timed>();
+  return *timed_;
+}
+
+std::size_t Behaviour::runningSequences() const { return timed_ ? timed_->sequences.size() : 0; }
 
 void Behaviour::setEnabled(bool enabled) {
   if (enabled_ == enabled) return;
@@ -46,12 +54,13 @@ void Behaviour::schedule(const InvokeKey& key, std::function<void()> call, doubl
   auto record = std::make_shared<InvokeRecord>(*this, key, std::move(call), rate);
   Scheduler& s = Runtime::current().scheduler();
   record->due_ = s.now(WaitClock::Game) + std::max(0.0, seconds);
-  invokes_.push_back(record);
+  timed().invokes.push_back(record);
   s.at(WaitClock::Game, record->due_, record);
 }
 
 void Behaviour::cancel(const InvokeKey& key) {
-  std::erase_if(invokes_, [&](const std::shared_ptr<InvokeRecord>& r) {
+  if (!timed_) return;
+  std::erase_if(timed_->invokes, [&](const std::shared_ptr<InvokeRecord>& r) {
     if (!(r->key() == key)) return false;
     r->cancel();
     return true;
@@ -59,19 +68,22 @@ void Behaviour::cancel(const InvokeKey& key) {
 }
 
 void Behaviour::cancelInvoke() {
-  for (auto& r : invokes_) r->cancel();
-  invokes_.clear();
+  if (!timed_) return;
+  for (auto& r : timed_->invokes) r->cancel();
+  timed_->invokes.clear();
 }
 
 bool Behaviour::invoking(const InvokeKey& key) const {
-  return std::any_of(invokes_.begin(), invokes_.end(),
+  if (!timed_) return false;
+  return std::any_of(timed_->invokes.begin(), timed_->invokes.end(),
                      [&](const std::shared_ptr<InvokeRecord>& r) { return r->key() == key; });
 }
 
-bool Behaviour::isInvoking() const { return !invokes_.empty(); }
+bool Behaviour::isInvoking() const { return timed_ && !timed_->invokes.empty(); }
 
 void Behaviour::forget(const InvokeRecord* record) {
-  std::erase_if(invokes_, [&](const std::shared_ptr<InvokeRecord>& r) { return r.get() == record; });
+  if (!timed_) return;
+  std::erase_if(timed_->invokes, [&](const std::shared_ptr<InvokeRecord>& r) { return r.get() == record; });
 }
 
 SequenceHandle Behaviour::startSequence(Sequence sequence) {
@@ -88,7 +100,7 @@ SequenceHandle Behaviour::startSequence(std::string name, Sequence sequence) {
     return {};
   }
   auto state = std::make_shared<SequenceState>(*this, std::move(name), handle);
-  sequences_.push_back(state);
+  timed().sequences.push_back(state);
   state->resume();
   return SequenceHandle(state);
 }
@@ -98,19 +110,22 @@ void Behaviour::stopSequence(const SequenceHandle& handle) {
 }
 
 void Behaviour::stopSequence(std::string_view name) {
-  auto sequences = sequences_;
+  if (!timed_) return;
+  auto sequences = timed_->sequences;
   for (auto& s : sequences) {
     if (s->name() == name) s->stop();
   }
 }
 
 void Behaviour::stopAllSequences() {
-  auto sequences = sequences_;
+  if (!timed_) return;
+  auto sequences = timed_->sequences;
   for (auto& s : sequences) s->stop();
 }
 
 void Behaviour::forget(const SequenceState* state) {
-  std::erase_if(sequences_,
+  if (!timed_) return;
+  std::erase_if(timed_->sequences,
                 [&](const std::shared_ptr<SequenceState>& s) { return s.get() == state; });
 }
 

@@ -96,7 +96,7 @@ class Behaviour : public Component {
   void stopSequence(const SequenceHandle& handle);
   void stopSequence(std::string_view name);
   void stopAllSequences();
-  std::size_t runningSequences() const { return sequences_.size(); }
+  std::size_t runningSequences() const;
 
  private:
   friend class Lifecycle;
@@ -128,17 +128,24 @@ class Behaviour : public Component {
   // of a behaviour but what the call itself reads.
   static constinit inline thread_local bool defaultRan_ = false;
 
+  // Sequences and delayed calls, made on the first one: most behaviours
+  // never start either, and without them a behaviour fits one cache line.
+  struct Timed {
+    std::vector<std::shared_ptr<SequenceState>> sequences;
+    std::vector<std::shared_ptr<InvokeRecord>> invokes;
+  };
+  Timed& timed();
+
   // The lifecycle's bookkeeping, kept together in the object's first bytes.
-  bool enabled_ = true;
-  bool awoken_ = false;
-  bool started_ = false;
-  bool running_ = false;
+  bool enabled_ : 1 = true;
+  bool awoken_ : 1 = false;
+  bool started_ : 1 = false;
+  bool running_ : 1 = false;
   // Passes whose default (empty) callback ran since the lifecycle last looked.
   unsigned char defaultPasses_ = 0;
   std::int32_t runningIndex_ = -1;
   std::array<std::int32_t, kPassCount> passIndex_{-1, -1, -1, -1};
-  std::vector<std::shared_ptr<SequenceState>> sequences_;
-  std::vector<std::shared_ptr<InvokeRecord>> invokes_;
+  std::unique_ptr<Timed> timed_;
 };
 
 }  // namespace engine
