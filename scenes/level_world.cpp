@@ -45,6 +45,8 @@ using engine::Transform;
 using Coupling = game::SceneLayout::Coupling;
 // The truck copy reverses onto the trailer from this far ahead.
 constexpr float kCopyRunUp = 14.0f;
+// Metres between the start's sign (3.2 m wide, turning) and the nearest rail.
+constexpr float kSignClearance = 2.2f;
 // Metres of barrier each copy of the road-works model stands for.
 constexpr float kBarrierPiece = 3.0f;
 
@@ -341,9 +343,11 @@ void buildLevelRoots(game::Game_Manager& gm, game::Checkpoint_Manager& chain,
     };
     // Ready before the level first shows, so its sky holds from the first frame.
     if (setting.setting) buildSetting(r, level.setting, *setting.setting);
-    // A sign at the start that keeps facing the player's truck.
+    // A sign at the start that keeps facing the player's truck, outside the
+    // rails: it turns, so its whole width keeps clear of them.
     GameObject& sign = GameObject::create("Signboard", r);
-    const glm::vec3 signAt = level.start.at + glm::vec3(9, 0, 0);
+    const glm::vec2 beside = besideStart(level, look.content().world.road, kSignClearance);
+    const glm::vec3 signAt{beside.x, level.start.at.y, beside.y};
     sign.transform().setLocalPosition(land.on(signAt));
     look.place(drawn::kStartSign, &sign.transform(), onGround(signAt));
     sign.addComponent<game::LookAt>();

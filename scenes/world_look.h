@@ -59,6 +59,10 @@ RailedStrip trailerStandOf(const LevelContent& level, const RoadContent& road);
 // finish's apron.
 std::vector<RailedStrip> railedStrips(const LevelContent& level, const RoadContent& road);
 
+// A spot at the level's start, to the truck's side, at least `margin`
+// metres outside every rail (the route's, the yards' and the traffic's).
+glm::vec2 besideStart(const LevelContent& level, const RoadContent& road, float margin);
+
 // The guard rails' lines over XZ, each walked with its road on the left:
 // the edges of the level's roads taken together (the route with its start
 // yard and trailer bay, and the traffic loops), so none crosses a road.

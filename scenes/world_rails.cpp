@@ -320,6 +320,36 @@ std::vector<RailedStrip> railedStrips(const LevelContent& level, const RoadConte
   return out;
 }
 
+glm::vec2 besideStart(const LevelContent& level, const RoadContent& road, float margin) {
+  const std::vector<Corridor> corridors = levelCorridors(level, road);
+  // How far `p` stands outside the nearest corridor's rails (negative: inside).
+  const auto outside = [&corridors](glm::vec2 p) {
+    float best = 1e9f;
+    for (const Corridor& k : corridors) {
+      const std::size_t n = k.line.size();
+      const std::size_t segments = k.closed ? n : (n > 0 ? n - 1 : 0);
+      if (n == 1) best = std::min(best, glm::length(p - k.line[0]) - k.half);
+      for (std::size_t s = 0; s < segments; ++s) {
+        const glm::vec2 a = k.line[s], ab = k.line[(s + 1) % n] - a;
+        const float len2 = glm::dot(ab, ab);
+        const float t = len2 > 1e-8f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+        best = std::min(best, glm::length(p - (a + ab * t)) - k.half);
+      }
+    }
+    return best;
+  };
+  const glm::vec2 start{level.start.at.x, level.start.at.z};
+  const glm::vec2 right = rightOf(directionOf(level.start.heading));
+  // The truck's right first, then its left; the nearest clear spot on either.
+  for (float side : {1.0f, -1.0f}) {
+    for (float d = 6.0f; d <= 60.0f; d += 0.5f) {
+      const glm::vec2 p = start + right * side * d;
+      if (outside(p) >= margin) return p;
+    }
+  }
+  return start + right * (road.railOffset + margin);
+}
+
 RoadLine trafficLaneLine(const TrafficContent& traffic) {
   // The vans drive straight from waypoint to waypoint: the lane keeps to
   // those legs, rounding each corner within a metre of it.

@@ -1,6 +1,8 @@
 // The shipped levels' land and road: flat where the trucks drive and the
 // level's things stand, hills away from them, a road that passes every
 // place, and scenery that keeps off the road.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "engine/game_object.h"
@@ -137,6 +139,30 @@ TEST(WorldLookTest, SceneryStandsOffTheRoadAndOnTheLand) {
   EXPECT_GT(vertices, 5000u) << "hardly any scenery";
   // Merged per stretch of land and material: far fewer draws than things.
   EXPECT_LT(meshes, 200);
+}
+
+// The start's sign turns to face the truck: every level stands it clear of
+// all its rails, off the road, within sight of the start.
+TEST(WorldLookTest, TheStartSignStandsOutsideEveryRailNearTheStart) {
+  const scenes::GameContent& c = shipped();
+  const scenes::RoadContent& road = c.look.world.road;
+  for (std::size_t i = 0; i < c.gameplay.levels.size(); ++i) {
+    const scenes::LevelContent& level = c.gameplay.levels[i];
+    const glm::vec2 sign = scenes::besideStart(level, road, 2.2f);
+    const glm::vec2 start{level.start.at.x, level.start.at.z};
+    EXPECT_LT(glm::length(sign - start), 40.0f) << "level " << i;
+    float nearestRail = 1e9f;
+    for (const std::vector<glm::vec2>& rail : scenes::guardRailLines(level, road)) {
+      for (std::size_t k = 0; k + 1 < rail.size(); ++k) {
+        const glm::vec2 a = rail[k], ab = rail[k + 1] - a;
+        const float t = std::clamp(glm::dot(sign - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+        nearestRail = std::min(nearestRail, glm::length(sign - (a + ab * t)));
+      }
+    }
+    EXPECT_GT(nearestRail, 2.0f) << "level " << i;
+    const scenes::RoadLine line = scenes::roadLine(scenes::levelRoute(level), 1.0f, 0.0f);
+    for (glm::vec2 q : line.points) ASSERT_GT(glm::length(sign - q), road.railOffset + 2.0f) << "level " << i;
+  }
 }
 
 }  // namespace
