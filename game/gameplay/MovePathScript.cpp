@@ -24,25 +24,42 @@ void MovePathScript::fixedUpdate() {
   if (engine::Rigidbody* body = kinematicBody()) advance(engine::Time::fixedDeltaTime(), body);
 }
 
-glm::vec3 MovePathScript::PositionIn(float seconds) const {
-  glm::vec3 at = transform().position();
-  const EditorPath* path = PathFollow.get();
-  const int count = path ? static_cast<int>(path->path_objs.size()) : 0;
-  if (!GameplayCalls::Within(currentWayPointID, static_cast<std::size_t>(count))) return at;
-  float left = speed * std::max(seconds, 0.0f);
-  int next = currentWayPointID;
+glm::vec3 MovePathScript::along(glm::vec3 at, float left, int next, const std::vector<const glm::vec3*>& goals) {
+  const int count = static_cast<int>(goals.size());
   // A path of waypoints all in one spot would be walked for ever.
   for (int steps = 0; left > 0.0f && steps < 64 * count; ++steps) {
-    const engine::Transform* waypoint = path->path_objs[static_cast<std::size_t>(next)].get();
-    if (!waypoint) break;
-    const glm::vec3 goal = waypoint->position();
-    const float distance = glm::length(goal - at);
-    if (distance >= left) return MoveObjctSmothly::MoveTowards(at, goal, left);
-    at = goal;
+    const glm::vec3* goal = goals[static_cast<std::size_t>(next)];
+    if (!goal) break;
+    const float distance = glm::length(*goal - at);
+    if (distance >= left) return MoveObjctSmothly::MoveTowards(at, *goal, left);
+    at = *goal;
     left -= distance;
     next = (next + 1) % count;
   }
   return at;
+}
+
+glm::vec3 MovePathScript::PositionIn(float seconds) const {
+  std::vector<glm::vec3> out;
+  PositionsIn({seconds}, out);
+  return out.front();
+}
+
+void MovePathScript::PositionsIn(const std::vector<float>& seconds, std::vector<glm::vec3>& out) const {
+  const glm::vec3 at = transform().position();
+  out.assign(seconds.size(), at);
+  const EditorPath* path = PathFollow.get();
+  const std::size_t count = path ? path->path_objs.size() : 0;
+  if (!GameplayCalls::Within(currentWayPointID, count)) return;
+  std::vector<glm::vec3> places(count);
+  std::vector<const glm::vec3*> goals(count, nullptr);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (const engine::Transform* waypoint = path->path_objs[i].get()) {
+      places[i] = waypoint->position();
+      goals[i] = &places[i];
+    }
+  }
+  for (std::size_t k = 0; k < seconds.size(); ++k) out[k] = along(at, walkedFor(seconds[k]), currentWayPointID, goals);
 }
 
 void MovePathScript::advance(float dt, engine::Rigidbody* body) {

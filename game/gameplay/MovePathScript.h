@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/behaviour.h"
 #include "engine/ref.h"
 #include "game/gameplay/EditorPath.h"
@@ -28,12 +31,19 @@ class MovePathScript : public engine::Behaviour {
   // Where the object will be `seconds` from now, going on round its path at
   // its speed; where it is when it has nothing to follow.
   glm::vec3 PositionIn(float seconds) const;
+  // The same for each of `seconds`, into `out`: the waypoints' world places
+  // are worked out once for all of them, not once per moment asked.
+  void PositionsIn(const std::vector<float>& seconds, std::vector<glm::vec3>& out) const;
 
  private:
   // One move of `dt` seconds along the path, placing the object or moving
   // its body (`body`) there.
   void advance(float dt, engine::Rigidbody* body);
   engine::Rigidbody* kinematicBody() const;
+  // Where it will be `seconds` from `at`, its next waypoint `next`, along
+  // the waypoints' world places `goals` (a gap where one is gone).
+  float walkedFor(float seconds) const { return speed * std::max(seconds, 0.0f); }
+  static glm::vec3 along(glm::vec3 at, float left, int next, const std::vector<const glm::vec3*>& goals);
   bool reported_ = false;
 };
 

@@ -159,8 +159,30 @@ void Autopilot::fixedUpdate() {
 }
 
 void Autopilot::giveWayTo(engine::Rigidbody& body, std::function<glm::vec3(float)> at) {
-  movers_.push_back({body, std::move(at)});
+  if (!at) return;
+  giveWayTo(body, [at = std::move(at)](const std::vector<float>& seconds, std::vector<glm::vec3>& out) {
+    out.clear();
+    for (const float t : seconds) out.push_back(at(t));
+  });
 }
+
+void Autopilot::giveWayTo(engine::Rigidbody& body, Track track) {
+  if (track) movers_.push_back({body, std::move(track)});
+}
+
+namespace {
+
+// The moments looked ahead, counted up as the look-ahead always has been.
+const std::vector<float>& foreseenMoments() {
+  static const std::vector<float> moments = [] {
+    std::vector<float> out;
+    for (float t = 0.0f; t <= kForeseeSeconds; t += kForeseeStep) out.push_back(t);
+    return out;
+  }();
+  return moments;
+}
+
+}  // namespace
 
 // The rig is taken to keep to its line, gathering speed from its present
 // one up to its cruise. A mover meets it when, at some moment, the mover is on that line
@@ -183,11 +205,14 @@ float Autopilot::giveWaySpeed(const VehicleController& v, glm::vec2 heading) {
   const float reach = kMoverReach + kCrossingMargin;
   for (const Mover& m : movers_) {
     const engine::Rigidbody* body = m.body.get();
-    if (!body || !body->inWorld() || !m.at) continue;
+    if (!body || !body->inWorld()) continue;
     float meets = kNowhere;  // along the line, the nearest place ahead where it meets the rig
     float first = kNowhere;  // and the nearest where it will be on the line at all
-    for (float t = 0.0f; t <= kForeseeSeconds; t += kForeseeStep) {
-      const glm::vec3 p3 = m.at(t);
+    const std::vector<float>& moments = foreseenMoments();
+    m.track(moments, foreseen_);
+    for (std::size_t k = 0; k < moments.size() && k < foreseen_.size(); ++k) {
+      const float t = moments[k];
+      const glm::vec3 p3 = foreseen_[k];
       const glm::vec2 rel = glm::vec2(p3.x, p3.z) - at;
       if (std::abs(cross2(heading, rel)) > band) continue;
       const float along = glm::dot(rel, heading);

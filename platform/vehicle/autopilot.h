@@ -35,6 +35,10 @@ class Autopilot : public engine::Behaviour, public InputSource {
   // short of the mover's track while the mover would be there as the rig
   // passes. A body that leaves the world is passed over.
   void giveWayTo(engine::Rigidbody& body, std::function<glm::vec3(float seconds)> at);
+  // The same, the mover foretold for many moments at once: `track` fills
+  // `out` with its places at each of `seconds` from now.
+  using Track = std::function<void(const std::vector<float>& seconds, std::vector<glm::vec3>& out)>;
+  void giveWayTo(engine::Rigidbody& body, Track track);
   void clearMovers() { movers_.clear(); }
   std::size_t moverCount() const { return movers_.size(); }
   // Backing into a bay.
@@ -74,9 +78,10 @@ class Autopilot : public engine::Behaviour, public InputSource {
   bool givingWay_ = false;
   struct Mover {
     engine::Ref<engine::Rigidbody> body;
-    std::function<glm::vec3(float)> at;
+    Track track;
   };
   std::vector<Mover> movers_;
+  std::vector<glm::vec3> foreseen_;  // a mover's places at the moments looked ahead
 };
 
 }  // namespace vehicle
