@@ -17,20 +17,19 @@ runs=${3:-10}
 core=${4:-0}
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-for ((k = 0; k < runs; ++k)); do
-  # Alternate which goes first.
-  if ((k % 2)); then order="new old"; else order="old new"; fi
-  for which in $order; do
-    bin=$old
-    [[ $which == new ]] && bin=$new
-    data="$dir/data-$which-$k"
-    /usr/bin/time -f "%U %S %M" -o "$dir/t" taskset -c "$core" "$bin" --headless --autoplay --levels 1 --quiet \
-      --data-dir "$data" --summary-json "$dir/summary.json" >/dev/null
-    read -r user sys peak <"$dir/t"
-    game=$(grep -o '"gameSeconds": *[0-9.]*' "$dir/summary.json" | grep -o '[0-9.]*$')
-    echo "$which $(echo "$game / ($user + $sys)" | bc -l) $peak" >>"$dir/all"
-  done
-done
+# One build's run from a fresh data folder: game seconds per processor
+# second and peak size, appended to the table of all runs.
+run() {  # which bin round
+  /usr/bin/time -f "%U %S %M" -o "$dir/t" taskset -c "$core" "$2" --headless --autoplay --levels 1 --quiet \
+    --data-dir "$dir/data-$1-$3" --summary-json "$dir/summary.json" >/dev/null
+  local user sys peak game
+  read -r user sys peak <"$dir/t"
+  game=$(grep -o '"gameSeconds": *[0-9.]*' "$dir/summary.json" | grep -o '[0-9.]*$')
+  echo "$1 $(echo "$game / ($user + $sys)" | bc -l) $peak" >>"$dir/all"
+}
+# shellcheck source=bench/alternate.sh
+source "$(dirname "$0")/alternate.sh"
+alternate "$runs" "$old" "$new" run
 # The median and range of one column of one build's runs.
 summary() {
   grep "^$1 " "$dir/all" | awk -v c="$2" -v s="$3" '{ print $c / s }' | sort -g |

@@ -14,16 +14,15 @@ runs=${3:-3}
 core=${4:-0}
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-for ((k = 0; k < runs; ++k)); do
-  if ((k % 2)); then order="new old"; else order="old new"; fi
-  for which in $order; do
-    bin=$old
-    [[ $which == new ]] && bin=$new
-    echo "run $k $which: load $(cut -d' ' -f1-3 /proc/loadavg)" >&2
-    taskset -c "$core" "$bin" --benchmark_filter='BM_FrameVsPackedVirtualLoop' \
-      --benchmark_repetitions=5 --benchmark_format=csv 2>/dev/null >"$dir/$which.$k.csv"
-  done
-done
+# One build's run: 5 repetitions into its own CSV.
+run() {  # which bin round
+  echo "run $3 $1: load $(cut -d' ' -f1-3 /proc/loadavg)" >&2
+  taskset -c "$core" "$2" --benchmark_filter='BM_FrameVsPackedVirtualLoop' \
+    --benchmark_repetitions=5 --benchmark_format=csv 2>/dev/null >"$dir/$1.$3.csv"
+}
+# shellcheck source=bench/alternate.sh
+source "$(dirname "$0")/alternate.sh"
+alternate "$runs" "$old" "$new" run
 # The ratio is the last column of the CSV; only the repetitions' own rows.
 for which in old new; do
   for n in 10000 100000; do
