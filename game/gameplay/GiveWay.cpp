@@ -12,15 +12,14 @@ std::size_t GiveWay::ToTraffic(vehicle::Autopilot& pilot) {
     auto* body = o->getComponent<engine::Rigidbody>();
     auto* mover = o->getComponent<MovePathScript>();
     if (!body || !body->isKinematic() || !mover) continue;
-    pilot.giveWayTo(*body, vehicle::Autopilot::Track(
-                               [path = engine::Ref<MovePathScript>(*mover)](const std::vector<float>& seconds,
-                                                                            std::vector<glm::vec3>& out) {
-                                 if (const MovePathScript* p = path.get()) {
-                                   p->PositionsIn(seconds, out);
-                                 } else {
-                                   out.assign(seconds.size(), glm::vec3(0.0f));
-                                 }
-                               }));
+    pilot.giveWayTo(*body, [path = engine::Ref<MovePathScript>(*mover)](const std::vector<float>& seconds,
+                                                                       std::vector<glm::vec3>& out) {
+      if (const MovePathScript* p = path.get()) {
+        p->PositionsIn(seconds, out);
+      } else {
+        out.assign(seconds.size(), glm::vec3(0.0f));
+      }
+    });
   }
   return pilot.moverCount();
 }

@@ -24,11 +24,12 @@ void MovePathScript::fixedUpdate() {
   if (engine::Rigidbody* body = kinematicBody()) advance(engine::Time::fixedDeltaTime(), body);
 }
 
-glm::vec3 MovePathScript::along(glm::vec3 at, float left, int next, const std::vector<const glm::vec3*>& goals) {
+glm::vec3 MovePathScript::along(glm::vec3 at, float left, int next,
+                                 const std::vector<std::optional<glm::vec3>>& goals) {
   const int count = static_cast<int>(goals.size());
   // A path of waypoints all in one spot would be walked for ever.
   for (int steps = 0; left > 0.0f && steps < 64 * count; ++steps) {
-    const glm::vec3* goal = goals[static_cast<std::size_t>(next)];
+    const std::optional<glm::vec3>& goal = goals[static_cast<std::size_t>(next)];
     if (!goal) break;
     const float distance = glm::length(*goal - at);
     if (distance >= left) return MoveObjctSmothly::MoveTowards(at, *goal, left);
@@ -39,27 +40,19 @@ glm::vec3 MovePathScript::along(glm::vec3 at, float left, int next, const std::v
   return at;
 }
 
-glm::vec3 MovePathScript::PositionIn(float seconds) const {
-  std::vector<glm::vec3> out;
-  PositionsIn({seconds}, out);
-  return out.front();
-}
-
 void MovePathScript::PositionsIn(const std::vector<float>& seconds, std::vector<glm::vec3>& out) const {
   const glm::vec3 at = transform().position();
   out.assign(seconds.size(), at);
   const EditorPath* path = PathFollow.get();
   const std::size_t count = path ? path->path_objs.size() : 0;
   if (!GameplayCalls::Within(currentWayPointID, count)) return;
-  std::vector<glm::vec3> places(count);
-  std::vector<const glm::vec3*> goals(count, nullptr);
+  std::vector<std::optional<glm::vec3>> goals(count);
   for (std::size_t i = 0; i < count; ++i) {
-    if (const engine::Transform* waypoint = path->path_objs[i].get()) {
-      places[i] = waypoint->position();
-      goals[i] = &places[i];
-    }
+    if (const engine::Transform* waypoint = path->path_objs[i].get()) goals[i] = waypoint->position();
   }
-  for (std::size_t k = 0; k < seconds.size(); ++k) out[k] = along(at, walkedFor(seconds[k]), currentWayPointID, goals);
+  for (std::size_t k = 0; k < seconds.size(); ++k) {
+    out[k] = along(at, speed * std::max(seconds[k], 0.0f), currentWayPointID, goals);
+  }
 }
 
 void MovePathScript::advance(float dt, engine::Rigidbody* body) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "engine/behaviour.h"
@@ -28,11 +28,9 @@ class MovePathScript : public engine::Behaviour {
   void update() override;
   void fixedUpdate() override;
 
-  // Where the object will be `seconds` from now, going on round its path at
-  // its speed; where it is when it has nothing to follow.
-  glm::vec3 PositionIn(float seconds) const;
-  // The same for each of `seconds`, into `out`: the waypoints' world places
-  // are worked out once for all of them, not once per moment asked.
+  // Where the object will be at each of `seconds` from now, going on round
+  // its path at its speed, into `out`; where it is when it has nothing to
+  // follow. The waypoints' world places are worked out once for all moments.
   void PositionsIn(const std::vector<float>& seconds, std::vector<glm::vec3>& out) const;
 
  private:
@@ -40,10 +38,9 @@ class MovePathScript : public engine::Behaviour {
   // its body (`body`) there.
   void advance(float dt, engine::Rigidbody* body);
   engine::Rigidbody* kinematicBody() const;
-  // Where it will be `seconds` from `at`, its next waypoint `next`, along
-  // the waypoints' world places `goals` (a gap where one is gone).
-  float walkedFor(float seconds) const { return speed * std::max(seconds, 0.0f); }
-  static glm::vec3 along(glm::vec3 at, float left, int next, const std::vector<const glm::vec3*>& goals);
+  // Where it will be after going `left` metres from `at`, its next waypoint
+  // `next`, along the waypoints' world places `goals` (empty where one is gone).
+  static glm::vec3 along(glm::vec3 at, float left, int next, const std::vector<std::optional<glm::vec3>>& goals);
   bool reported_ = false;
 };
 

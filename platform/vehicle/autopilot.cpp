@@ -158,14 +158,6 @@ void Autopilot::fixedUpdate() {
   }
 }
 
-void Autopilot::giveWayTo(engine::Rigidbody& body, std::function<glm::vec3(float)> at) {
-  if (!at) return;
-  giveWayTo(body, [at = std::move(at)](const std::vector<float>& seconds, std::vector<glm::vec3>& out) {
-    out.clear();
-    for (const float t : seconds) out.push_back(at(t));
-  });
-}
-
 void Autopilot::giveWayTo(engine::Rigidbody& body, Track track) {
   if (track) movers_.push_back({body, std::move(track)});
 }

@@ -30,13 +30,11 @@ class Autopilot : public engine::Behaviour, public InputSource {
   // hitch angle, as a driver does; without a trailer it backs the truck.
   void backInto(const glm::vec3& centre, float heading);
   void clearTarget();
-  // Gives way to a mover (a kinematic body going its own way) whose place
-  // `seconds` from now `at` foretells: driving forward, it slows or waits
-  // short of the mover's track while the mover would be there as the rig
-  // passes. A body that leaves the world is passed over.
-  void giveWayTo(engine::Rigidbody& body, std::function<glm::vec3(float seconds)> at);
-  // The same, the mover foretold for many moments at once: `track` fills
-  // `out` with its places at each of `seconds` from now.
+  // Gives way to a mover (a kinematic body going its own way) whose places
+  // at each of `seconds` from now `track` foretells into `out`: driving
+  // forward, it slows or waits short of the mover's track while the mover
+  // would be there as the rig passes. A body that leaves the world is
+  // passed over.
   using Track = std::function<void(const std::vector<float>& seconds, std::vector<glm::vec3>& out)>;
   void giveWayTo(engine::Rigidbody& body, Track track);
   void clearMovers() { movers_.clear(); }

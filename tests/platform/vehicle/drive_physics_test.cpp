@@ -296,7 +296,9 @@ TEST_P(HillStartTest, TheAutopilotWaitsOnTheHillAndDrivesOnWhenTheRoadClears) {
   pilot.cruiseSpeed = 20.0f;
   pilot.setTarget(tilt * glm::vec3(0.0f, 0.9f, -100.0f));
   const glm::vec3 vanAt = van.transform().position();
-  pilot.giveWayTo(vanBody, [vanAt](float) { return vanAt; });
+  pilot.giveWayTo(vanBody, [vanAt](const std::vector<float>& seconds, std::vector<glm::vec3>& out) {
+    out.assign(seconds.size(), vanAt);
+  });
   // Pulls away, then stops short of the van.
   for (int i = 0; i < 60 * 10 && truck->speed() < 5.0f; ++i) rt.step();
   ASSERT_GE(truck->speed(), 5.0f) << "km/h: it never set off";
