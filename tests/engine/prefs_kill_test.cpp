@@ -58,14 +58,22 @@ std::variant<int32_t, std::string> stateOf(const engine::PrefValues& values) {
 
 TEST(PrefStoreKill, EveryLoadAfterSigkillYieldsOneCompleteState) {
   constexpr int kKills = 300;
+  constexpr int kEnoughKills = 100;
+  // A loaded machine gets fewer kills into the budget; it goes on past it
+  // until the kills mean something, up to a hard stop.
   constexpr auto kBudget = std::chrono::seconds(6);
+  constexpr auto kHardStop = std::chrono::seconds(60);
   prefs_test::TempFolder folder;
   std::mt19937 random(12345);
   std::uniform_int_distribution<int> delayUs(0, 4000);
   const auto start = std::chrono::steady_clock::now();
   int32_t last = 0;
   int kills = 0;
-  for (; kills < kKills && std::chrono::steady_clock::now() - start < kBudget; ++kills) {
+  const auto going = [&] {
+    const auto spent = std::chrono::steady_clock::now() - start;
+    return kills < kKills && (spent < kBudget || (kills < kEnoughKills && spent < kHardStop));
+  };
+  for (; going(); ++kills) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) saveForever(folder.path());
@@ -94,7 +102,7 @@ TEST(PrefStoreKill, EveryLoadAfterSigkillYieldsOneCompleteState) {
       ASSERT_LE(std::get<int32_t>(backupState), last);
     }
   }
-  EXPECT_GE(kills, 100) << "too few kills in the time budget to mean much";
+  EXPECT_GE(kills, kEnoughKills) << "too few kills in the time budget to mean much";
   EXPECT_GT(last, 10) << "the child hardly ever finished a save";
   // Opening after the last kill cleared whatever temp file it left.
   EXPECT_TRUE(prefs_test::namesStartingWith(folder.path(), "prefs.json.tmp").empty());
