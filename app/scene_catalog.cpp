@@ -15,15 +15,18 @@ namespace app {
 
 namespace {
 
-// Builds a scene in a runtime of its own, never woken (nothing in it runs,
-// touches the store or the network), and hands each object to `visit` with
-// its path ("Canvas/Panel/Button"), parents first.
-void inScratch(const std::function<void(engine::Scene&)>& build,
+// Builds a scene in a runtime of its own and leaves it unwoken, as a load
+// holds it before anything in it wakes (nothing in it runs, touches the
+// store or the network, or moves an object to the kept scene), and hands
+// each object to `visit` with its path ("Canvas/Panel/Button"), parents
+// first.
+void inScratch(const char* name, const std::function<void(engine::Scene&)>& build,
                const std::function<void(engine::GameObject&, const std::string&)>& visit) {
   engine::Runtime scratch;
   scratch.log().setSink([](engine::LogLevel, std::string_view) {});
+  scratch.scenes().registerScene({name, 0, build});
+  scratch.scenes().buildUnwoken(name);
   engine::Scene& scene = scratch.scenes().activeScene();
-  build(scene);
   std::function<void(engine::Transform*, const std::string&)> walk = [&](engine::Transform* t,
                                                                         const std::string& parent) {
     engine::GameObject& o = t->gameObject();
@@ -35,11 +38,20 @@ void inScratch(const std::function<void(engine::Scene&)>& build,
   for (engine::Transform* r : roots) walk(r, "");
 }
 
-SceneCatalog catalogOf(const std::string& name, const std::function<void(engine::Scene&)>& build) {
+// Whether an object is shown as its scene was built: it and every parent
+// active (the scene itself is not woken).
+bool activeAsBuilt(const engine::GameObject& o) {
+  for (const engine::Transform* t = &o.transform(); t; t = t->parent()) {
+    if (!t->gameObject().activeSelf()) return false;
+  }
+  return true;
+}
+
+SceneCatalog catalogOf(const char* name, const std::function<void(engine::Scene&)>& build) {
   SceneCatalog out;
   out.scene = name;
-  inScratch(build, [&](engine::GameObject& o, const std::string& path) {
-    out.objects.push_back({path, o.name(), o.tag(), o.activeInHierarchy(), objectKinds(o)});
+  inScratch(name, build, [&](engine::GameObject& o, const std::string& path) {
+    out.objects.push_back({path, o.name(), o.tag(), activeAsBuilt(o), objectKinds(o)});
     for (const engine::Button* b : o.getComponents<engine::Button>()) {
       for (const auto& l : b->onClick.listeners()) {
         if (!l.bindingName.empty()) out.bindings.push_back({l.bindingName, path});
@@ -71,7 +83,7 @@ std::vector<SceneNames> buildSceneNames(const scenes::GameAssets& assets) {
   for (const auto& [name, build] : builders(assets)) {
     SceneNames& names = out.emplace_back();
     names.scene = name;
-    inScratch(build, [&](engine::GameObject& o, const std::string& path) {
+    inScratch(name, build, [&](engine::GameObject& o, const std::string& path) {
       names.plain.push_back(o.name());
       const std::size_t slash = path.rfind('/');
       if (slash == std::string::npos) return;

@@ -84,6 +84,12 @@ bool SceneManager::loadNow(int buildIndex) {
   return d != nullptr;
 }
 
+bool SceneManager::buildUnwoken(std::string_view name) {
+  const SceneDefinition* d = byName(name);
+  if (d) performLoad(*d, false);
+  return d != nullptr;
+}
+
 std::shared_ptr<AsyncOperation> SceneManager::startAsync(const SceneDefinition* definition) {
   if (!definition) return nullptr;
   auto op = std::make_shared<AsyncOperation>();
@@ -141,7 +147,7 @@ GameObject* SceneManager::findFirst(const std::function<bool(GameObject&)>& matc
   return nullptr;
 }
 
-void SceneManager::performLoad(const SceneDefinition& definition) {
+void SceneManager::performLoad(const SceneDefinition& definition, bool wake) {
   runtime_.lifecycle().unloadScene(*active_);
   active_.reset();
   active_ = std::make_unique<Scene>(definition.name, definition.buildIndex);
@@ -153,7 +159,7 @@ void SceneManager::performLoad(const SceneDefinition& definition) {
     Log::report(LogLevel::Error,
                 "building scene '" + definition.name + "' failed: " + e.what());
   }
-  runtime_.lifecycle().wakeScene(*active_);
+  if (wake) runtime_.lifecycle().wakeScene(*active_);
 }
 
 void SceneManager::endOfFrame() {

@@ -59,6 +59,10 @@ class SceneManager {
   // Loads at once, outside the frame (start-up, tests).
   bool loadNow(std::string_view name);
   bool loadNow(int buildIndex);
+  // Builds a registered scene as the active one and leaves it as a load
+  // holds it before anything in it wakes: nothing in it runs. For reading
+  // what a scene holds (catalogs, checks) in a runtime of its own.
+  bool buildUnwoken(std::string_view name);
 
   Scene& activeScene() { return *active_; }
   // Counts scene loads, so a reload of the same scene can be told apart.
@@ -81,7 +85,7 @@ class SceneManager {
   const SceneDefinition* byName(std::string_view name) const;
   const SceneDefinition* byIndex(int buildIndex) const;
   std::shared_ptr<AsyncOperation> startAsync(const SceneDefinition* definition);
-  void performLoad(const SceneDefinition& definition);
+  void performLoad(const SceneDefinition& definition, bool wake = true);
 
   Runtime& runtime_;
   std::vector<SceneDefinition> definitions_;

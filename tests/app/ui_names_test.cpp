@@ -72,4 +72,15 @@ TEST(UiNamesTest, PartsBuiltOnlyUnderASwitchStillResolve) {
             std::vector<std::string>{});
 }
 
+// The start-up keeps its ad canvas across loads and the menu its services:
+// they are the scenes' objects as built, which the skin may dress too.
+TEST(UiNamesTest, ObjectsKeptAcrossLoadsResolve) {
+  EXPECT_EQ(problemsWith([](nlohmann::json& ui) {
+              ui["places"]["AdsCanvas/Timer_Panel"] = {{"anchor", "centre"}};
+              ui["places"]["CountdownDisplay"] = {{"anchor", "top"}};
+              ui["places"]["Services"] = {{"anchor", "left"}};
+            }),
+            std::vector<std::string>{});
+}
+
 }  // namespace

@@ -117,6 +117,33 @@ TEST_F(SceneTest, AnObjectShownWhileItsSceneUnloadsDoesNotOutliveIt) {
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "Hidden.awake"), 0);
 }
 
+// Catalogs and checks read a scene as its builder leaves it: nothing in it
+// wakes, runs or is torn down with callbacks, and objects made through the
+// facade still land in it.
+TEST_F(SceneTest, AnUnwokenBuildHoldsItsObjectsAndRunsNothingOfThem) {
+  rt.scenes().registerScene({"Held", 6, [this](engine::Scene& s) {
+                               GameObject& root = s.createObject("HeldRoot");
+                               root.addComponent<tumblo::test::Probe>(&calls);
+                               GameObject::create("HeldChild", &root.transform())
+                                   .addComponent<tumblo::test::Probe>(&calls);
+                             }});
+  ASSERT_TRUE(rt.scenes().buildUnwoken("Held"));
+  engine::Scene& held = rt.scenes().activeScene();
+  EXPECT_EQ(held.name(), "Held");
+  EXPECT_FALSE(held.isLive());
+  EXPECT_EQ(held.objectCount(), 2u);
+  ASSERT_EQ(held.rootTransforms().size(), 1u);
+  EXPECT_EQ(held.rootTransforms()[0]->children().size(), 1u);
+  rt.stepFrames(2);
+  EXPECT_EQ(calls, std::vector<std::string>{});
+  EXPECT_FALSE(rt.scenes().buildUnwoken("Nowhere"));
+  EXPECT_EQ(rt.scenes().activeScene().name(), "Held");
+  EXPECT_TRUE(log.contains("'Nowhere'"));
+  rt.scenes().loadNow("Menu");
+  EXPECT_EQ(calls, std::vector<std::string>{}) << "never woken, so never disabled or destroyed with callbacks";
+  EXPECT_NE(GameObject::find("MenuRoot"), nullptr);
+}
+
 TEST_F(SceneTest, OnlyRootObjectsCanBeKept) {
   GameObject& parent = GameObject::create("P");
   GameObject& child = GameObject::create("C", &parent.transform());
