@@ -83,6 +83,7 @@ void forEachNode(btDbvtNode* n, F&& visit) {
 btBroadphaseProxy* BatchedBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax,
                                                   int shapeType, void* userPtr, int group, int mask,
                                                   btDispatcher* dispatcher) {
+  ++revision_;
   if (held_.empty() && madeSinceQuestion_ < kStraightIn) {
     ++madeSinceQuestion_;
     return btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask, dispatcher);
@@ -107,6 +108,7 @@ bool BatchedBroadphase::flush() {
   madeSinceQuestion_ = 0;
   if (held_.empty() || flushing_) return false;
   flushing_ = true;
+  ++revision_;
   btDbvt& tree = m_sets[0];
   // The held proxies' own tree first, and their pairs among themselves,
   // each newer proxy in the order made and its older partners in theirs.
@@ -257,16 +259,97 @@ btDbvtNode* BatchedBroadphase::build(btDbvtNode** first, btDbvtNode** last) {
   return join(build(first, middle), build(middle, last));
 }
 
+void BatchedBroadphase::leavesMeeting(const btVector3& lo, const btVector3& hi, std::vector<const btDbvtNode*>& out) {
+  flush();
+  out.clear();
+  const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+  for (const btDbvt& tree : m_sets) {
+    if (!tree.m_root) continue;
+    walk_.assign(1, tree.m_root);
+    while (!walk_.empty()) {
+      const btDbvtNode* n = walk_.back();
+      walk_.pop_back();
+      if (!Intersect(n->volume, box)) continue;
+      if (n->isleaf()) {
+        out.push_back(n);
+      } else {
+        walk_.push_back(n->childs[0]);
+        walk_.push_back(n->childs[1]);
+      }
+    }
+  }
+}
+
+namespace {
+
+// How far around the first ray its neighbours are gathered, and how far
+// inside that a later ray must lie to use them: a margin well beyond the
+// rounding of Bullet's box test, so no leaf it could report is left out.
+constexpr btScalar kGatherReach = 6.0f;
+constexpr btScalar kInsideMargin = 0.5f;
+// Past this far from the origin the rounding margin no longer holds.
+constexpr btScalar kFarthest = 1.0e5f;
+
+bool within(const btVector3& lo, const btVector3& hi, btScalar bound) {
+  for (int k = 0; k < 3; ++k) {
+    if (!(lo[k] > -bound && hi[k] < bound)) return false;  // false for NaN too
+  }
+  return true;
+}
+
+// Whether [outerLo, outerHi] holds [lo, hi].
+bool contains(const btVector3& outerLo, const btVector3& outerHi, const btVector3& lo, const btVector3& hi) {
+  for (int k = 0; k < 3; ++k) {
+    if (!(outerLo[k] <= lo[k] && hi[k] <= outerHi[k])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void RayNeighbourhood::rayTest(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& callback) {
+  btVector3 lo = from;
+  btVector3 hi = from;
+  lo.setMin(to);
+  hi.setMax(to);
+  if (!within(lo, hi, kFarthest)) {
+    broadphase_.rayTest(from, to, callback, btVector3(0, 0, 0), btVector3(0, 0, 0));
+    return;
+  }
+  const btVector3 margin(kInsideMargin, kInsideMargin, kInsideMargin);
+  const bool kept = revision_ == broadphase_.revision() && contains(lo_, hi_, lo - margin, hi + margin);
+  if (!kept) {
+    const btVector3 reach(kGatherReach, kGatherReach, kGatherReach);
+    lo_ = lo - reach;
+    hi_ = hi + reach;
+    broadphase_.leavesMeeting(lo_, hi_, leaves_);
+    revision_ = broadphase_.revision();
+  }
+  // Bullet's ray test of each leaf, with its arithmetic (a ray has no box of
+  // its own, so the leaf's box is tested as it stands).
+  btVector3 bounds[2];
+  for (const btDbvtNode* leaf : leaves_) {
+    bounds[0] = leaf->volume.Mins();
+    bounds[1] = leaf->volume.Maxs();
+    btScalar tmin = 1.0f;
+    if (btRayAabb2(from, callback.m_rayDirectionInverse, callback.m_signs, bounds, tmin, 0.0f, callback.m_lambda_max)) {
+      callback.process(static_cast<const btBroadphaseProxy*>(leaf->data));
+    }
+  }
+}
+
 // Every question first puts the held proxies in.
 
 void BatchedBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
   flush();
+  ++revision_;
   btDbvtBroadphase::destroyProxy(proxy, dispatcher);
 }
 
 void BatchedBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                                 btDispatcher* dispatcher) {
   flush();
+  ++revision_;
   btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
 }
 
@@ -284,6 +367,7 @@ void BatchedBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabb
 
 void BatchedBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
   flush();
+  ++revision_;
   btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
 }
 
@@ -305,6 +389,7 @@ void BatchedBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax
 
 void BatchedBroadphase::resetPool(btDispatcher* dispatcher) {
   flush();
+  ++revision_;
   btDbvtBroadphase::resetPool(dispatcher);
 }
 

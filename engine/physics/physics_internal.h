@@ -122,6 +122,7 @@ struct WorldImpl;
 class SimWorld;
 class PairCache;
 class BatchedBroadphase;
+class RayNeighbourhood;
 
 // Index of an item in the list that holds it, for removal in O(1).
 constexpr std::size_t kNoSlot = ~std::size_t{0};
@@ -291,7 +292,10 @@ struct WorldImpl {
   void applyAntiRoll(Entry& e);
   void readWheels(float dt);
   // One ray as a wheel of `chassis` casts it (null: a ray that skips no body).
-  bool castWheelRay(const glm::vec3& from, const glm::vec3& to, const Rigidbody* chassis, WheelRayHit& hit);
+  // `together`: as one of a vehicle's wheels, sharing what the world's rays
+  // cast before it gathered from the broadphase.
+  bool castWheelRay(const glm::vec3& from, const glm::vec3& to, const Rigidbody* chassis, WheelRayHit& hit,
+                    bool together = false);
 
   Runtime& runtime;
   std::unique_ptr<btDefaultCollisionConfiguration> config;
@@ -299,6 +303,7 @@ struct WorldImpl {
   std::unique_ptr<PairCache> pairs;
   std::unique_ptr<btBroadphaseInterface> broadphase;
   BatchedBroadphase* batched = nullptr;  // the same broadphase, as ours
+  std::unique_ptr<RayNeighbourhood> togetherRays;  // castWheelRay's, made on first use
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
   std::unique_ptr<btDiscreteDynamicsWorld> world;
   SimWorld* sim = nullptr;  // the same world, as ours

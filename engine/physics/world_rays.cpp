@@ -5,6 +5,7 @@
 // candidates from Bullet's broadphase and the same closest-hit rules, and
 // any other shape still goes to Bullet.
 #include <atomic>
+#include <optional>
 
 #include <btBulletDynamicsCommon.h>
 
@@ -12,6 +13,7 @@
 #include "engine/physics/physics_internal.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/shape_rays_internal.h"
+#include "engine/physics/world_sim_internal.h"
 
 namespace engine::physics_detail {
 
@@ -70,21 +72,31 @@ struct GroundRay : btBroadphaseRayCallback {
   ClosestHit& hit;
 };
 
-void cast(btCollisionWorld& world, const btVector3& from, const btVector3& to, ClosestHit& hit) {
+// With `near`, the broadphase walk is the neighbourhood's.
+void cast(btCollisionWorld& world, const btVector3& from, const btVector3& to, ClosestHit& hit,
+          RayNeighbourhood* near = nullptr) {
   if (throughBullet.load(std::memory_order_relaxed)) {
     world.rayTest(from, to, hit);
     return;
   }
   GroundRay ray(from, to, hit);
-  world.getBroadphase()->rayTest(from, to, ray);
+  if (near) {
+    near->rayTest(from, to, ray);
+  } else {
+    world.getBroadphase()->rayTest(from, to, ray);
+  }
 }
 
-// Wheel rays use the same filtering as the game's ray queries.
+// Wheel rays use the same filtering as the game's ray queries. A vehicle's
+// wheels cast one after another while nothing moves, so in our world they
+// share one gathering of what lies around them.
 struct VehicleRaycaster : btVehicleRaycaster {
-  VehicleRaycaster(btDynamicsWorld& w, const btCollisionObject& chassis) : world(w), self(chassis) {}
+  VehicleRaycaster(btDynamicsWorld& w, const btCollisionObject& chassis) : world(w), self(chassis) {
+    if (auto* ours = dynamic_cast<BatchedBroadphase*>(w.getBroadphase())) near.emplace(*ours);
+  }
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
     ClosestHit hit(from, to, &self, false);
-    cast(world, from, to, hit);
+    cast(world, from, to, hit, near ? &*near : nullptr);
     if (!hit.hasHit()) return nullptr;
     const btRigidBody* body = btRigidBody::upcast(hit.m_collisionObject);
     if (!body) return nullptr;
@@ -95,6 +107,7 @@ struct VehicleRaycaster : btVehicleRaycaster {
   }
   btDynamicsWorld& world;
   const btCollisionObject& self;
+  std::optional<RayNeighbourhood> near;
 };
 
 }  // namespace
@@ -107,12 +120,13 @@ std::unique_ptr<btVehicleRaycaster> makeVehicleRaycaster(btDynamicsWorld& world,
 }
 
 bool WorldImpl::castWheelRay(const glm::vec3& from, const glm::vec3& to, const Rigidbody* chassis,
-                             WheelRayHit& out) {
+                             WheelRayHit& out, bool together) {
   refresh();
   const btCollisionObject* skip =
       chassis && chassis->entry_ && chassis->entry_->object ? chassis->entry_->object.get() : nullptr;
   ClosestHit hit(toBt(from), toBt(to), skip, false);
-  cast(*world, toBt(from), toBt(to), hit);
+  if (together && !togetherRays) togetherRays = std::make_unique<RayNeighbourhood>(*batched);
+  cast(*world, toBt(from), toBt(to), hit, together ? togetherRays.get() : nullptr);
   if (!hit.hasHit()) return false;
   const auto* e = static_cast<const Entry*>(hit.m_collisionObject->getUserPointer());
   out.point = toGlm(hit.m_hitPointWorld);

@@ -81,6 +81,14 @@ class BatchedBroadphase final : public btDbvtBroadphase {
   // Puts the held proxies into the tree and pairs them; true if it had any.
   bool flush();
 
+  // Moves on whenever either tree may have changed: a proxy made, moved or
+  // removed, held ones put in, or the trees tidied by a pair query.
+  std::uint64_t revision() const { return revision_; }
+  // The leaves whose boxes meet [lo, hi] (the held proxies put in first), in
+  // the order Bullet's ray test walks the trees: the moving set, then the
+  // fixed one, each depth first with the second child first.
+  void leavesMeeting(const btVector3& lo, const btVector3& hi, std::vector<const btDbvtNode*>& out);
+
  private:
   btDbvtNode* buildOver(std::vector<btDbvtNode*>& leaves);
   void sortAlongCurve(std::vector<btDbvtNode*>& leaves);
@@ -100,8 +108,33 @@ class BatchedBroadphase final : public btDbvtBroadphase {
   std::vector<Keyed> keyed_;
   std::vector<std::pair<btDbvtProxy*, btDbvtProxy*>> met_;    // a held proxy, with what it met when made
   std::vector<std::pair<btDbvtProxy*, btDbvtProxy*>> found_;  // two held proxies that meet
+  std::vector<const btDbvtNode*> walk_;
+  std::uint64_t revision_ = 0;
   int madeSinceQuestion_ = 0;
   bool flushing_ = false;
+};
+
+// Broadphase ray tests for short rays cast near one another while the trees
+// stand still: a vehicle's wheels, cast one after another within a step. The
+// first ray's surroundings are gathered in one query of the trees and kept;
+// each ray after it that lies well inside them tests only those leaves. A
+// leaf's box that a ray passes through lies inside every box above it in its
+// tree, so these are the leaves Bullet's own ray test reports, called back in
+// its order. Rays elsewhere, or once the trees change, gather afresh.
+class RayNeighbourhood {
+ public:
+  explicit RayNeighbourhood(BatchedBroadphase& broadphase) : broadphase_(broadphase) {}
+
+  // Bullet's broadphase ray test from `from` to `to`; the callback holds the
+  // ray's direction and length as Bullet's does.
+  void rayTest(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& callback);
+
+ private:
+  BatchedBroadphase& broadphase_;
+  std::uint64_t revision_ = ~std::uint64_t{0};
+  btVector3 lo_{0, 0, 0};
+  btVector3 hi_{0, 0, 0};
+  std::vector<const btDbvtNode*> leaves_;
 };
 
 }  // namespace engine::physics_detail

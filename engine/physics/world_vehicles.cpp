@@ -275,18 +275,22 @@ void WorldImpl::readWheels(float dt) {
       WheelCollider* w = e->vehicle->wheels[i];
       if (!w) continue;
       const int index = static_cast<int>(i);
-      // Updating the wheel's pose clears its contact flag: read that first.
-      const btWheelInfo& before = v.getWheelInfo(index);
-      w->grounded_ = before.m_raycastInfo.m_isInContact;
-      w->slide_ = w->grounded_ ? 1.0f - std::clamp(static_cast<float>(before.m_skidInfo), 0.0f, 1.0f) : 0.0f;
-      w->compression_ = w->grounded_ ? static_cast<float>(before.getSuspensionRestLength() -
-                                                          before.m_raycastInfo.m_suspensionLength)
-                                     : 0.0f;
-      w->groundNormal_ = w->grounded_ ? toGlm(before.m_raycastInfo.m_contactNormalWS) : glm::vec3(0.0f, 1.0f, 0.0f);
-      v.updateWheelTransform(index, false);
       const btWheelInfo& info = v.getWheelInfo(index);
+      w->grounded_ = info.m_raycastInfo.m_isInContact;
+      w->slide_ = w->grounded_ ? 1.0f - std::clamp(static_cast<float>(info.m_skidInfo), 0.0f, 1.0f) : 0.0f;
+      w->compression_ = w->grounded_ ? static_cast<float>(info.getSuspensionRestLength() -
+                                                          info.m_raycastInfo.m_suspensionLength)
+                                     : 0.0f;
+      w->groundNormal_ = w->grounded_ ? toGlm(info.m_raycastInfo.m_contactNormalWS) : glm::vec3(0.0f, 1.0f, 0.0f);
       w->rpm_ = dt > 0.0f ? info.m_deltaRotation / dt * 60.0f / kTwoPi : 0.0f;
-      w->posePosition_ = toGlm(info.m_worldTransform.getOrigin());
+      // The tyre hangs below its hard point on the body as it stands after
+      // the step, as Bullet's wheel transform places it; Bullet's own would
+      // also turn a basis we do not use, and the next step works it all out
+      // afresh.
+      const btTransform& body = v.getChassisWorldTransform();
+      const btVector3 hardPoint = body(info.m_chassisConnectionPointCS);
+      const btVector3 down = body.getBasis() * info.m_wheelDirectionCS;
+      w->posePosition_ = toGlm(hardPoint + down * info.m_raycastInfo.m_suspensionLength);
       w->poseRotation_ = chassis * glm::angleAxis(info.m_steering, glm::vec3(0, 1, 0)) *
                          glm::angleAxis(info.m_rotation, glm::vec3(1, 0, 0));
       w->simulated_ = true;

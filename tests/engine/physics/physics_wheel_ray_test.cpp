@@ -248,4 +248,76 @@ INSTANTIATE_TEST_SUITE_P(Floors, WheelRayBoxTest,
                          ::testing::Values(Floor{"Small", 200.0f, true}, Floor{"LevelSized", 1600.0f, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A vehicle's wheels cast one after another share what the first gathered
+// from the broadphase. Whatever moves, appears or goes between two rays, each
+// must meet what a ray cast alone meets: the same collider, at the same
+// distance, with the same normal, to the last bit.
+TEST(WheelRaysTogether, MeetWhatARayCastAloneMeetsWhileTheWorldChanges) {
+  engine::Runtime rt{t::oneStepPerFrame()};
+  t::ground();
+  // A guard rail's row of thin boxes, crates that fall and settle, triggers
+  // no wheel meets, land with hills.
+  for (int k = 0; k < 60; ++k) t::box("Rail", {-40.0f + 1.3f * k, 0.4f, 3.0f}, {1.2f, 0.8f, 0.05f});
+  std::mt19937 random(5);
+  std::uniform_real_distribution<float> across(-40.0f, 40.0f), near(-4.0f, 4.0f), tilt(-0.3f, 0.3f),
+      length(1.6f, 2.5f), unit(0.0f, 1.0f), size(0.3f, 3.0f);
+  std::vector<engine::GameObject*> crates;
+  for (int k = 0; k < 40; ++k) {
+    engine::GameObject& c = t::box("Crate", {across(random), 0.5f + 4.0f * unit(random), across(random)},
+                                   {size(random), size(random), size(random)});
+    t::body(c, 20.0f);
+    crates.push_back(&c);
+  }
+  for (int k = 0; k < 6; ++k) t::box("Gate", {across(random), 1.0f, across(random)}, {6.0f, 2.0f, 1.0f}, true);
+  engine::GameObject& land = engine::GameObject::create("Land");
+  land.transform().setPosition({20.0f, 0.0f, -20.0f});
+  land.addComponent<engine::HeightFieldCollider>().setField(roughField());
+  rt.step();
+  auto& world = engine::PhysicsWorld::of(rt).impl();
+
+  std::vector<std::string> failures;
+  int rays = 0, hits = 0;
+  auto check = [&](const glm::vec3& from, const glm::vec3& to) {
+    WheelRayHit together, alone;
+    const bool a = world.castWheelRay(from, to, nullptr, together, true);
+    const bool b = world.castWheelRay(from, to, nullptr, alone, false);
+    ++rays;
+    hits += b ? 1 : 0;
+    const bool same = a == b && (!a || (together.collider == alone.collider && together.fraction == alone.fraction &&
+                                        together.normal == alone.normal && together.point == alone.point));
+    if (!same && failures.size() < 10) failures.push_back("ray " + text(from) + " to " + text(to));
+  };
+  for (int round = 0; round < 300; ++round) {
+    // Wheels a few metres apart, now and then one farther off.
+    const glm::vec3 centre(across(random), 0.3f + 1.2f * unit(random), across(random));
+    for (int w = 0; w < 10; ++w) {
+      const float spread = unit(random) < 0.1f ? 4.0f : 1.0f;
+      const glm::vec3 from = centre + glm::vec3(near(random), 0.0f, near(random)) * spread;
+      const glm::vec3 to = from + glm::vec3(tilt(random), -1.0f, tilt(random)) * length(random);
+      // Between two wheels: a box appears under the next one, or a crate
+      // from elsewhere lands under it, or one goes, and the world steps.
+      if (w == 4 && round % 3 == 0) t::box("Dropped", (from + to) * 0.5f, {0.5f, 0.3f, 0.5f});
+      if (w == 6 && round % 4 == 0 && !crates.empty()) {
+        engine::GameObject* c = crates[static_cast<std::size_t>(random()) % crates.size()];
+        c->transform().setPosition((from + to) * 0.5f);
+        rt.step();
+      }
+      if (w == 8 && round % 11 == 0 && !crates.empty()) {
+        engine::GameObject* c = crates[static_cast<std::size_t>(random()) % crates.size()];
+        engine::destroy(*c);
+        std::erase(crates, c);
+        rt.step();
+      }
+      check(from, to);
+    }
+    check(centre, centre + glm::vec3(2.0f, -0.5f, 0.0f));
+    check(centre, glm::vec3(across(random), 0.0f, across(random)));
+    // Then the world moves on: crates fall and settle.
+    if (round % 2 == 0) rt.step();
+  }
+  for (const std::string& why : failures) ADD_FAILURE() << why;
+  // The comparison means something only if most rays met something.
+  EXPECT_GT(hits, rays * 3 / 4);
+}
+
 }  // namespace
