@@ -23,6 +23,7 @@ constexpr std::size_t kBehind = 8, kAhead = 40;
 
 RoadFollow::RoadFollow(const std::vector<glm::vec2>& places, float keepWithin) : keepWithin_(keepWithin) {
   line_ = scenes::roadLine(places, kStep, scenes::kRoadExtend).points;
+  grid_ = SampleGrid(line_, keepWithin_);
   std::size_t from = 0;
   for (glm::vec2 p : places) {
     std::size_t best = from;
@@ -59,8 +60,13 @@ glm::vec2 RoadFollow::aim(glm::vec2 truck, std::size_t place) {
   const std::size_t lo = progress_ > kBehind ? progress_ - kBehind : 0;
   const std::size_t hi = std::min(line_.size() - 1, progress_ + kAhead);
   std::size_t best = progress_;
+  float bestDistance = glm::distance(line_[best], truck);
   for (std::size_t i = lo; i <= hi; ++i) {
-    if (glm::distance(line_[i], truck) < glm::distance(line_[best], truck)) best = i;
+    const float d = glm::distance(line_[i], truck);
+    if (d < bestDistance) {
+      best = i;
+      bestDistance = d;
+    }
   }
   // Never past the place being driven to: the truck stops there, or turns.
   progress_ = std::min(best, goal);
@@ -78,11 +84,16 @@ bool RoadFollow::staysOnRoad(glm::vec2 from, std::size_t to) const {
   const float len = glm::distance(from, end);
   const int checks = std::max(1, static_cast<int>(std::ceil(len / kCheckEvery)));
   const std::size_t lo = progress_ > kBehind ? progress_ - kBehind : 0;
-  for (int k = 1; k < checks; ++k) {
-    const glm::vec2 p = glm::mix(from, end, static_cast<float>(k) / checks);
-    bool near = false;
-    for (std::size_t i = lo; i <= to && !near; ++i) near = glm::distance(line_[i], p) < keepWithin_;
-    if (!near) return false;
+  // The points between are tried halves first, then quarters, and so on: a
+  // line cutting a bend leaves the road about its middle, so most lines
+  // that do are caught in a try or two. Every point is tried before a yes.
+  int stride = 1;
+  while (stride * 2 < checks) stride *= 2;
+  for (; stride >= 1; stride /= 2) {
+    for (int k = stride; k < checks; k += 2 * stride) {
+      const glm::vec2 p = glm::mix(from, end, static_cast<float>(k) / checks);
+      if (!grid_.anyWithin(p, keepWithin_, lo, to)) return false;
+    }
   }
   return true;
 }

@@ -5,6 +5,8 @@
 
 #include <glm/glm.hpp>
 
+#include "app/sample_grid.h"
+
 #include "engine/transform.h"
 
 namespace app {
@@ -40,6 +42,7 @@ class RoadFollow {
   bool staysOnRoad(glm::vec2 from, std::size_t to) const;
 
   std::vector<glm::vec2> line_;
+  SampleGrid grid_;  // the line's samples by place, for staysOnRoad
   float keepWithin_;
   std::vector<std::size_t> placeAt_;  // each place's sample on the line
   std::size_t progress_ = 0;           // the truck's sample on the line

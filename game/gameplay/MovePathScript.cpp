@@ -24,18 +24,21 @@ void MovePathScript::fixedUpdate() {
   if (engine::Rigidbody* body = kinematicBody()) advance(engine::Time::fixedDeltaTime(), body);
 }
 
-glm::vec3 MovePathScript::along(glm::vec3 at, float left, int next,
-                                 const std::vector<std::optional<glm::vec3>>& goals) {
-  const int count = static_cast<int>(goals.size());
-  // A path of waypoints all in one spot would be walked for ever.
-  for (int steps = 0; left > 0.0f && steps < 64 * count; ++steps) {
-    const std::optional<glm::vec3>& goal = goals[static_cast<std::size_t>(next)];
-    if (!goal) break;
-    const float distance = glm::length(*goal - at);
-    if (distance >= left) return MoveObjctSmothly::MoveTowards(at, *goal, left);
-    at = *goal;
-    left -= distance;
-    next = (next + 1) % count;
+glm::vec3 MovePathScript::along(glm::vec3 at, float left, int next) const {
+  const std::size_t count = goals_.size();
+  // A path of waypoints all in one spot would be walked for ever. Each
+  // moment subtracts the legs' lengths from its own distance one by one,
+  // as walking the path for it alone would.
+  for (std::size_t leg = 0; left > 0.0f && leg < 64 * count; ++leg) {
+    if (leg == legs_.size()) {
+      const std::optional<glm::vec3>& goal = goals_[(static_cast<std::size_t>(next) + leg) % count];
+      legs_.push_back({goal, goal ? glm::length(*goal - at) : 0.0f});
+    }
+    const Leg& l = legs_[leg];
+    if (!l.to) break;
+    if (l.length >= left) return MoveObjctSmothly::MoveTowards(at, *l.to, left);
+    at = *l.to;
+    left -= l.length;
   }
   return at;
 }
@@ -46,12 +49,13 @@ void MovePathScript::PositionsIn(const std::vector<float>& seconds, std::vector<
   const EditorPath* path = PathFollow.get();
   const std::size_t count = path ? path->path_objs.size() : 0;
   if (!GameplayCalls::Within(currentWayPointID, count)) return;
-  std::vector<std::optional<glm::vec3>> goals(count);
+  goals_.assign(count, std::nullopt);
   for (std::size_t i = 0; i < count; ++i) {
-    if (const engine::Transform* waypoint = path->path_objs[i].get()) goals[i] = waypoint->position();
+    if (const engine::Transform* waypoint = path->path_objs[i].get()) goals_[i] = waypoint->position();
   }
+  legs_.clear();
   for (std::size_t k = 0; k < seconds.size(); ++k) {
-    out[k] = along(at, speed * std::max(seconds[k], 0.0f), currentWayPointID, goals);
+    out[k] = along(at, speed * std::max(seconds[k], 0.0f), currentWayPointID);
   }
 }
 

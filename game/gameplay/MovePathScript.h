@@ -30,7 +30,8 @@ class MovePathScript : public engine::Behaviour {
 
   // Where the object will be at each of `seconds` from now, going on round
   // its path at its speed, into `out`; where it is when it has nothing to
-  // follow. The waypoints' world places are worked out once for all moments.
+  // follow. The waypoints' world places, and the legs between them, are
+  // worked out once for all moments.
   void PositionsIn(const std::vector<float>& seconds, std::vector<glm::vec3>& out) const;
 
  private:
@@ -38,10 +39,20 @@ class MovePathScript : public engine::Behaviour {
   // its body (`body`) there.
   void advance(float dt, engine::Rigidbody* body);
   engine::Rigidbody* kinematicBody() const;
-  // Where it will be after going `left` metres from `at`, its next waypoint
-  // `next`, along the waypoints' world places `goals` (empty where one is gone).
-  static glm::vec3 along(glm::vec3 at, float left, int next, const std::vector<std::optional<glm::vec3>>& goals);
+  // One leg of the way ahead, from where the leg before ended to a
+  // waypoint's world place (none where the waypoint is gone: the way ends).
+  struct Leg {
+    std::optional<glm::vec3> to;
+    float length = 0.0f;
+  };
+  // Where it will be after going `left` metres from `at`, walking the legs
+  // ahead (made as far as that goes the first time) from waypoint `next`.
+  glm::vec3 along(glm::vec3 at, float left, int next) const;
   bool reported_ = false;
+  // What a forecast works from, kept between calls so none allocates: the
+  // waypoints' world places and the legs walked so far.
+  mutable std::vector<std::optional<glm::vec3>> goals_;
+  mutable std::vector<Leg> legs_;
 };
 
 }  // namespace game

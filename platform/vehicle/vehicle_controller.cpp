@@ -66,7 +66,12 @@ void VehicleController::onDisable() {
   shifting_ = false;
 }
 
-engine::Rigidbody* VehicleController::body() const { return getComponent<engine::Rigidbody>(); }
+engine::Rigidbody* VehicleController::body() const {
+  if (engine::Rigidbody* rb = body_.get()) return rb;
+  engine::Rigidbody* rb = getComponent<engine::Rigidbody>();
+  body_ = rb;
+  return rb;
+}
 
 float VehicleController::speed() const {
   const engine::Rigidbody* rb = body();

@@ -112,7 +112,10 @@ class VehicleController : public engine::Behaviour {
   engine::Sequence crank();
   engine::Sequence shift(int gear);
 
+  // The object's body, looked up again only once the one found is gone
+  // (the truck asks for it many times a step).
   engine::Rigidbody* body() const;
+  mutable engine::Ref<engine::Rigidbody> body_;
   // On the handbrake and nearly still, the truck holds where it stands.
   void holdOnHandbrake(float dt);
   InputSource* source_ = nullptr;
