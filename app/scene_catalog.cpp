@@ -18,15 +18,18 @@ namespace {
 // Builds a scene in a runtime of its own and leaves it unwoken, as a load
 // holds it before anything in it wakes (nothing in it runs, touches the
 // store or the network, or moves an object to the kept scene), and hands
-// each object to `visit` with its path ("Canvas/Panel/Button"), parents
-// first.
+// it to `read`.
 void inScratch(const char* name, const std::function<void(engine::Scene&)>& build,
-               const std::function<void(engine::GameObject&, const std::string&)>& visit) {
+               const std::function<void(engine::Scene&)>& read) {
   engine::Runtime scratch;
   scratch.log().setSink([](engine::LogLevel, std::string_view) {});
   scratch.scenes().registerScene({name, 0, build});
   scratch.scenes().buildUnwoken(name);
-  engine::Scene& scene = scratch.scenes().activeScene();
+  read(scratch.scenes().activeScene());
+}
+
+// Each object of a scene with its path ("Canvas/Panel/Button"), parents first.
+void walkPaths(engine::Scene& scene, const std::function<void(engine::GameObject&, const std::string&)>& visit) {
   std::function<void(engine::Transform*, const std::string&)> walk = [&](engine::Transform* t,
                                                                         const std::string& parent) {
     engine::GameObject& o = t->gameObject();
@@ -50,13 +53,15 @@ bool activeAsBuilt(const engine::GameObject& o) {
 SceneCatalog catalogOf(const char* name, const std::function<void(engine::Scene&)>& build) {
   SceneCatalog out;
   out.scene = name;
-  inScratch(name, build, [&](engine::GameObject& o, const std::string& path) {
-    out.objects.push_back({path, o.name(), o.tag(), activeAsBuilt(o), objectKinds(o)});
-    for (const engine::Button* b : o.getComponents<engine::Button>()) {
-      for (const auto& l : b->onClick.listeners()) {
-        if (!l.bindingName.empty()) out.bindings.push_back({l.bindingName, path});
+  inScratch(name, build, [&](engine::Scene& scene) {
+    walkPaths(scene, [&](engine::GameObject& o, const std::string& path) {
+      out.objects.push_back({path, o.name(), o.tag(), activeAsBuilt(o), objectKinds(o)});
+      for (const engine::Button* b : o.getComponents<engine::Button>()) {
+        for (const auto& l : b->onClick.listeners()) {
+          if (!l.bindingName.empty()) out.bindings.push_back({l.bindingName, path});
+        }
       }
-    }
+    });
   });
   return out;
 }
@@ -78,19 +83,31 @@ std::vector<SceneCatalog> buildSceneCatalogs(const scenes::GameAssets& assets) {
   return out;
 }
 
-std::vector<SceneNames> buildSceneNames(const scenes::GameAssets& assets) {
-  std::vector<SceneNames> out;
+void visitSceneNames(const scenes::GameAssets& assets, const std::function<void(std::string_view scene)>& begin,
+                     const NameVisit& visit) {
   for (const auto& [name, build] : builders(assets)) {
-    SceneNames& names = out.emplace_back();
-    names.scene = name;
-    inScratch(name, build, [&](engine::GameObject& o, const std::string& path) {
-      names.plain.push_back(o.name());
-      const std::size_t slash = path.rfind('/');
-      if (slash == std::string::npos) return;
-      const std::size_t parent = path.rfind('/', slash - 1);
-      names.paired.push_back(path.substr(parent == std::string::npos ? 0 : parent + 1));
+    begin(name);
+    inScratch(name, build, [&, scene = name](engine::Scene& built) {
+      // Parents before children; no paths are put together.
+      std::vector<const engine::Transform*> todo(built.rootTransforms().begin(), built.rootTransforms().end());
+      for (std::size_t i = 0; i < todo.size(); ++i) {
+        const engine::Transform* t = todo[i];
+        const engine::Transform* parent = t->parent();
+        visit(scene, t->gameObject().name(), parent ? &parent->gameObject().name() : nullptr);
+        todo.insert(todo.end(), t->children().begin(), t->children().end());
+      }
     });
   }
+}
+
+std::vector<SceneNames> buildSceneNames(const scenes::GameAssets& assets) {
+  std::vector<SceneNames> out;
+  visitSceneNames(
+      assets, [&](std::string_view scene) { out.emplace_back().scene = scene; },
+      [&](std::string_view, const std::string& name, const std::string* parent) {
+        out.back().plain.push_back(name);
+        if (parent) out.back().paired.push_back(*parent + "/" + name);
+      });
   return out;
 }
 

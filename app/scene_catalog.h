@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "scenes/assets/game_assets.h"
@@ -41,6 +43,12 @@ struct SceneNames {
   std::vector<std::string> plain, paired;
 };
 std::vector<SceneNames> buildSceneNames(const scenes::GameAssets& assets);
+// The same builds without keeping anything: `begin` with each scene's name,
+// then `visit` with each of its objects' names and its parent's (none for a
+// root), parents first. The names last for the call only.
+using NameVisit = std::function<void(std::string_view scene, const std::string& name, const std::string* parent)>;
+void visitSceneNames(const scenes::GameAssets& assets, const std::function<void(std::string_view scene)>& begin,
+                     const NameVisit& visit);
 
 // Prints the catalogs, one line per object, binding and tag, each line
 // starting with its scene: "Main_Menu  binding  Main_Menu_Buttons:start  Canvas/...".

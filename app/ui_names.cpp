@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <set>
+#include <string_view>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
@@ -31,6 +33,35 @@ ObjectNames objectNames(const std::vector<SceneNames>& scenes) {
   out.paired.assign(paired.begin(), paired.end());
   return out;
 }
+
+// The skin's object names not yet met as the scenes are walked. A name is an
+// object's own or "Parent/Name"; only objects whose name follows a '/' in
+// some wanted name have their pair put together.
+class WantedNames {
+ public:
+  explicit WantedNames(const nlohmann::json& ui) {
+    for (const char* table : {"widgets", "places"}) {
+      const auto it = ui.find(table);
+      if (it == ui.end() || !it->is_object()) continue;
+      for (const auto& item : it->items()) {
+        const std::string& key = item.key();
+        missing_.insert(key);
+        for (std::size_t slash = key.find('/'); slash != std::string::npos; slash = key.find('/', slash + 1)) {
+          tails_.insert(key.substr(slash + 1));
+        }
+      }
+    }
+  }
+  void see(const std::string& name, const std::string* parent) {
+    if (missing_.empty()) return;
+    missing_.erase(name);
+    if (parent && tails_.count(name)) missing_.erase(*parent + "/" + name);
+  }
+  bool allMet() const { return missing_.empty(); }
+
+ private:
+  std::unordered_set<std::string> missing_, tails_;
+};
 
 // The word at `key` of an entry, when it is a string, must be one of `words`.
 void checkWord(const nlohmann::json& entry, const char* key, const std::string& path,
@@ -78,23 +109,28 @@ std::vector<std::string> checkUiNames(const scenes::GameAssets& assets) {
   const nlohmann::json& ui = *assets.content.ui;
   scenes::GameAssets everything = assets;
   everything.content.ads.testPanel = true;
-  const std::vector<SceneNames> built = buildSceneNames(everything);
-  const ObjectNames objects = objectNames(built);
-  for (const char* table : {"widgets", "places"}) {
-    const auto it = ui.find(table);
-    if (it == ui.end() || !it->is_object()) continue;
-    for (const auto& item : it->items()) {
-      const std::string& key = item.key();
-      if (objects.known.count(key)) continue;
-      const bool pair = key.find('/') != std::string::npos;
-      errors.push_back(printable("ui." + std::string(table) + "." + key + ": no object '" + key +
-                                 "' in the scenes; nearest: " +
-                                 quotedList(nearestNames(key, pair ? objects.paired : objects.plain))));
+  WantedNames wanted(ui);
+  std::vector<std::string> scenes;
+  visitSceneNames(
+      everything, [&](std::string_view scene) { scenes.emplace_back(scene); },
+      [&](std::string_view, const std::string& name, const std::string* parent) { wanted.see(name, parent); });
+  if (!wanted.allMet()) {
+    // Only now the scenes' every name, for the nearest to each unknown one.
+    const ObjectNames objects = objectNames(buildSceneNames(everything));
+    for (const char* table : {"widgets", "places"}) {
+      const auto it = ui.find(table);
+      if (it == ui.end() || !it->is_object()) continue;
+      for (const auto& item : it->items()) {
+        const std::string& key = item.key();
+        if (objects.known.count(key)) continue;
+        const bool pair = key.find('/') != std::string::npos;
+        errors.push_back(printable("ui." + std::string(table) + "." + key + ": no object '" + key +
+                                   "' in the scenes; nearest: " +
+                                   quotedList(nearestNames(key, pair ? objects.paired : objects.plain))));
+      }
     }
   }
   if (const auto it = ui.find("screens"); it != ui.end() && it->is_object()) {
-    std::vector<std::string> scenes;
-    for (const SceneNames& s : built) scenes.push_back(s.scene);
     for (const auto& item : it->items()) {
       if (std::find(scenes.begin(), scenes.end(), item.key()) != scenes.end()) continue;
       errors.push_back(printable("ui.screens." + item.key() + ": no scene '" + item.key() + "'; nearest: " +

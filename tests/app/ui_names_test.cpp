@@ -2,14 +2,18 @@
 // the content builds them: one line for each that does not.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+
 #include <nlohmann/json.hpp>
 
+#include "app/scene_catalog.h"
 #include "app/ui_names.h"
 #include "scenes/content/content.h"
 
 namespace {
 
-std::vector<std::string> problemsWith(void (*edit)(nlohmann::json& ui)) {
+std::vector<std::string> problemsWith(const std::function<void(nlohmann::json& ui)>& edit) {
   auto loaded = scenes::loadContent(scenes::defaultContentFile());
   EXPECT_TRUE(loaded.content);
   if (!loaded.content) return {"content did not load"};
@@ -70,6 +74,37 @@ TEST(UiNamesTest, EachNameNoSceneBuildsIsOneLineWithTheNearest) {
 TEST(UiNamesTest, PartsBuiltOnlyUnderASwitchStillResolve) {
   EXPECT_EQ(problemsWith([](nlohmann::json& ui) { ui["places"]["Testingads"] = {{"anchor", "right"}}; }),
             std::vector<std::string>{});
+}
+
+// Names are met as the scenes are walked, and the full lists gathered only
+// for a name no scene builds: every name and pair the lists hold is met, and
+// exactly the unknown ones among them are reported.
+TEST(UiNamesTest, EveryNameTheScenesBuildResolvesAndOnlyUnknownOnesAreReported) {
+  auto loaded = scenes::loadContent(scenes::defaultContentFile());
+  ASSERT_TRUE(loaded.content);
+  auto everything = scenes::makeAssets(scenes::GameContent(*loaded.content));
+  scenes::GameAssets withPanel = *everything;
+  withPanel.content.ads.testPanel = true;
+  std::set<std::string> names;
+  for (const app::SceneNames& s : app::buildSceneNames(withPanel)) {
+    names.insert(s.plain.begin(), s.plain.end());
+    names.insert(s.paired.begin(), s.paired.end());
+  }
+  ASSERT_GT(names.size(), 1000u);
+  ASSERT_TRUE(names.count("Main_Menu_Panel/Start"));
+  ASSERT_TRUE(names.count("AdsCanvas/Timer_Panel"));
+  const auto placeAll = [&](nlohmann::json& ui) {
+    for (const std::string& name : names) ui["places"][name] = {{"anchor", "centre"}};
+  };
+  EXPECT_EQ(problemsWith(placeAll), std::vector<std::string>{});
+  const std::vector<std::string> problems = problemsWith([&](nlohmann::json& ui) {
+    placeAll(ui);
+    ui["places"]["Main_Menu_Panel/Nowhere"] = {{"anchor", "centre"}};
+    ui["places"]["Nowhere"] = {{"anchor", "centre"}};
+  });
+  ASSERT_EQ(problems.size(), 2u) << ::testing::PrintToString(problems);
+  EXPECT_EQ(problems[0].rfind("ui.places.Main_Menu_Panel/Nowhere: no object", 0), 0u) << problems[0];
+  EXPECT_EQ(problems[1].rfind("ui.places.Nowhere: no object", 0), 0u) << problems[1];
 }
 
 // The start-up keeps its ad canvas across loads and the menu its services:
