@@ -150,12 +150,14 @@ ContentLoadResult parseContent(const std::string& text) {
   if (top.has("gameplay")) content.gameplay = readGameplay(top.object("gameplay"));
   content.menu = readMenuContent(top.object("menu"));
   if (top.has("look")) content.look = readLook(top.object("look"));
-  if (const auto ui = doc.find("ui"); ui != doc.end()) {
-    content.ui = std::make_shared<const nlohmann::json>(*ui);
-  }
   // Names across sections are judged once each section read cleanly.
   if (result.errors.empty()) checkContentNames(top, content);
-  if (result.errors.empty()) result.content = std::move(content);
+  if (!result.errors.empty()) return result;
+  // Read last, so the section moves out of the document rather than copied.
+  if (const auto ui = doc.find("ui"); ui != doc.end()) {
+    content.ui = std::make_shared<const nlohmann::json>(std::move(*ui));
+  }
+  result.content = std::move(content);
   return result;
 }
 

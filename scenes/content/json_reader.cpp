@@ -89,6 +89,9 @@ class PathTracker {
 }  // namespace
 
 std::optional<nlohmann::json> parseJson(const std::string& text, std::string& error) {
+  // Most files are valid: read plainly (the tracking callback costs about a
+  // quarter more) and follow the path only to report an error.
+  if (nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false); !parsed.is_discarded()) return parsed;
   PathTracker tracker;
   try {
     return nlohmann::json::parse(text, std::ref(tracker));
