@@ -19,22 +19,22 @@ GameObject::GameObject(Scene& scene, std::string name) : name_(std::move(name)),
   components_.push_back(std::move(t));
   if (Runtime::hasCurrent()) {
     index_ = &Runtime::current().scenes().objectIndex();
-    index_->add(*this);
+    index_->add(*this, listing_);
   }
 }
 
 GameObject::~GameObject() {
-  if (index_) index_->remove(*this);
+  if (index_) index_->remove(*this, listing_);
 }
 
 void GameObject::setName(std::string name) {
-  std::string old = std::exchange(name_, std::move(name));
-  if (index_) index_->renamed(*this, old);
+  name_ = std::move(name);
+  if (index_) index_->renamed(*this, listing_);
 }
 
 void GameObject::setTag(std::string tag) {
-  std::string old = std::exchange(tag_, std::move(tag));
-  if (index_) index_->retagged(*this, old);
+  tag_ = std::move(tag);
+  if (index_) index_->retagged(*this, listing_);
 }
 
 GameObject& GameObject::create(std::string name, Transform* parent) {
@@ -56,9 +56,10 @@ void GameObject::setActive(bool active) {
   if (was != now && Runtime::hasCurrent()) Runtime::current().lifecycle().activeChanged(*this, now);
 }
 
-void GameObject::attach(std::unique_ptr<Component> component) {
+void GameObject::attach(std::unique_ptr<Component> component, bool isBehaviour) {
   Component& c = *component;
   c.gameObject_ = this;
+  if (isBehaviour) ++behaviours_;
   components_.push_back(std::move(component));
   if (Runtime::hasCurrent()) Runtime::current().lifecycle().componentAdded(c);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,11 +10,12 @@
 
 #include "engine/component.h"
 #include "engine/object.h"
+#include "engine/object_index.h"
 #include "engine/transform.h"
 
 namespace engine {
 
-class ObjectIndex;
+class Behaviour;
 class Scene;
 
 // A named, tagged node of a scene with its components. Created through a
@@ -49,7 +51,7 @@ class GameObject final : public Object {
     static_assert(!std::is_same_v<T, Transform>, "every object has exactly one Transform");
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *owned;
-    attach(std::move(owned));
+    attach(std::move(owned), std::is_base_of_v<Behaviour, T>);
     return ref;
   }
 
@@ -99,7 +101,7 @@ class GameObject final : public Object {
   friend class Lifecycle;
   GameObject(Scene& scene, std::string name);
 
-  void attach(std::unique_ptr<Component> component);
+  void attach(std::unique_ptr<Component> component, bool isBehaviour);
   template <class T>
   void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;
@@ -117,6 +119,10 @@ class GameObject final : public Object {
   bool destroyPending_ = false;
   Scene* scene_;
   ObjectIndex* index_ = nullptr;
+  ObjectIndex::Listing listing_;
+  // Behaviours among the components: the lifecycle's walks skip the
+  // components of objects without any, most of a level's scenery.
+  std::uint32_t behaviours_ = 0;
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
 };

@@ -68,7 +68,7 @@ void Lifecycle::activeChanged(GameObject& object, bool nowActive) {
 void Lifecycle::activateTree(GameObject& object) {
   if (!object.activeInHierarchy()) return;
   // Index loops: a callback may add components or children.
-  for (std::size_t i = 0; i < object.components_.size(); ++i) {
+  for (std::size_t i = 0; object.behaviours_ != 0 && i < object.components_.size(); ++i) {
     auto* b = dynamic_cast<Behaviour*>(object.components_[i].get());
     if (!b) continue;
     wake(*b);
@@ -81,7 +81,7 @@ void Lifecycle::activateTree(GameObject& object) {
 }
 
 void Lifecycle::deactivateTree(GameObject& object) {
-  for (std::size_t i = 0; i < object.components_.size(); ++i) {
+  for (std::size_t i = 0; object.behaviours_ != 0 && i < object.components_.size(); ++i) {
     auto* b = dynamic_cast<Behaviour*>(object.components_[i].get());
     if (!b) continue;
     b->stopAllSequences();
@@ -96,6 +96,7 @@ void Lifecycle::deactivateTree(GameObject& object) {
 
 void Lifecycle::wakeScene(Scene& scene) {
   scene.live_ = true;
+  scene.woken_ = true;
   const auto roots = scene.roots_;
   for (Transform* root : roots) activateTree(root->gameObject());
 }
@@ -107,7 +108,7 @@ void Lifecycle::tearDown(Behaviour& b) {
 }
 
 void Lifecycle::tearDownTree(GameObject& object) {
-  for (std::size_t i = 0; i < object.components_.size(); ++i) {
+  for (std::size_t i = 0; object.behaviours_ != 0 && i < object.components_.size(); ++i) {
     if (auto* b = dynamic_cast<Behaviour*>(object.components_[i].get())) tearDown(*b);
   }
   const auto children = object.transform().children();
@@ -115,6 +116,11 @@ void Lifecycle::tearDownTree(GameObject& object) {
 }
 
 void Lifecycle::unloadScene(Scene& scene) {
+  // Built and never woken (read for its names): nothing in it woke, so
+  // nothing is owed onDisable or onDestroy, and the walk would only read
+  // every object. Delayed calls and sequences a builder may have started
+  // end with their behaviours, as for objects freed with the runtime.
+  if (!scene.woken_) return;
   const auto roots = scene.roots_;
   std::vector<bool> wasActive;
   wasActive.reserve(roots.size());
@@ -169,14 +175,17 @@ void Lifecycle::destroyNow(GameObject& object) {
 
 void Lifecycle::destroyNow(Component& component) {
   GameObject& object = component.gameObject();
-  if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+  auto* b = dynamic_cast<Behaviour*>(&component);
+  if (b) {
     disable(*b);
     tearDown(*b);
   }
   auto& list = object.components_;
   auto it = std::find_if(list.begin(), list.end(),
                          [&](const std::unique_ptr<Component>& c) { return c.get() == &component; });
-  if (it != list.end()) list.erase(it);
+  if (it == list.end()) return;
+  if (b) --object.behaviours_;
+  list.erase(it);
 }
 
 void Lifecycle::flushDestroyed() {

@@ -41,6 +41,8 @@ class Scene {
   std::string name_;
   int buildIndex_;
   bool live_ = false;
+  // Was ever live: in a scene that never was, no behaviour ever woke.
+  bool woken_ = false;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Transform*> roots_;
 };

@@ -26,7 +26,12 @@ SceneManager::SceneManager(Runtime& runtime)
   runtime_.lifecycle().wakeScene(*kept_);
 }
 
-SceneManager::~SceneManager() = default;
+SceneManager::~SceneManager() {
+  // The active scene's objects came after the kept ones: freed first, each
+  // comes off the back of its lists in the index.
+  active_.reset();
+  kept_.reset();
+}
 
 void SceneManager::registerScene(SceneDefinition definition) {
   auto same = [&](const SceneDefinition& d) {

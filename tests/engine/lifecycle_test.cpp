@@ -309,3 +309,37 @@ TEST_F(LifecycleTest, EmptyRefDereferenceNamesTheType) {
 }
 
 }  // namespace
+
+namespace {
+
+// The walks that wake, switch off and tear down a tree skip the components
+// of objects without behaviours; they must still reach the behaviours below
+// such objects and those added or removed one by one.
+TEST_F(LifecycleTest, TreeWalksReachBehavioursBelowPlainObjectsAndThoseAddedOrRemovedLater) {
+  struct Plain : engine::Component {};
+  rt.scenes().registerScene({"Tree", 0, [this](engine::Scene& s) {
+                               GameObject& plain = s.createObject("Plain");
+                               plain.addComponent<Plain>();
+                               probeOn(s.createObject("Below", &plain.transform()));
+                               s.createObject("Bare");
+                             }});
+  rt.scenes().registerScene({"Next", 1, [](engine::Scene&) {}});
+  ASSERT_TRUE(rt.scenes().loadNow("Tree"));
+  GameObject& bare = *GameObject::find("Bare");
+  Probe& gone = probeOn(bare);  // added, then removed: the object has none again
+  engine::destroy(gone);
+  rt.step();
+  GameObject& plain = *GameObject::find("Plain");
+  probeOn(plain);  // the plain object's first behaviour, added at run time
+  rt.step();
+  calls.clear();
+
+  plain.setActive(false);
+  plain.setActive(true);
+  EXPECT_EQ(calls, (Calls{"Plain.onDisable", "Below.onDisable", "Plain.onEnable", "Below.onEnable"}));
+  calls.clear();
+  rt.scenes().loadNow("Next");
+  EXPECT_EQ(calls, (Calls{"Plain.onDisable", "Below.onDisable", "Plain.onDestroy", "Below.onDestroy"}));
+}
+
+}  // namespace

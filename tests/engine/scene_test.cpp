@@ -199,3 +199,42 @@ TEST_F(SceneTest, LookupsFollowRenamesRetagsAndDestructionInHierarchyOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The index keeps each object's place on its lists and drops lists left
+// empty in sweeps: objects that outlive many names coming and going (and the
+// index growing past them) must stay found, renamed and retagged.
+TEST_F(SceneTest, TheIndexFollowsObjectsWhileManyNamesComeAndGo) {
+  GameObject& keeper = GameObject::create("Keeper");
+  keeper.setTag("Kept");
+  for (int round = 0; round < 3; ++round) {
+    std::vector<GameObject*> made;
+    for (int i = 0; i < 500; ++i) {
+      made.push_back(&GameObject::create("Crate" + std::to_string(round) + "_" + std::to_string(i)));
+      made.back()->setTag("Tag" + std::to_string(i));
+    }
+    EXPECT_EQ(GameObject::find("Crate" + std::to_string(round) + "_250"), made[250]);
+    for (GameObject* o : made) engine::destroy(*o);
+    rt.step();
+    EXPECT_EQ(GameObject::find("Crate" + std::to_string(round) + "_250"), nullptr);
+    EXPECT_EQ(GameObject::findWithTag("Tag250"), nullptr);
+  }
+  EXPECT_EQ(GameObject::find("Keeper"), &keeper);
+  EXPECT_EQ(GameObject::findWithTag("Kept"), &keeper);
+
+  keeper.setName("Crate0_7");  // a name whose list was emptied and swept
+  keeper.setTag("Tag7");
+  EXPECT_EQ(GameObject::find("Crate0_7"), &keeper);
+  EXPECT_EQ(GameObject::findWithTag("Tag7"), &keeper);
+  EXPECT_EQ(GameObject::find("Keeper"), nullptr);
+  EXPECT_EQ(GameObject::findWithTag("Kept"), nullptr);
+  GameObject& twin = GameObject::create("Crate0_7");
+  EXPECT_EQ(GameObject::findGameObjectsWithTag("Tag7"), std::vector<GameObject*>{&keeper});
+  engine::destroy(keeper);
+  rt.step();
+  EXPECT_EQ(GameObject::find("Crate0_7"), &twin);
+  EXPECT_EQ(GameObject::findWithTag("Tag7"), nullptr);
+}
+
+}  // namespace
