@@ -15,17 +15,28 @@ namespace app {
 
 namespace {
 
-// Builds a scene in a runtime of its own and leaves it unwoken, as a load
-// holds it before anything in it wakes (nothing in it runs, touches the
-// store or the network, or moves an object to the kept scene), and hands
-// it to `read`.
-void inScratch(const char* name, const std::function<void(engine::Scene&)>& build,
-               const std::function<void(engine::Scene&)>& read) {
+// The builders of every scene, by name.
+std::vector<std::pair<const char*, std::function<void(engine::Scene&)>>> builders(const scenes::GameAssets& assets) {
+  return {
+      {scenes::kStartScene, [&](engine::Scene& s) { scenes::buildStartScene(s, assets); }},
+      {scenes::kMenuScene, [&](engine::Scene& s) { scenes::buildMenuScene(s, assets); }},
+      {scenes::kLevelScene, [&](engine::Scene& s) { scenes::buildLevelScene(s, assets); }},
+  };
+}
+
+// Builds every scene, one after the other as the game loads them, in a
+// runtime of their own, and leaves each unwoken, as a load holds a scene
+// before anything in it wakes (nothing in it runs, touches the store or the
+// network, or moves an object to the kept scene); hands each to `read`.
+void inScratch(const scenes::GameAssets& assets, const std::function<void(const char*, engine::Scene&)>& read) {
   engine::Runtime scratch;
   scratch.log().setSink([](engine::LogLevel, std::string_view) {});
-  scratch.scenes().registerScene({name, 0, build});
-  scratch.scenes().buildUnwoken(name);
-  read(scratch.scenes().activeScene());
+  const auto all = builders(assets);
+  for (int i = 0; i < static_cast<int>(all.size()); ++i) scratch.scenes().registerScene({all[i].first, i, all[i].second});
+  for (const auto& [name, build] : all) {
+    scratch.scenes().buildUnwoken(name);
+    read(name, scratch.scenes().activeScene());
+  }
 }
 
 // Each object of a scene with its path ("Canvas/Panel/Button"), parents first.
@@ -50,54 +61,41 @@ bool activeAsBuilt(const engine::GameObject& o) {
   return true;
 }
 
-SceneCatalog catalogOf(const char* name, const std::function<void(engine::Scene&)>& build) {
+SceneCatalog catalogOf(const char* name, engine::Scene& scene) {
   SceneCatalog out;
   out.scene = name;
-  inScratch(name, build, [&](engine::Scene& scene) {
-    walkPaths(scene, [&](engine::GameObject& o, const std::string& path) {
-      out.objects.push_back({path, o.name(), o.tag(), activeAsBuilt(o), objectKinds(o)});
-      for (const engine::Button* b : o.getComponents<engine::Button>()) {
-        for (const auto& l : b->onClick.listeners()) {
-          if (!l.bindingName.empty()) out.bindings.push_back({l.bindingName, path});
-        }
+  walkPaths(scene, [&](engine::GameObject& o, const std::string& path) {
+    out.objects.push_back({path, o.name(), o.tag(), activeAsBuilt(o), objectKinds(o)});
+    for (const engine::Button* b : o.getComponents<engine::Button>()) {
+      for (const auto& l : b->onClick.listeners()) {
+        if (!l.bindingName.empty()) out.bindings.push_back({l.bindingName, path});
       }
-    });
+    }
   });
   return out;
-}
-
-// The builders of every scene, by name.
-std::vector<std::pair<const char*, std::function<void(engine::Scene&)>>> builders(const scenes::GameAssets& assets) {
-  return {
-      {scenes::kStartScene, [&](engine::Scene& s) { scenes::buildStartScene(s, assets); }},
-      {scenes::kMenuScene, [&](engine::Scene& s) { scenes::buildMenuScene(s, assets); }},
-      {scenes::kLevelScene, [&](engine::Scene& s) { scenes::buildLevelScene(s, assets); }},
-  };
 }
 
 }  // namespace
 
 std::vector<SceneCatalog> buildSceneCatalogs(const scenes::GameAssets& assets) {
   std::vector<SceneCatalog> out;
-  for (const auto& [name, build] : builders(assets)) out.push_back(catalogOf(name, build));
+  inScratch(assets, [&](const char* name, engine::Scene& scene) { out.push_back(catalogOf(name, scene)); });
   return out;
 }
 
 void visitSceneNames(const scenes::GameAssets& assets, const std::function<void(std::string_view scene)>& begin,
                      const NameVisit& visit) {
-  for (const auto& [name, build] : builders(assets)) {
-    begin(name);
-    inScratch(name, build, [&, scene = name](engine::Scene& built) {
-      // Parents before children; no paths are put together.
-      std::vector<const engine::Transform*> todo(built.rootTransforms().begin(), built.rootTransforms().end());
-      for (std::size_t i = 0; i < todo.size(); ++i) {
-        const engine::Transform* t = todo[i];
-        const engine::Transform* parent = t->parent();
-        visit(scene, t->gameObject().name(), parent ? &parent->gameObject().name() : nullptr);
-        todo.insert(todo.end(), t->children().begin(), t->children().end());
-      }
-    });
-  }
+  inScratch(assets, [&](const char* scene, engine::Scene& built) {
+    begin(scene);
+    // Parents before children; no paths are put together.
+    std::vector<const engine::Transform*> todo(built.rootTransforms().begin(), built.rootTransforms().end());
+    for (std::size_t i = 0; i < todo.size(); ++i) {
+      const engine::Transform* t = todo[i];
+      const engine::Transform* parent = t->parent();
+      visit(scene, t->gameObject().name(), parent ? &parent->gameObject().name() : nullptr);
+      todo.insert(todo.end(), t->children().begin(), t->children().end());
+    }
+  });
 }
 
 std::vector<SceneNames> buildSceneNames(const scenes::GameAssets& assets) {
