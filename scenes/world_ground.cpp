@@ -43,27 +43,6 @@ float valueNoise(glm::vec2 p, int seed) {
   return glm::mix(glm::mix(a, b, f.x), glm::mix(c, d, f.x), f.y);
 }
 
-// Squared, so the nearest of many is rooted once.
-float segmentDistance2(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
-  const glm::vec2 ab = b - a;
-  const float len2 = glm::dot(ab, ab);
-  const float t = len2 > 1e-8f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
-  const glm::vec2 d = p - (a + ab * t);
-  return glm::dot(d, d);
-}
-
-// How far p lies outside a box, squared: no point inside it is nearer.
-float boxDistance2(glm::vec2 p, glm::vec2 lo, glm::vec2 hi) {
-  const glm::vec2 d = p - glm::clamp(p, lo, hi);
-  return glm::dot(d, d);
-}
-
-std::size_t segmentCount(const std::vector<std::vector<glm::vec2>>& lines) {
-  std::size_t n = 0;
-  for (const auto& l : lines) n += l.size() > 1 ? l.size() - 1 : 0;
-  return n;
-}
-
 glm::vec2 sideOf(const RoadLine& line, std::size_t i) {
   const std::size_t n = line.points.size();
   const glm::vec2 a = line.points[i > 0 ? i - 1 : 0], b = line.points[std::min(i + 1, n - 1)];
@@ -302,64 +281,6 @@ RoadLine roadLine(const std::vector<glm::vec2>& input, float step, float extend,
     line.along.push_back(walked);
   }
   return line;
-}
-
-void FlatGround::index() {
-  constexpr std::size_t kRun = 16;
-  runs.clear();
-  for (std::size_t li = 0; li < lines.size(); ++li) {
-    const auto& l = lines[li];
-    for (std::size_t first = 0; first + 1 < l.size(); first += kRun) {
-      Run r{li, first, std::min(first + kRun, l.size() - 1), l[first], l[first]};
-      for (std::size_t k = first; k <= r.last; ++k) {
-        r.lo = glm::min(r.lo, l[k]);
-        r.hi = glm::max(r.hi, l[k]);
-      }
-      runs.push_back(r);
-    }
-  }
-  indexed = segmentCount(lines);
-}
-
-float FlatGround::distance(glm::vec2 p) const {
-  // The root of the nearest squared distance is the nearest distance.
-  bool any = false;
-  const float best = nearest2(p, 1e18f, any);
-  return any ? std::sqrt(best) : 1e9f;
-}
-
-float FlatGround::distance(glm::vec2 p, float atMost) const {
-  // Runs farther than the bound cannot hold the nearest point; when nothing
-  // nearer than the bound turns up, the bound was too tight: walk them all.
-  const float bound = atMost * atMost;
-  bool any = false;
-  const float best = nearest2(p, bound, any);
-  if (!any) return 1e9f;
-  return best < bound ? std::sqrt(best) : distance(p);
-}
-
-float FlatGround::nearest2(glm::vec2 p, float best, bool& any) const {
-  any = false;
-  if (indexed == segmentCount(lines)) {
-    for (const Run& r : runs) {
-      any = true;
-      if (boxDistance2(p, r.lo, r.hi) >= best) continue;
-      const auto& l = lines[r.line];
-      for (std::size_t k = r.first; k < r.last; ++k) best = std::min(best, segmentDistance2(p, l[k], l[k + 1]));
-    }
-  } else {
-    for (const auto& l : lines) {
-      for (std::size_t k = 0; k + 1 < l.size(); ++k) {
-        any = true;
-        best = std::min(best, segmentDistance2(p, l[k], l[k + 1]));
-      }
-    }
-  }
-  for (glm::vec2 s : spots) {
-    any = true;
-    best = std::min(best, glm::dot(p - s, p - s));
-  }
-  return best;
 }
 
 FlatGround levelFlatGround(const LevelContent& level) {

@@ -12,6 +12,7 @@
 #include "engine/physics/height_field.h"
 #include "scenes/assets/look_library.h"
 #include "scenes/content/gameplay_content.h"
+#include "scenes/flat_ground.h"
 
 namespace scenes {
 
@@ -72,31 +73,7 @@ std::vector<std::vector<glm::vec2>> guardRailLines(const LevelContent& level, co
 void buildGuardRails(engine::Transform* level, const LevelContent& content, LookLibrary& look,
                      const engine::HeightField& field);
 
-// What the land keeps flat: the road's line, the traffic's paths and the
-// level's places, within `flatWidth` metres.
-struct FlatGround {
-  std::vector<std::vector<glm::vec2>> lines;
-  std::vector<glm::vec2> spots;
-  float distance(glm::vec2 p) const;
-  // The same answer, sooner when `atMost` (an upper bound on it, such as a
-  // neighbour's distance plus the step from there) is close.
-  float distance(glm::vec2 p, float atMost) const;
-
-  // Boxes around runs of a line's segments, so distance() skips the runs
-  // that cannot hold the nearest point (the same answer, sooner). Made by
-  // index(), which levelFlatGround calls; lines changed since are walked
-  // one segment at a time.
-  struct Run {
-    std::size_t line = 0, first = 0, last = 0;  // segments first..last-1
-    glm::vec2 lo{0.0f}, hi{0.0f};
-  };
-  void index();
-  // The nearest squared distance, or `best` when nothing is nearer; `any`
-  // says whether there was anything to measure.
-  float nearest2(glm::vec2 p, float best, bool& any) const;
-  std::vector<Run> runs;
-  std::size_t indexed = 0;  // segments the runs cover
-};
+// What a level's land keeps flat (indexed).
 FlatGround levelFlatGround(const LevelContent& level);
 
 // The level's land: hills away from the road, flat under it and its places.
