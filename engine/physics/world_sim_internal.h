@@ -28,6 +28,7 @@ class SimWorld final : public btDiscreteDynamicsWorld {
 
  protected:
   void predictUnconstraintMotion(btScalar dt) override;
+  void saveKinematicState(btScalar dt) override;
 
  private:
   void dropNonStatic(btRigidBody& body);

@@ -43,6 +43,16 @@ void SimWorld::predictUnconstraintMotion(btScalar dt) {
   }
 }
 
+void SimWorld::saveKinematicState(btScalar dt) {
+  // Bullet looks through every object, static ones too, for kinematic
+  // bodies. Ours are never massless, so each is in the non-static list; each
+  // keeps its own state, so the order they are met in does not matter.
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (body->isKinematicObject() && body->getActivationState() != ISLAND_SLEEPING) body->saveKinematicState(dt);
+  }
+}
+
 void SimWorld::addRigidBody(btRigidBody* body, int group, int mask) {
   const int before = m_nonStaticRigidBodies.size();
   btDiscreteDynamicsWorld::addRigidBody(body, group, mask);

@@ -61,6 +61,19 @@ TEST_P(PhysicsTriggerPassTest, BodyDrivenThroughTriggerFiresOneEnterOnBothSides)
   EXPECT_GT(b.transform().position().z, 10.0f);
 }
 
+// A kinematic body moved step by step carries the speed of its moves into
+// its contacts: a floating crate in its way is shoved along at that speed.
+TEST_F(PhysicsContactTest, AKinematicPusherShovesACrateAtItsOwnSpeed) {
+  GameObject& pusher = t::box("Pusher", {0, 0, 0}, {2, 2, 1});
+  t::body(pusher, 1000.0f, false).setIsKinematic(true);
+  pusher.addComponent<Pusher>();
+  GameObject& crate = t::box("Crate", {0, 0, 3}, {1, 1, 1});
+  auto& rb = t::body(crate, 10.0f, false);
+  rt.stepSeconds(2.0);
+  EXPECT_NEAR(rb.velocity().z, 5.0f, 0.5f);
+  EXPECT_GT(crate.transform().position().z, pusher.transform().position().z + 0.9f);
+}
+
 INSTANTIATE_TEST_SUITE_P(PhysicsMovers, PhysicsTriggerPassTest,
                          ::testing::Values(Mover{"Dynamic", false}, Mover{"Kinematic", true}),
                          [](const auto& info) { return std::string(info.param.name); });
