@@ -12,15 +12,22 @@ struct LifeToken {
 // Base of everything a Ref can point at (game objects and components).
 class Object {
  public:
-  Object() : token_(std::make_shared<LifeToken>()) {}
-  virtual ~Object() { token_->alive = false; }
+  Object() = default;
+  virtual ~Object() {
+    if (token_) token_->alive = false;
+  }
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
 
-  const std::shared_ptr<LifeToken>& lifeToken() const { return token_; }
+  // Made when the first Ref to this object is: most objects and components
+  // of a scene never get one, and then cost no token to make or to free.
+  const std::shared_ptr<LifeToken>& lifeToken() const {
+    if (!token_) token_ = std::make_shared<LifeToken>();
+    return token_;
+  }
 
  private:
-  std::shared_ptr<LifeToken> token_;
+  mutable std::shared_ptr<LifeToken> token_;
 };
 
 }  // namespace engine

@@ -343,3 +343,33 @@ TEST_F(LifecycleTest, TreeWalksReachBehavioursBelowPlainObjectsAndThoseAddedOrRe
 }
 
 }  // namespace
+
+namespace {
+
+// A Ref's token is made with the first Ref to an object, however late:
+// even one first taken while the object is being destroyed reads empty once
+// it is gone, and Refs taken before and after share what they read.
+TEST_F(LifecycleTest, RefsFirstTakenLateStillReadEmptyOnceTheirTargetIsGone) {
+  struct Grabber : engine::Behaviour {
+    engine::Ref<GameObject>* out = nullptr;
+    void onDestroy() override { *out = gameObject(); }
+  };
+  engine::Ref<GameObject> takenInOnDestroy;
+  GameObject& doomed = GameObject::create("Doomed");
+  doomed.addComponent<Grabber>().out = &takenInOnDestroy;
+  GameObject& other = GameObject::create("Other");
+  Probe& probe = probeOn(other);
+  engine::Ref<Probe> early = probe;
+  engine::destroy(doomed);
+  engine::destroy(probe);
+  rt.step();
+  EXPECT_FALSE(takenInOnDestroy);
+  EXPECT_FALSE(early);
+  engine::Ref<GameObject> late = other;
+  EXPECT_TRUE(late);
+  engine::destroy(other);
+  rt.step();
+  EXPECT_FALSE(late);
+}
+
+}  // namespace
