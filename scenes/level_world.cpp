@@ -32,6 +32,7 @@
 #include "game/gameplay/Shadow.h"
 #include "game/gameplay/Timer.h"
 #include "scenes/assets/game_assets.h"
+#include "scenes/land_plan.h"
 #include "scenes/level_parts.h"
 #include "platform/vehicle/truck_builder.h"
 #include "scenes/world_look.h"
@@ -61,25 +62,7 @@ class LandOnFirstShow final : public engine::Behaviour {
   }
 };
 
-// The level's land as it will be built: things stand on the very surface
-// the road and the wheels meet, its hills included. Only the grid points
-// under them are worked out here; the whole field waits for the level to
-// be shown.
-struct Land {
-  const engine::HeightField& grid;
-  std::function<float(int, int)> height;
-  mutable std::unordered_map<std::int64_t, float> known;
-  glm::vec3 on(const glm::vec3& aboveGround) const {
-    const float h = grid.sampleWith(aboveGround.x, aboveGround.z, [this](int i, int j) {
-      const std::int64_t key = static_cast<std::int64_t>(j) << 32 | static_cast<std::uint32_t>(i);
-      const auto it = known.find(key);
-      return it != known.end() ? it->second : known.emplace(key, height(i, j)).first->second;
-    });
-    return aboveGround + glm::vec3(0.0f, h, 0.0f);
-  }
-};
-
-GameObject& placed(const std::string& name, Transform* parent, const Land& land, const PoseContent& pose) {
+GameObject& placed(const std::string& name, Transform* parent, LandPlan& land, const PoseContent& pose) {
   GameObject& o = GameObject::create(name, parent);
   o.transform().setPosition(land.on(pose.at));
   o.transform().setRotation(headingRotation(pose.heading));
@@ -107,7 +90,7 @@ glm::vec3 onGround(const glm::vec3& place) { return {0.0f, -place.y, 0.0f}; }
 // Children in the order of SceneLayout::TrailerPoint: pose, marker and the
 // animated coupling object (truck copies, trailer copy, its view); the bay
 // painted on the road comes after them.
-GameObject& trailerPoint(Transform* level, const LevelContent& content, const Land& land,
+GameObject& trailerPoint(Transform* level, const LevelContent& content, LandPlan& land,
                          const TriggerSizesContent& triggers, int index, const GameAssets& assets) {
   LookLibrary& look = *assets.look;
   GameObject& point = placed("TrailerPoint", level, land, content.trailerPoint);
@@ -151,29 +134,18 @@ GameObject& trailerPoint(Transform* level, const LevelContent& content, const La
   return point;
 }
 
-void checkpoints(Transform* level, const LevelContent& content, const Land& land, const TriggerSizesContent& triggers,
+void checkpoints(Transform* level, const LevelContent& content, LandPlan& land, const TriggerSizesContent& triggers,
                  game::Checkpoint_Manager& chain, LookLibrary& look) {
   GameObject& parent = GameObject::create("CheckPoints", level);
   // Each gate stands across the road where it passes its checkpoint (a
   // rounded corner passes a few metres inside the corner's point), square
   // to it, so its trigger spans the road from rail to rail. The checkpoint
   // itself keeps the content's point.
-  const RoadLine road = roadLine(levelRoute(content), 1.0f, 0.0f);
-  std::size_t from = 0;
+  const std::vector<LandPlan::Gate>& gates = land.gates();
   for (std::size_t i = 0; i < content.checkpoints.size(); ++i) {
     const glm::vec3 at = content.checkpoints[i];
-    float heading = checkpointHeading(content, i);
-    glm::vec2 across(0.0f);  // from the checkpoint's point to the road's line
-    if (road.points.size() >= 2) {
-      std::size_t k = from;
-      for (std::size_t j = from; j < road.points.size(); ++j) {
-        if (glm::distance(road.points[j], glm::vec2(at.x, at.z)) < glm::distance(road.points[k], glm::vec2(at.x, at.z))) k = j;
-      }
-      from = k;
-      const glm::vec2 ahead = road.points[std::min(k + 1, road.points.size() - 1)] - road.points[k > 0 ? k - 1 : 0];
-      heading = glm::degrees(std::atan2(ahead.x, ahead.y));
-      across = road.points[k] - glm::vec2(at.x, at.z);
-    }
+    const float heading = gates[i].heading;
+    const glm::vec2 across = gates[i].across;  // from the checkpoint's point to the road's line
     GameObject& cp = placed("CheckPoint_" + std::to_string(i), &parent.transform(), land, {at, heading});
     const glm::vec3 shift = glm::inverse(cp.transform().rotation()) * glm::vec3(across.x, 0.0f, across.y);
     trigger(cp, "CheckPoint", triggers.checkpoint);
@@ -186,7 +158,7 @@ void checkpoints(Transform* level, const LevelContent& content, const Land& land
 
 // A flock of birds crossing the sky from the start toward the finish, at a
 // bird's pace: the player sees them head the same way.
-void birds(Transform* level, const LevelContent& content, const Land& land, Transform& finishGate) {
+void birds(Transform* level, const LevelContent& content, LandPlan& land, Transform& finishGate) {
   const auto feathers = paint("birds", {0.15f, 0.15f, 0.18f});
   GameObject& flock = prop("Birds", level, engine::PrimitiveShape::Box, feathers,
                            land.on(content.start.at) + glm::vec3(0, 28, -20), {1.6f, 0.15f, 0.5f});
@@ -197,7 +169,7 @@ void birds(Transform* level, const LevelContent& content, const Land& land, Tran
   glide.speed = 6.0f;
 }
 
-GameObject& finish(Transform* level, const LevelContent& content, const Land& land, const TriggerSizesContent& triggers,
+GameObject& finish(Transform* level, const LevelContent& content, LandPlan& land, const TriggerSizesContent& triggers,
                    LookLibrary& look) {
   GameObject& gate = placed("Finish", level, land, content.finish);
   look.place(drawn::kFinishGate, &gate.transform(), onGround(content.finish.at));
@@ -248,7 +220,7 @@ void barrierRun(GameObject& block, const ObstacleContent& o, LookLibrary& look, 
   }
 }
 
-void obstaclesAndProps(Transform* level, const LevelContent& content, const PropBodyContent& prop, const Land& land,
+void obstaclesAndProps(Transform* level, const LevelContent& content, const PropBodyContent& prop, LandPlan& land,
                        LookLibrary& look) {
   const WorldContent& world = look.content().world;
   for (std::size_t i = 0; i < content.obstacles.size(); ++i) {
@@ -273,7 +245,7 @@ void obstaclesAndProps(Transform* level, const LevelContent& content, const Prop
   }
 }
 
-void traffic(Transform* level, const LevelContent& content, const Land& land, LookLibrary& look) {
+void traffic(Transform* level, const LevelContent& content, LandPlan& land, LookLibrary& look) {
   const std::vector<std::string>& models = look.content().world.trafficModels;
   for (std::size_t i = 0; i < content.traffic.size(); ++i) {
     const TrafficContent& t = content.traffic[i];
@@ -320,12 +292,10 @@ void buildLevelRoots(game::Game_Manager& gm, game::Checkpoint_Manager& chain,
     Transform* r = &root.transform();
     gm.Levels.push_back(root);
     LookLibrary& look = *assets.look;
-    const FlatGround flat = levelFlatGround(level);
     const LevelLook setting = levelLook(look.content(), level);
-    const TerrainContent& terrain = setting.terrain;
-    const int seed = static_cast<int>(i) + 1;
-    const engine::HeightField grid = levelTerrainGrid(level, terrain, flat);
-    const Land land{grid, [&](int gi, int gj) { return levelTerrainHeight(level, terrain, flat, seed, grid, gi, gj); }};
+    const auto plan = std::make_shared<LandPlan>(level, setting.terrain, look.content().world.road,
+                                                 static_cast<int>(i), static_cast<int>(i) + 1, LandPlan::Keep::Places);
+    LandPlan& land = *plan;
     gm.Starting_point.push_back(placed("StartPoint", r, land, level.start));
     gm.Total_Points.push_back(level.points);
     auto& timer = GameObject::create("Timer", r).addComponent<game::Timer>();
@@ -336,17 +306,17 @@ void buildLevelRoots(game::Game_Manager& gm, game::Checkpoint_Manager& chain,
     birds(r, level, land, finish(r, level, land, content.triggers, look).transform());
     obstaclesAndProps(r, level, content.prop, land, look);
     traffic(r, level, land, look);
-    root.addComponent<LandOnFirstShow>().build = [r, level, look = assets.look, flat, i, seed, setting] {
-      const auto field = levelTerrain(level, setting.terrain, flat, seed);
-      buildGround(r, level, static_cast<int>(i), *look, field, setting.terrain.material);
-      buildScenery(r, level, static_cast<int>(i), *look, *field, flat, *setting.scenery);
+    root.addComponent<LandOnFirstShow>().build = [r, look = assets.look, plan, setting] {
+      const LandParts parts = plan->parts(*look, *setting.scenery);
+      buildGround(r, *look, *plan, parts, setting.terrain.material);
+      buildScenery(r, *look, parts.scenery);
     };
     // Ready before the level first shows, so its sky holds from the first frame.
     if (setting.setting) buildSetting(r, level.setting, *setting.setting);
     // A sign at the start that keeps facing the player's truck, outside the
     // rails: it turns, so its whole width keeps clear of them.
     GameObject& sign = GameObject::create("Signboard", r);
-    const glm::vec2 beside = besideStart(level, look.content().world.road, kSignClearance);
+    const glm::vec2 beside = land.besideStart(kSignClearance);
     const glm::vec3 signAt{beside.x, level.start.at.y, beside.y};
     sign.transform().setLocalPosition(land.on(signAt));
     look.place(drawn::kStartSign, &sign.transform(), onGround(signAt));

@@ -243,7 +243,7 @@ void buildMenuScene(engine::Scene& scene, const GameAssets& assets) {
   menu.Is_Level_locked = content.flags.levelLock;
   menu.Is_Vehilces_Locked = content.flags.vehicleLock;
   menu.SlectedLvlsprite = content.menu.newestLevelSprite;
-  GameObject& backdrop = addShowcase(scene, canvas, content.menu, *assets.look);
+  GameObject& backdrop = addShowcase(scene, canvas, content.menu, *assets.look, *assets.land);
   menu.Environmnt = backdrop;
 
   addControlSound(volumeTargets());

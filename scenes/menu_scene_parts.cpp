@@ -30,6 +30,7 @@
 #include "game/services/MintegralRoas.h"
 #include "game/services/SpareAdsManager.h"
 #include "game/ui/AlertMessage.h"
+#include "scenes/land_plan.h"
 #include "scenes/menu_widgets.h"
 #include "scenes/world_look.h"
 #include "platform/vehicle/truck_builder.h"
@@ -49,17 +50,22 @@ constexpr float kWheelRadius = 0.5f;
 
 // The land around the garage: a truck stop beside a road through fields,
 // with the scenery and the hills the levels have.
-void showcaseWorld(Transform* parent, LookLibrary& look) {
-  LevelContent stop;
-  stop.start.at = {-260.0f, 0.0f, -16.0f};
-  stop.trailerPoint.at = {-90.0f, 0.0f, -16.0f};
-  stop.checkpoints = {{40.0f, 0.0f, -18.0f}, {140.0f, 0.0f, -40.0f}};
-  stop.finish.at = {260.0f, 0.0f, -90.0f};
-  FlatGround flat = levelFlatGround(stop);
-  flat.spots.push_back({0.0f, 0.0f});
-  const auto field = levelTerrain(stop, look.content().world.terrain, flat, 99);
-  buildGround(parent, stop, 99, look, field);
-  buildScenery(parent, stop, 99, look, *field, flat);
+void showcaseWorld(Transform* parent, LookLibrary& look, LandLibrary& lands) {
+  // The same every time the menu opens: worked out once per launch.
+  const std::shared_ptr<LandPlan> land = lands.plan("Showcase", [&look] {
+    LevelContent stop;
+    stop.start.at = {-260.0f, 0.0f, -16.0f};
+    stop.trailerPoint.at = {-90.0f, 0.0f, -16.0f};
+    stop.checkpoints = {{40.0f, 0.0f, -18.0f}, {140.0f, 0.0f, -40.0f}};
+    stop.finish.at = {260.0f, 0.0f, -90.0f};
+    const WorldContent& world = look.content().world;
+    // The garage's platform stands on flat land too.
+    return std::make_shared<LandPlan>(std::move(stop), world.terrain, world.road, 99, 99, LandPlan::Keep::Parts,
+                                      std::vector<glm::vec2>{{0.0f, 0.0f}});
+  });
+  const LandParts parts = land->parts(look, look.content().world.scenery);
+  buildGround(parent, look, *land, parts);
+  buildScenery(parent, look, parts.scenery);
   // The yard: a parked trailer and cones round the truck on show.
   GameObject& trailer = GameObject::create("ParkedTrailer", parent);
   trailer.transform().setPosition({-7.0f, 0.88f, 10.0f});
@@ -109,10 +115,11 @@ void addDisplayTruck(GameObject& body, const GarageTruckContent& truck, LookLibr
   }
 }
 
-GameObject& addShowcase(engine::Scene& scene, Transform* canvas, const MenuContent& content, LookLibrary& library) {
+GameObject& addShowcase(engine::Scene& scene, Transform* canvas, const MenuContent& content, LookLibrary& library,
+                        LandLibrary& lands) {
   GameObject& backdrop = scene.createObject("Environmnt");
   Transform* b = &backdrop.transform();
-  showcaseWorld(b, library);
+  showcaseWorld(b, library, lands);
 
   auto& weather = backdrop.addComponent<game::ManageAiTrailer>();
   weather.TimeToLoadScene = static_cast<float>(content.timeToLoadScene);

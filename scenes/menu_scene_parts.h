@@ -14,6 +14,7 @@ class Main_Menu;
 
 namespace scenes {
 
+class LandLibrary;
 class LookLibrary;
 
 // The pieces of the menu scene outside the main panels.
@@ -25,7 +26,7 @@ void addDisplayTruck(engine::GameObject& body, const GarageTruckContent& truck, 
 // The 3D backdrop (off until the menu starts) with its weather, the paint
 // showcase truck and the orbit camera; returns its root.
 engine::GameObject& addShowcase(engine::Scene& scene, engine::Transform* canvas, const MenuContent& content,
-                                LookLibrary& look);
+                                LookLibrary& look, LandLibrary& lands);
 // The share button on the title panel.
 void addShareButton(engine::Transform* title, const MenuContent& content);
 // Once the player takes over (any button of the canvas, typing a profile

@@ -10,6 +10,7 @@
 #include "engine/look/mesh_renderer.h"
 #include "engine/physics/height_field_collider.h"
 #include "scenes/content/level_ground.h"
+#include "scenes/land_plan.h"
 #include "scenes/world_look.h"
 
 namespace scenes {
@@ -370,9 +371,12 @@ std::shared_ptr<engine::HeightField> levelTerrain(const LevelContent& level, con
   return field;
 }
 
-void buildGround(engine::Transform* level, const LevelContent& content, int levelIndex, LookLibrary& look,
-                 const std::shared_ptr<engine::HeightField>& field, const std::string& groundMaterial) {
+void buildGround(engine::Transform* level, LookLibrary& look, const LandPlan& land, const LandParts& parts,
+                 const std::string& groundMaterial) {
   const WorldContent& world = look.content().world;
+  const LevelContent& content = land.level();
+  const int levelIndex = land.index();
+  const std::shared_ptr<const engine::HeightField>& field = parts.field;
   engine::GameObject& ground = engine::GameObject::create("Terrain", level);
   auto& renderer = ground.addComponent<engine::MeshRenderer>();
   renderer.setMeshRecipe([field, levelIndex] {
@@ -391,7 +395,6 @@ void buildGround(engine::Transform* level, const LevelContent& content, int leve
   renderer.setSharedMaterial(grass);
   renderer.setCastShadows(false);
   ground.addComponent<engine::HeightFieldCollider>().setField(field);
-  const engine::HeightField& f = *field;
 
   road(level, "Road", roadLine(levelRoute(content), world.road.step, kRoadExtend), field, world.road, look, true);
   engine::Transform* main = level->find("Road");
@@ -424,7 +427,7 @@ void buildGround(engine::Transform* level, const LevelContent& content, int leve
     laneRoad.width = kTrafficLaneWidth;
     road(level, "TrafficRoad_" + std::to_string(i), std::move(lane), field, laneRoad, look, false);
   }
-  buildGuardRails(level, content, look, f);
+  buildGuardRails(level, look, parts.rails);
 }
 
 }  // namespace scenes

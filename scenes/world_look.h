@@ -2,10 +2,12 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/game_object.h"
 #include "engine/look/material.h"
@@ -68,10 +70,23 @@ glm::vec2 besideStart(const LevelContent& level, const RoadContent& road, float 
 // the edges of the level's roads taken together (the route with its start
 // yard and trailer bay, and the traffic loops), so none crosses a road.
 std::vector<std::vector<glm::vec2>> guardRailLines(const LevelContent& level, const RoadContent& road);
-// The rails as drawn (a steel beam on posts, merged per stretch of land)
-// and their colliders (a chain of thin static boxes under "GuardRails").
-void buildGuardRails(engine::Transform* level, const LevelContent& content, LookLibrary& look,
-                     const engine::HeightField& field);
+// The rails on the level's land: each stretch of land's runs as drawn (a
+// steel beam on posts) and the colliders' boxes, in the order they are made.
+struct RailPlan {
+  struct Piece {
+    glm::vec3 at{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 size{0.0f};
+  };
+  std::vector<Piece> pieces;
+  std::vector<std::pair<std::pair<int, int>, std::vector<std::vector<glm::vec3>>>> tiles;
+  float top = 0.0f;  // the beam's top above the land
+  std::string material;
+};
+RailPlan railPlan(const LevelContent& content, const RoadContent& road, const engine::HeightField& field);
+// The rails drawn merged per stretch of land, and their colliders (a chain
+// of thin static boxes, "GuardRails/Rail_n").
+void buildGuardRails(engine::Transform* level, LookLibrary& look, const std::shared_ptr<const RailPlan>& plan);
 
 // What a level's land keeps flat (indexed).
 FlatGround levelFlatGround(const LevelContent& level);
@@ -85,10 +100,13 @@ engine::HeightField levelTerrainGrid(const LevelContent& level, const TerrainCon
 float levelTerrainHeight(const LevelContent& level, const TerrainContent& terrain, const FlatGround& flat, int seed,
                          const engine::HeightField& grid, int i, int j);
 
-// The land's mesh and collider, the road with its markings and the traffic
-// loops, under `level`; the land in `groundMaterial` (empty: the world's).
-void buildGround(engine::Transform* level, const LevelContent& content, int levelIndex, LookLibrary& look,
-                 const std::shared_ptr<engine::HeightField>& field, const std::string& groundMaterial = {});
+class LandPlan;
+struct LandParts;
+// The land's mesh and collider, the road with its markings, the traffic
+// loops and the guard rails, under `level`, from the land's parts; the land
+// in `groundMaterial` (empty: the world's).
+void buildGround(engine::Transform* level, LookLibrary& look, const LandPlan& land, const LandParts& parts,
+                 const std::string& groundMaterial = {});
 
 // Trees, rocks, fences, houses and signs along the road, as content lists
 // them (the world's list unless given one), merged into a few meshes per
@@ -98,6 +116,29 @@ void buildScenery(engine::Transform* level, const LevelContent& content, int lev
 void buildScenery(engine::Transform* level, const LevelContent& content, int levelIndex, LookLibrary& look,
                   const engine::HeightField& field, const FlatGround& flat,
                   const std::vector<SceneryContent>& scenery);
+// Where the scenery stands, worked out apart from building it: the lamps
+// and solid blocks in the order they are made, and each batch's pieces (a
+// stretch of land and a material) with their places.
+struct SceneryPlan {
+  struct Fixture {
+    bool lamp = false;  // else a solid block
+    std::string name;
+    glm::vec3 at{0.0f};
+    float heading = 0.0f;
+    glm::vec3 colour{1.0f};
+    float range = 0.0f;
+    glm::vec3 size{0.0f}, centre{0.0f};
+  };
+  using Key = std::tuple<int, int, std::string>;
+  using Placed = std::vector<std::pair<glm::mat4, std::shared_ptr<const engine::Mesh>>>;
+  bool any = false;  // a road to line: the "Scenery" object is made
+  std::vector<Fixture> fixtures;
+  std::vector<std::pair<Key, Placed>> batches;
+};
+SceneryPlan sceneryPlan(const LevelContent& content, int levelIndex, LookLibrary& look,
+                        const engine::HeightField& field, const FlatGround& flat,
+                        const std::vector<SceneryContent>& scenery);
+void buildScenery(engine::Transform* level, LookLibrary& look, const std::shared_ptr<const SceneryPlan>& plan);
 
 // What a level is built with: its setting's land and scenery, or the world's.
 struct LevelLook {

@@ -392,49 +392,61 @@ std::vector<std::vector<glm::vec2>> guardRailLines(const LevelContent& level, co
   return runs;
 }
 
-void buildGuardRails(engine::Transform* level, const LevelContent& content, LookLibrary& look,
-                     const engine::HeightField& field) {
-  const RoadContent& road = look.content().world.road;
-  engine::GameObject& root = engine::GameObject::create("GuardRails", level);
-  // Each tile's drawn runs; their mesh is made when first drawn.
+RailPlan railPlan(const LevelContent& content, const RoadContent& road, const engine::HeightField& field) {
+  RailPlan plan;
+  plan.top = road.railHeight;
+  plan.material = road.railMaterial;
   std::map<std::pair<int, int>, std::vector<std::vector<glm::vec3>>> tiles;
-  int pieces = 0;
   for (const std::vector<glm::vec2>& line : guardRailLines(content, road)) {
     std::vector<glm::vec3> run;
     for (glm::vec2 p : line) run.push_back({p.x, field.sample(p.x, p.y), p.y});
-    const std::vector<glm::vec3> drawn = simplified(run, kDrawnTolerance, 1e9f);
     const glm::vec3 mid = run[run.size() / 2];
-    tiles[{static_cast<int>(std::floor(mid.x / kTile)), static_cast<int>(std::floor(mid.z / kTile))}].push_back(drawn);
+    tiles[{static_cast<int>(std::floor(mid.x / kTile)), static_cast<int>(std::floor(mid.z / kTile))}].push_back(
+        simplified(run, kDrawnTolerance, 1e9f));
     // The colliders: a chain of thin boxes, standing on the rail's line.
     const std::vector<glm::vec3> solid = simplified(run, kColliderTolerance, kLongestCollider);
     for (std::size_t i = 0; i + 1 < solid.size(); ++i) {
       const glm::vec3 a = solid[i], c = solid[i + 1];
       const float len = glm::length(c - a);
       if (len < 0.05f) continue;
-      engine::GameObject& piece = engine::GameObject::create("Rail_" + std::to_string(pieces++), &root.transform());
       const glm::vec3 up(0, 1, 0);
-      piece.transform().setPosition((a + c) * 0.5f + up * (kColliderHeight * 0.5f - kColliderBelow));
-      piece.transform().setRotation(engine::lookRotation(glm::normalize(c - a)));
       // Pieces overlap a little at the joints, so a bend has no chink.
-      piece.addComponent<engine::BoxCollider>().setSize({kColliderThickness, kColliderHeight, len + kColliderThickness});
+      plan.pieces.push_back({(a + c) * 0.5f + up * (kColliderHeight * 0.5f - kColliderBelow),
+                             engine::lookRotation(glm::normalize(c - a)),
+                             {kColliderThickness, kColliderHeight, len + kColliderThickness}});
     }
   }
-  for (auto& [tile, runs] : tiles) {
-    engine::GameObject& o = engine::GameObject::create(
-        "GuardRail_" + std::to_string(tile.first) + "_" + std::to_string(tile.second), &root.transform());
+  for (auto& [tile, runs] : tiles) plan.tiles.push_back({tile, std::move(runs)});
+  return plan;
+}
+
+void buildGuardRails(engine::Transform* level, LookLibrary& look, const std::shared_ptr<const RailPlan>& plan) {
+  engine::GameObject& root = engine::GameObject::create("GuardRails", level);
+  for (std::size_t i = 0; i < plan->pieces.size(); ++i) {
+    const RailPlan::Piece& p = plan->pieces[i];
+    engine::GameObject& piece = engine::GameObject::create("Rail_" + std::to_string(i), &root.transform());
+    piece.transform().setPosition(p.at);
+    piece.transform().setRotation(p.rotation);
+    piece.addComponent<engine::BoxCollider>().setSize(p.size);
+  }
+  // Each tile's drawn runs; their mesh is made when first drawn.
+  for (std::size_t t = 0; t < plan->tiles.size(); ++t) {
+    const auto& [x, z] = plan->tiles[t].first;
+    engine::GameObject& o =
+        engine::GameObject::create("GuardRail_" + std::to_string(x) + "_" + std::to_string(z), &root.transform());
     auto& r = o.addComponent<engine::MeshRenderer>();
-    r.setMeshRecipe([runs = std::move(runs), top = road.railHeight, name = o.name()] {
+    r.setMeshRecipe([plan, t, name = o.name()] {
       engine::MeshBuilder b;
-      for (const std::vector<glm::vec3>& drawn : runs) {
-        sweepBeam(b, drawn, top);
+      for (const std::vector<glm::vec3>& drawn : plan->tiles[t].second) {
+        sweepBeam(b, drawn, plan->top);
         float carry = 0.0f;
-        posts(b, drawn, top, carry);
+        posts(b, drawn, plan->top, carry);
       }
       auto mesh = std::make_shared<engine::Mesh>(b.take());
       mesh->name = name;
       return std::shared_ptr<const engine::Mesh>(std::move(mesh));
     });
-    r.setSharedMaterial(look.material(road.railMaterial));
+    r.setSharedMaterial(look.material(plan->material));
   }
 }
 

@@ -82,14 +82,19 @@ void buildScenery(engine::Transform* level, const LevelContent& content, int lev
 void buildScenery(engine::Transform* level, const LevelContent& content, int levelIndex, LookLibrary& look,
                   const engine::HeightField& field, const FlatGround& flat,
                   const std::vector<SceneryContent>& scenery) {
+  buildScenery(level, look,
+               std::make_shared<const SceneryPlan>(sceneryPlan(content, levelIndex, look, field, flat, scenery)));
+}
+
+SceneryPlan sceneryPlan(const LevelContent& content, int levelIndex, LookLibrary& look,
+                        const engine::HeightField& field, const FlatGround& flat,
+                        const std::vector<SceneryContent>& scenery) {
+  SceneryPlan plan;
   const RoadLine line = roadLine(levelRoute(content), 1.0f, 0.0f);
-  if (line.points.size() < 2) return;
-  using Key = std::tuple<int, int, std::string>;
-  // Each batch's placed pieces; its mesh is made when first drawn.
-  using Placed = std::vector<std::pair<glm::mat4, std::shared_ptr<const engine::Mesh>>>;
-  std::map<Key, Placed> batches;
+  if (line.points.size() < 2) return plan;
+  plan.any = true;
+  std::map<SceneryPlan::Key, SceneryPlan::Placed> batches;
   std::vector<std::pair<glm::vec2, float>> taken;  // placed things and their room
-  engine::GameObject& root = engine::GameObject::create("Scenery", level);
   // However big a model, none of it reaches over the asphalt.
   const float clearance = look.content().world.road.width * 0.5f + kRoadMargin;
   // Nor inside the rails of the level's yard, trailer stand or bay apron.
@@ -159,33 +164,59 @@ void buildScenery(engine::Transform* level, const LevelContent& content, int lev
           batches[{tx, tz, piece.material}].emplace_back(m, piece.mesh);
         }
         if (s.lampRange > 0.0f) {
-          engine::GameObject& lamp = engine::GameObject::create("Lamp", &root.transform());
-          lamp.transform().setPosition(glm::vec3(m * glm::vec4(s.lampAt, 1.0f)));
-          auto& light = lamp.addComponent<engine::Light>();
-          light.setType(engine::LightType::Point);
-          light.setColor(glm::vec4(s.lampColor, 1.0f));
-          light.setRange(s.lampRange * scale);
+          SceneryPlan::Fixture lamp;
+          lamp.lamp = true;
+          lamp.at = glm::vec3(m * glm::vec4(s.lampAt, 1.0f));
+          lamp.colour = s.lampColor;
+          lamp.range = s.lampRange * scale;
+          plan.fixtures.push_back(std::move(lamp));
         }
         if (s.collide) {
-          engine::GameObject& block = engine::GameObject::create(s.model, &root.transform());
-          block.transform().setPosition(glm::vec3(m[3]));
-          block.transform().setRotation(engine::quatFromEuler({0.0f, heading, 0.0f}));
-          auto& box = block.addComponent<engine::BoxCollider>();
-          box.setSize((hi - lo) * scale);
-          box.setCenter((hi + lo) * 0.5f * scale);
+          SceneryPlan::Fixture block;
+          block.name = s.model;
+          block.at = glm::vec3(m[3]);
+          block.heading = heading;
+          block.size = (hi - lo) * scale;
+          block.centre = (hi + lo) * 0.5f * scale;
+          plan.fixtures.push_back(std::move(block));
         }
       }
     }
   }
-  for (auto& [key, placed] : batches) {
-    const auto& [tx, tz, material] = key;
+  for (auto& batch : batches) plan.batches.push_back(std::move(batch));
+  return plan;
+}
+
+void buildScenery(engine::Transform* level, LookLibrary& look, const std::shared_ptr<const SceneryPlan>& plan) {
+  if (!plan->any) return;
+  engine::GameObject& root = engine::GameObject::create("Scenery", level);
+  for (const SceneryPlan::Fixture& f : plan->fixtures) {
+    if (f.lamp) {
+      engine::GameObject& lamp = engine::GameObject::create("Lamp", &root.transform());
+      lamp.transform().setPosition(f.at);
+      auto& light = lamp.addComponent<engine::Light>();
+      light.setType(engine::LightType::Point);
+      light.setColor(glm::vec4(f.colour, 1.0f));
+      light.setRange(f.range);
+      continue;
+    }
+    engine::GameObject& block = engine::GameObject::create(f.name, &root.transform());
+    block.transform().setPosition(f.at);
+    block.transform().setRotation(engine::quatFromEuler({0.0f, f.heading, 0.0f}));
+    auto& box = block.addComponent<engine::BoxCollider>();
+    box.setSize(f.size);
+    box.setCenter(f.centre);
+  }
+  for (std::size_t k = 0; k < plan->batches.size(); ++k) {
+    const auto& [tx, tz, material] = plan->batches[k].first;
     engine::GameObject& o =
         engine::GameObject::create("Scenery_" + std::to_string(tx) + "_" + std::to_string(tz) + "_" + material,
                                    &root.transform());
     auto& r = o.addComponent<engine::MeshRenderer>();
-    r.setMeshRecipe([placed = std::move(placed), name = o.name()] {
+    // Made when first drawn: headless runs draw nothing.
+    r.setMeshRecipe([plan, k, name = o.name()] {
       engine::MeshBuilder b;
-      for (const auto& [m, mesh] : placed) {
+      for (const auto& [m, mesh] : plan->batches[k].second) {
         b.setTransform(m);
         b.append(*mesh);
       }

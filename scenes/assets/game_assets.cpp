@@ -2,6 +2,7 @@
 
 #include "scenes/assets/look_library.h"
 #include "scenes/assets/tone_synth.h"
+#include "scenes/land_plan.h"
 
 namespace scenes {
 
@@ -24,6 +25,7 @@ std::shared_ptr<const GameAssets> makeAssets(GameContent content) {
   out.trucks = synthesizeTruckAudio(rate);
   assets->content = std::move(content);
   assets->look = std::make_shared<LookLibrary>(assets->content.look);
+  assets->land = std::make_shared<LandLibrary>();
   return assets;
 }
 

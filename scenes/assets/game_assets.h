@@ -9,6 +9,7 @@
 
 namespace scenes {
 
+class LandLibrary;
 class LookLibrary;
 
 using ClipPtr = std::shared_ptr<engine::AudioClip>;
@@ -27,6 +28,8 @@ struct GameAssets {
   GameAudio audio;
   // The models and materials, built on first use and kept for the launch.
   std::shared_ptr<LookLibrary> look;
+  // The lands worked out on first use and kept for the launch (the menu's).
+  std::shared_ptr<LandLibrary> land;
 };
 
 std::shared_ptr<const GameAssets> makeAssets(GameContent content);

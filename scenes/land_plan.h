@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/physics/height_field.h"
+#include "scenes/world_look.h"
+
+namespace scenes {
+
+// What a land is built of: its height field, the rails along its roads
+// and the scenery beside them.
+struct LandParts {
+  std::shared_ptr<const engine::HeightField> field;
+  std::shared_ptr<const RailPlan> rails;
+  std::shared_ptr<const SceneryPlan> scenery;
+};
+
+// A level's land as its content makes it: what it keeps flat, its heights,
+// checkpoint gates and the start's sign, and the parts it is built of. Each
+// is worked out when first asked for and then kept by the plan: a plan kept
+// for the launch (LandLibrary) lets every build of a scene showing its land
+// read what the first found, as the same content makes the same land.
+class LandPlan {
+ public:
+  // `index` names the land's meshes and deals its scenery, `seed` its
+  // hills; `flatSpots` are kept flat beside the level's own places. Whether
+  // the parts are kept too: a level's are a few hundred kilobytes that only
+  // the level being played needs, so they go with the objects built from
+  // them; the menu shows its land on every opening.
+  enum class Keep { Parts, Places };
+  LandPlan(LevelContent level, TerrainContent terrain, RoadContent road, int index, int seed, Keep keep,
+           const std::vector<glm::vec2>& flatSpots = {});
+
+  const LevelContent& level() const { return level_; }
+  int index() const { return index_; }
+  const FlatGround& flat() const { return flat_; }
+
+  // A point given above the level's ground, set on the land: the very
+  // surface the road and the wheels meet, its hills included. Only the
+  // grid points under it are worked out, not the whole field.
+  glm::vec3 on(const glm::vec3& aboveGround);
+  // The land's parts, its scenery from `list` (a land has one list: another
+  // is worked out afresh).
+  LandParts parts(LookLibrary& look, const std::vector<SceneryContent>& list);
+  // Each checkpoint's gate: its heading, and the way from the checkpoint's
+  // point to the road's line, where the gate stands square across it.
+  struct Gate {
+    float heading = 0.0f;
+    glm::vec2 across{0.0f};
+  };
+  const std::vector<Gate>& gates();
+  // A spot beside the start, `margin` metres outside every rail.
+  glm::vec2 besideStart(float margin);
+
+ private:
+  LevelContent level_;
+  TerrainContent terrain_;
+  RoadContent road_;
+  int index_ = 0;
+  int seed_ = 0;
+  FlatGround flat_;
+  engine::HeightField grid_;  // the field's grid, its heights not worked out
+  std::unordered_map<std::int64_t, float> known_;  // grid points worked out one by one
+  Keep keep_;
+  LandParts parts_;  // when kept
+  const std::vector<SceneryContent>* sceneryList_ = nullptr;
+  std::optional<std::vector<Gate>> gates_;
+  std::map<float, glm::vec2> beside_;
+};
+
+// The lands kept for one launch's content by name (the menu's showcase),
+// each made the first time it is asked for.
+class LandLibrary {
+ public:
+  std::shared_ptr<LandPlan> plan(const std::string& name, const std::function<std::shared_ptr<LandPlan>()>& make);
+
+ private:
+  std::map<std::string, std::shared_ptr<LandPlan>> plans_;
+};
+
+}  // namespace scenes

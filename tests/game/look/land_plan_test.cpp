@@ -1,0 +1,211 @@
+// A land is worked out once per launch and read by every build after the
+// first: what the builds place must be the very numbers worked out afresh,
+// and the tenth load of a scene must build what the first did.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/game_object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/height_field_collider.h"
+#include "engine/runtime.h"
+#include "engine/scene.h"
+#include "engine/scene_manager.h"
+#include "engine/store/pref_store.h"
+#include "game/gameplay/Game_Manager.h"
+#include "scenes/content/content.h"
+#include "scenes/game_scenes.h"
+#include "scenes/land_plan.h"
+#include "shipped_content.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using tumblo::test::shipped;
+
+// Every place a level's builder sets on its land.
+std::vector<glm::vec3> placesOf(const scenes::LevelContent& level) {
+  std::vector<glm::vec3> out{level.start.at, level.trailerPoint.at, level.finish.at};
+  out.insert(out.end(), level.checkpoints.begin(), level.checkpoints.end());
+  out.insert(out.end(), level.props.begin(), level.props.end());
+  for (const scenes::ObstacleContent& o : level.obstacles) out.push_back(o.pose.at);
+  for (const scenes::TrafficContent& t : level.traffic) out.insert(out.end(), t.path.begin(), t.path.end());
+  return out;
+}
+
+TEST(LandPlanTest, WhatAPlanKeepsIsBitForBitWhatIsWorkedOutAfresh) {
+  const scenes::GameContent& c = shipped();
+  ASSERT_FALSE(c.gameplay.levels.empty());
+  const scenes::RoadContent& road = c.look.world.road;
+  scenes::LookLibrary look(c.look);
+  for (std::size_t i = 0; i < c.gameplay.levels.size(); ++i) {
+    const scenes::LevelContent& level = c.gameplay.levels[i];
+    const scenes::LevelLook setting = scenes::levelLook(c.look, level);
+    const int seed = static_cast<int>(i) + 1;
+    scenes::LandPlan plan(level, setting.terrain, road, static_cast<int>(i), seed, scenes::LandPlan::Keep::Places);
+
+    const scenes::FlatGround flat = scenes::levelFlatGround(level);
+    const auto fresh = scenes::levelTerrain(level, setting.terrain, flat, seed);
+    const std::vector<glm::vec3> places = placesOf(level);
+    for (int round = 0; round < 2; ++round) {
+      for (std::size_t k = 0; k < places.size(); ++k) {
+        const glm::vec3 p = places[k];
+        EXPECT_EQ(plan.on(p), p + glm::vec3(0.0f, fresh->sample(p.x, p.z), 0.0f))
+            << "level " << i << " place " << k << " round " << round;
+      }
+    }
+    const scenes::LandParts parts = plan.parts(look, *setting.scenery);
+    ASSERT_TRUE(parts.field && parts.rails && parts.scenery);
+    EXPECT_EQ(parts.field->heights, fresh->heights) << "level " << i;
+    const scenes::RailPlan rails = scenes::railPlan(level, road, *fresh);
+    ASSERT_EQ(parts.rails->pieces.size(), rails.pieces.size()) << "level " << i;
+    for (std::size_t k = 0; k < rails.pieces.size(); ++k) {
+      EXPECT_EQ(parts.rails->pieces[k].at, rails.pieces[k].at);
+      EXPECT_EQ(parts.rails->pieces[k].size, rails.pieces[k].size);
+    }
+    EXPECT_EQ(parts.rails->tiles.size(), rails.tiles.size());
+    const scenes::SceneryPlan scenery = scenes::sceneryPlan(level, static_cast<int>(i), look, *fresh, flat, *setting.scenery);
+    EXPECT_EQ(parts.scenery->fixtures.size(), scenery.fixtures.size());
+    ASSERT_EQ(parts.scenery->batches.size(), scenery.batches.size());
+    for (std::size_t k = 0; k < scenery.batches.size(); ++k) {
+      EXPECT_EQ(parts.scenery->batches[k].first, scenery.batches[k].first);
+      EXPECT_EQ(parts.scenery->batches[k].second.size(), scenery.batches[k].second.size());
+    }
+    EXPECT_EQ(plan.besideStart(2.2f), scenes::besideStart(level, road, 2.2f)) << "level " << i;
+    EXPECT_EQ(plan.besideStart(5.0f), scenes::besideStart(level, road, 5.0f)) << "another margin, another spot";
+    EXPECT_EQ(plan.gates().size(), level.checkpoints.size());
+  }
+}
+
+// A level's parts are a few hundred kilobytes that only the level being
+// played needs: the levels' plans let them go with the objects built from
+// them; the menu's plan keeps them, as every opening of the menu builds them.
+TEST(LandPlanTest, OnlyAPlanKeepingItsPartsHoldsThemOnceNothingBuiltHoldsThem) {
+  const scenes::GameContent& c = shipped();
+  const scenes::LevelContent& level = c.gameplay.levels.front();
+  scenes::LookLibrary look(c.look);
+  for (const auto keep : {scenes::LandPlan::Keep::Parts, scenes::LandPlan::Keep::Places}) {
+    scenes::LandPlan plan(level, c.look.world.terrain, c.look.world.road, 0, 1, keep);
+    std::weak_ptr<const engine::HeightField> field;
+    std::weak_ptr<const scenes::RailPlan> rails;
+    std::weak_ptr<const scenes::SceneryPlan> scenery;
+    std::vector<float> heights;
+    {
+      const scenes::LandParts parts = plan.parts(look, c.look.world.scenery);
+      field = parts.field;
+      rails = parts.rails;
+      scenery = parts.scenery;
+      heights = parts.field->heights;
+    }
+    const bool kept = keep == scenes::LandPlan::Keep::Parts;
+    EXPECT_EQ(!field.expired(), kept);
+    EXPECT_EQ(!rails.expired(), kept);
+    EXPECT_EQ(!scenery.expired(), kept);
+    const scenes::LandParts again = plan.parts(look, c.look.world.scenery);
+    EXPECT_EQ(again.field->heights, heights);
+    EXPECT_EQ(again.field == field.lock(), kept);
+    // Another scenery list is another scenery, on the same field.
+    const std::vector<scenes::SceneryContent> none;
+    const scenes::LandParts bare = plan.parts(look, none);
+    EXPECT_TRUE(bare.scenery->batches.empty());
+    EXPECT_FALSE(again.scenery->batches.empty());
+    EXPECT_EQ(bare.field->heights, heights);
+  }
+}
+
+// Every object under `root` with its pose (and a box's size), exactly.
+void describe(const engine::Transform& t, const std::string& path, std::vector<std::string>& out) {
+  char line[512];
+  const glm::vec3 p = t.position();
+  const glm::quat q = t.rotation();
+  std::snprintf(line, sizeof line, "%s %a %a %a %a %a %a %a", path.c_str(), p.x, p.y, p.z, q.w, q.x, q.y, q.z);
+  std::string entry = line;
+  if (const auto* box = t.gameObject().getComponent<engine::BoxCollider>()) {
+    std::snprintf(line, sizeof line, " box %a %a %a", box->size().x, box->size().y, box->size().z);
+    entry += line;
+  }
+  out.push_back(entry);
+  for (const engine::Transform* child : t.children()) describe(*child, path + "/" + child->name(), out);
+}
+
+class LandPlanSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(rt.prefs().open(dir.path()));
+    auto loaded = scenes::loadContent(scenes::defaultContentFile());
+    ASSERT_TRUE(loaded.content);
+    scenes::registerGameScenes(rt, scenes::makeAssets(std::move(*loaded.content)));
+  }
+  // A root object of the active scene, shown or not.
+  engine::GameObject* root(const std::string& name) {
+    for (engine::Transform* t : rt.scenes().activeScene().rootTransforms()) {
+      if (t->name() == name) return &t->gameObject();
+    }
+    return nullptr;
+  }
+  // The level scene, built and awake, with every level shown so each builds
+  // its land; nothing has moved yet. Its land's fields are kept in `fields`.
+  using Fields = std::vector<std::shared_ptr<const engine::HeightField>>;
+  std::vector<std::string> levelsBuilt(Fields& fields) {
+    rt.scenes().loadNow(scenes::kLevelScene);
+    game::Game_Manager* gm = game::Game_Manager::_Instance.get();
+    EXPECT_NE(gm, nullptr);
+    std::vector<std::string> out;
+    if (!gm) return out;
+    fields.clear();
+    for (const auto& level : gm->Levels) {
+      level->setActive(true);
+      describe(level->transform(), level->name(), out);
+      const engine::Transform* terrain = level->transform().find("Terrain");
+      const auto* collider = terrain ? terrain->gameObject().getComponent<engine::HeightFieldCollider>() : nullptr;
+      fields.push_back(collider ? collider->field() : nullptr);
+    }
+    return out;
+  }
+  std::vector<std::string> showcaseBuilt() {
+    rt.scenes().loadNow(scenes::kMenuScene);
+    std::vector<std::string> out;
+    engine::GameObject* backdrop = root("Environmnt");
+    EXPECT_NE(backdrop, nullptr);
+    if (backdrop) describe(backdrop->transform(), "Environmnt", out);
+    return out;
+  }
+
+  tumblo::test::TempDir dir{"tumblo-land-plan"};
+  engine::Runtime rt;
+};
+
+TEST_F(LandPlanSceneTest, EveryLoadOfTheLevelSceneBuildsTheSameLevelsOnTheSameLand) {
+  // The first load's fields are held, so none of the second's could reuse their memory.
+  Fields first, second;
+  const std::vector<std::string> a = levelsBuilt(first);
+  const std::vector<std::string> b = levelsBuilt(second);
+  EXPECT_GT(a.size(), 1000u) << "every level with its land";
+  EXPECT_EQ(a, b);
+  ASSERT_EQ(first.size(), second.size());
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    ASSERT_TRUE(first[i] && second[i]) << "level " << i;
+    EXPECT_EQ(first[i]->heights, second[i]->heights) << "level " << i;
+    for (std::size_t k = 0; k < i; ++k) EXPECT_NE(first[i]->heights, first[k]->heights) << "each level its own land";
+  }
+}
+
+TEST_F(LandPlanSceneTest, EveryOpeningOfTheMenuBuildsTheSameShowcaseOnTheLandTheFirstWorkedOut) {
+  const auto field = [this]() -> std::shared_ptr<const engine::HeightField> {
+    engine::GameObject* backdrop = root("Environmnt");
+    const engine::Transform* terrain = backdrop ? backdrop->transform().find("Terrain") : nullptr;
+    const auto* collider = terrain ? terrain->gameObject().getComponent<engine::HeightFieldCollider>() : nullptr;
+    return collider ? collider->field() : nullptr;
+  };
+  const std::vector<std::string> a = showcaseBuilt();
+  const auto first = field();
+  const std::vector<std::string> b = showcaseBuilt();
+  EXPECT_GT(a.size(), 50u);
+  EXPECT_EQ(a, b);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(field(), first);
+}
+
+}  // namespace
