@@ -11,6 +11,9 @@ constexpr float kSlack = 0.05f;
 // Cells are at least this wide, and few enough that a long line's grid stays small.
 constexpr float kLeastCell = 4.0f;
 constexpr float kMostCells = 65536.0f;
+// A squared distance this share off the squared limit is off it after the
+// root's rounding too (which is under a ten-millionth).
+constexpr float kRootMargin = 1e-5f;
 }  // namespace
 
 SampleGrid::SampleGrid(const std::vector<glm::vec2>& samples, float reach) {
@@ -22,9 +25,10 @@ SampleGrid::SampleGrid(const std::vector<glm::vec2>& samples, float reach) {
   }
   const glm::vec2 size = hi - lo;
   cell_ = std::max({2.0f * (reach + kSlack), kLeastCell, std::sqrt(size.x * size.y / kMostCells)});
+  perCell_ = 1.0f / cell_;
   origin_ = lo;
-  columns_ = static_cast<int>(size.x / cell_) + 1;
-  rows_ = static_cast<int>(size.y / cell_) + 1;
+  columns_ = static_cast<int>(size.x * perCell_) + 1;
+  rows_ = static_cast<int>(size.y * perCell_) + 1;
   // Counted, then filled: each cell's entries lie together, in the line's order.
   std::vector<int> cellAt(samples.size());
   start_.assign(static_cast<std::size_t>(columns_) * rows_ + 1, 0);
@@ -44,17 +48,24 @@ SampleGrid::SampleGrid(const std::vector<glm::vec2>& samples, float reach) {
 }
 
 int SampleGrid::cellOf(float v, float origin, int count) const {
-  const float c = std::floor((v - origin) / cell_);
+  // Any rule that never puts a smaller coordinate in a later cell will do,
+  // as long as samples and questions share it.
+  const float c = (v - origin) * perCell_;
   if (!(c >= 0.0f)) return c < 0.0f ? -1 : count;  // below the grid (or not a number: off it)
   return c >= static_cast<float>(count) ? count : static_cast<int>(c);
 }
 
 bool SampleGrid::anyWithin(glm::vec2 p, float within, std::size_t first, std::size_t last) const {
-  if (entries_.empty() || first > last) return false;
+  if (entries_.empty() || first > last || !(within > 0.0f)) return false;  // no distance is under 0
   // Every sample closer than `within` lies in the cells the square of that
   // size (and some slack) around p overlaps: within the reach, at most two
   // along each axis.
   const float r = within + kSlack;
+  // Most samples looked at are plainly nearer or farther than `within`:
+  // their squared distances say so without a root. Only those about as far
+  // as `within` get the distance itself.
+  const float w2 = within * within;
+  const float surelyNear = w2 * (1.0f - kRootMargin), surelyFar = w2 * (1.0f + kRootMargin);
   const int x0 = std::max(cellOf(p.x - r, origin_.x, columns_), 0);
   const int x1 = std::min(cellOf(p.x + r, origin_.x, columns_), columns_ - 1);
   const int y0 = std::max(cellOf(p.y - r, origin_.y, rows_), 0);
@@ -66,7 +77,10 @@ bool SampleGrid::anyWithin(glm::vec2 p, float within, std::size_t first, std::si
         const Entry& s = entries_[e];
         if (s.index < first) continue;
         if (s.index > last) break;
-        if (glm::distance(s.at, p) < within) return true;
+        const glm::vec2 d = p - s.at;
+        const float d2 = glm::dot(d, d);
+        if (d2 > surelyFar) continue;
+        if (d2 < surelyNear || glm::distance(s.at, p) < within) return true;
       }
     }
   }

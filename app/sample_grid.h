@@ -34,6 +34,7 @@ class SampleGrid {
 
   glm::vec2 origin_{0.0f};
   float cell_ = 1.0f;
+  float perCell_ = 1.0f;
   int columns_ = 0, rows_ = 0;
   std::vector<std::uint32_t> start_;  // each cell's first entry; one more at the end
   std::vector<Entry> entries_;        // by cell, each cell's in the line's order

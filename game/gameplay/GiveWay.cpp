@@ -1,5 +1,7 @@
 #include "game/gameplay/GiveWay.h"
 
+#include <limits>
+
 #include "engine/game_object.h"
 #include "engine/physics/rigidbody.h"
 #include "game/gameplay/MovePathScript.h"
@@ -12,14 +14,19 @@ std::size_t GiveWay::ToTraffic(vehicle::Autopilot& pilot) {
     auto* body = o->getComponent<engine::Rigidbody>();
     auto* mover = o->getComponent<MovePathScript>();
     if (!body || !body->isKinematic() || !mover) continue;
-    pilot.giveWayTo(*body, [path = engine::Ref<MovePathScript>(*mover)](const std::vector<float>& seconds,
-                                                                       std::vector<glm::vec3>& out) {
-      if (const MovePathScript* p = path.get()) {
-        p->PositionsIn(seconds, out);
-      } else {
-        out.assign(seconds.size(), glm::vec3(0.0f));
-      }
-    });
+    const engine::Ref<MovePathScript> path(*mover);
+    pilot.giveWayTo(
+        *body,
+        [path](const std::vector<float>& seconds, std::vector<glm::vec3>& out) {
+          if (const MovePathScript* p = path.get()) {
+            p->PositionsIn(seconds, out);
+          } else {
+            out.assign(seconds.size(), glm::vec3(0.0f));
+          }
+        },
+        // It goes round its path at its speed; once gone its forecast is
+        // the world's origin, wherever its body stands.
+        [path] { return path ? path->speed : std::numeric_limits<float>::infinity(); });
   }
   return pilot.moverCount();
 }

@@ -5,11 +5,19 @@
 
 namespace game {
 
-glm::vec3 MoveObjctSmothly::MoveTowards(const glm::vec3& from, const glm::vec3& to, float maxStep) {
+MoveObjctSmothly::Way MoveObjctSmothly::Measure(const glm::vec3& from, const glm::vec3& to) {
   const glm::vec3 d = to - from;
   const float distance = glm::length(d);
-  if (distance <= maxStep || distance < 1e-6f) return to;
-  return from + d / distance * maxStep;
+  return {distance, distance < 1e-6f ? glm::vec3(0.0f) : d / distance};
+}
+
+glm::vec3 MoveObjctSmothly::MoveTowards(const glm::vec3& from, const glm::vec3& to, const Way& way, float maxStep) {
+  if (way.length <= maxStep || way.length < 1e-6f) return to;
+  return from + way.direction * maxStep;
+}
+
+glm::vec3 MoveObjctSmothly::MoveTowards(const glm::vec3& from, const glm::vec3& to, float maxStep) {
+  return MoveTowards(from, to, Measure(from, to), maxStep);
 }
 
 void MoveObjctSmothly::update() {

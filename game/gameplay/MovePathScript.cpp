@@ -12,7 +12,11 @@
 namespace game {
 
 engine::Rigidbody* MovePathScript::kinematicBody() const {
-  engine::Rigidbody* body = gameObject().getComponent<engine::Rigidbody>();
+  engine::Rigidbody* body = body_.get();
+  if (!body) {
+    body = gameObject().getComponent<engine::Rigidbody>();
+    body_ = body;
+  }
   return body && body->isKinematic() && body->inWorld() ? body : nullptr;
 }
 
@@ -32,13 +36,13 @@ glm::vec3 MovePathScript::along(glm::vec3 at, float left, int next) const {
   for (std::size_t leg = 0; left > 0.0f && leg < 64 * count; ++leg) {
     if (leg == legs_.size()) {
       const std::optional<glm::vec3>& goal = goals_[(static_cast<std::size_t>(next) + leg) % count];
-      legs_.push_back({goal, goal ? glm::length(*goal - at) : 0.0f});
+      legs_.push_back({goal, goal ? MoveObjctSmothly::Measure(at, *goal) : MoveObjctSmothly::Way{}});
     }
     const Leg& l = legs_[leg];
     if (!l.to) break;
-    if (l.length >= left) return MoveObjctSmothly::MoveTowards(at, *l.to, left);
+    if (l.way.length >= left) return MoveObjctSmothly::MoveTowards(at, *l.to, l.way, left);
     at = *l.to;
-    left -= l.length;
+    left -= l.way.length;
   }
   return at;
 }

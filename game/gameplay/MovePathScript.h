@@ -6,6 +6,7 @@
 #include "engine/behaviour.h"
 #include "engine/ref.h"
 #include "game/gameplay/EditorPath.h"
+#include "game/gameplay/MoveObjctSmothly.h"
 
 namespace engine {
 class Rigidbody;
@@ -38,12 +39,15 @@ class MovePathScript : public engine::Behaviour {
   // One move of `dt` seconds along the path, placing the object or moving
   // its body (`body`) there.
   void advance(float dt, engine::Rigidbody* body);
+  // Its body when kinematic and in the world; the body is looked up again
+  // only once the one found is gone.
   engine::Rigidbody* kinematicBody() const;
+  mutable engine::Ref<engine::Rigidbody> body_;
   // One leg of the way ahead, from where the leg before ended to a
   // waypoint's world place (none where the waypoint is gone: the way ends).
   struct Leg {
     std::optional<glm::vec3> to;
-    float length = 0.0f;
+    MoveObjctSmothly::Way way;
   };
   // Where it will be after going `left` metres from `at`, walking the legs
   // ahead (made as far as that goes the first time) from waypoint `next`.

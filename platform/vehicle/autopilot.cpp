@@ -158,8 +158,8 @@ void Autopilot::fixedUpdate() {
   }
 }
 
-void Autopilot::giveWayTo(engine::Rigidbody& body, Track track) {
-  if (track) movers_.push_back({body, std::move(track)});
+void Autopilot::giveWayTo(engine::Rigidbody& body, Track track, TopSpeed topSpeed) {
+  if (track) movers_.push_back({body, std::move(track), std::move(topSpeed)});
 }
 
 namespace {
@@ -195,12 +195,21 @@ float Autopilot::giveWaySpeed(const VehicleController& v, glm::vec2 heading) {
   const float now = std::max(v.speed() / 3.6f, 0.0f), top = std::max(cruiseSpeed / 3.6f, now);
   const float band = kMoverReach + kRigHalfWidth + kCrossingMargin;
   const float reach = kMoverReach + kCrossingMargin;
+  // A place on the line ahead, within the band, is no farther than this
+  // from the truck (and a metre more for rounding).
+  const float sight = std::sqrt(kLookFar * kLookFar + band * band) + 1.0f;
+  const std::vector<float>& moments = foreseenMoments();
   for (const Mover& m : movers_) {
     const engine::Rigidbody* body = m.body.get();
     if (!body || !body->inWorld()) continue;
+    if (m.topSpeed) {
+      // Too far to reach the watched stretch in the time looked ahead.
+      const glm::vec3 there = body->transform().position();
+      const float farthest = std::abs(m.topSpeed()) * moments.back();
+      if (glm::distance(glm::vec2(there.x, there.z), at) > farthest + sight) continue;
+    }
     float meets = kNowhere;  // along the line, the nearest place ahead where it meets the rig
     float first = kNowhere;  // and the nearest where it will be on the line at all
-    const std::vector<float>& moments = foreseenMoments();
     m.track(moments, foreseen_);
     for (std::size_t k = 0; k < moments.size() && k < foreseen_.size(); ++k) {
       const float t = moments[k];

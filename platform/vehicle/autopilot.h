@@ -36,7 +36,12 @@ class Autopilot : public engine::Behaviour, public InputSource {
   // would be there as the rig passes. A body that leaves the world is
   // passed over.
   using Track = std::function<void(const std::vector<float>& seconds, std::vector<glm::vec3>& out)>;
-  void giveWayTo(engine::Rigidbody& body, Track track);
+  // `topSpeed`, when given, says the fastest the mover goes now (m/s): it
+  // then keeps within that speed times the seconds looked ahead of where
+  // it stands, so one that cannot come near the rig's line ahead in that
+  // time is not foretold at all.
+  using TopSpeed = std::function<float()>;
+  void giveWayTo(engine::Rigidbody& body, Track track, TopSpeed topSpeed = {});
   void clearMovers() { movers_.clear(); }
   std::size_t moverCount() const { return movers_.size(); }
   // Backing into a bay.
@@ -77,6 +82,7 @@ class Autopilot : public engine::Behaviour, public InputSource {
   struct Mover {
     engine::Ref<engine::Rigidbody> body;
     Track track;
+    TopSpeed topSpeed;
   };
   std::vector<Mover> movers_;
   std::vector<glm::vec3> foreseen_;  // a mover's places at the moments looked ahead

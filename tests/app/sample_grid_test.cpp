@@ -58,6 +58,13 @@ TEST(SampleGridTest, EdgesOfTheGrid) {
   EXPECT_FALSE(one.anyWithin({3.5f, 4.0f}, 1.0f, 1, 3));  // the sample is outside the stretch
   EXPECT_TRUE(one.anyWithin({-400.0f, 4.0f}, 500.0f, 0, 0));  // far off the grid, looking farther
   EXPECT_FALSE(one.anyWithin({1e30f, -1e30f}, 1.0f, 0, 0));
+  EXPECT_FALSE(one.anyWithin({3.0f, 4.0f}, 0.0f, 0, 0));  // not even the sample's own spot
+  EXPECT_FALSE(one.anyWithin({3.0f, 4.0f}, -1.0f, 0, 0));
+  // Right at the limit, the root decides as the walk's does.
+  for (const float dx : {0.999999f, 1.0f, 1.0000001f, 0.9999995f}) {
+    const glm::vec2 p(3.0f + dx, 4.0f);
+    EXPECT_EQ(one.anyWithin(p, 1.0f, 0, 0), glm::distance(glm::vec2(3.0f, 4.0f), p) < 1.0f) << dx;
+  }
   // A straight line kilometres long, all in one row of cells.
   std::vector<glm::vec2> row;
   for (int i = 0; i <= 20000; ++i) row.push_back({static_cast<float>(i), 0.0f});

@@ -269,3 +269,56 @@ TEST_F(VehicleTest, TheAutopilotBacksATrailerIntoABayOffToOneSide) {
 }
 
 }  // namespace
+
+namespace {
+
+// A mover whose top speed cannot bring it to the stretch of the line the
+// autopilot watches within the seconds it looks ahead is not foretold at
+// all; one that could be, or whose speed is not known, is, and a van
+// standing on the line still holds the truck back.
+TEST_F(VehicleTest, TheAutopilotForetellsOnlyTheMoversThatCanComeNear) {
+  struct Case {
+    const char* name;
+    glm::vec3 at;
+    float topSpeed;  // m/s; below 0: not given
+    bool foretold;
+  };
+  const Case cases[] = {
+      {"standing on the line ahead", {0.0f, 1.0f, 40.0f}, 0.0f, true},
+      {"far behind and slow", {0.0f, 1.0f, -250.0f}, 5.0f, false},
+      {"far behind but fast enough to come near", {0.0f, 1.0f, -150.0f}, 10.0f, true},
+      {"far off to the side, speed not given", {250.0f, 1.0f, 0.0f}, -1.0f, true},
+  };
+  auto& pilot = GameObject::create("Pilot").addComponent<vehicle::Autopilot>();
+  pilot.vehicle = *truck;
+  pilot.setTarget({0.0f, 0.0f, 190.0f});
+  std::vector<int> asked(std::size(cases), 0);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    GameObject& van = GameObject::create("Van");
+    van.transform().setPosition(cases[i].at);
+    van.addComponent<engine::BoxCollider>().setSize({2.5f, 2.0f, 6.0f});
+    auto& body = van.addComponent<engine::Rigidbody>();
+    body.setIsKinematic(true);
+    const glm::vec3 at = cases[i].at;
+    const float speed = cases[i].topSpeed;
+    pilot.giveWayTo(
+        body,
+        [at, &count = asked[i]](const std::vector<float>& seconds, std::vector<glm::vec3>& out) {
+          ++count;
+          out.assign(seconds.size(), at);
+        },
+        speed < 0.0f ? vehicle::Autopilot::TopSpeed{} : [speed] { return speed; });
+  }
+  bool heldBack = false;
+  for (int i = 0; i < 60 * 3; ++i) {
+    rt.step();
+    heldBack = heldBack || pilot.givingWay();
+  }
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(asked[i] > 0, cases[i].foretold) << cases[i].name << ": asked " << asked[i] << " times";
+  }
+  EXPECT_TRUE(heldBack) << "the van on the line ahead held the truck back";
+  EXPECT_LT(z(), 40.0f - 6.0f) << "it stopped short of the van";
+}
+
+}  // namespace
