@@ -74,12 +74,47 @@ void Transform::setLocalScale(const glm::vec3& s) {
 glm::vec3 Transform::localEulerAngles() const { return eulerFromQuat(localRotation_); }
 void Transform::setLocalEulerAngles(const glm::vec3& d) { setLocalRotation(quatFromEuler(d)); }
 
-glm::mat4 Transform::localToWorldMatrix() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(glm::mat4(1.0f), localScale_);
-  return parent_ ? parent_->localToWorldMatrix() * local : local;
+void Transform::forgetWorld() {
+  cached_ = 0;
+  for (Transform* c : children_) {
+    if (c->cached_ != 0) c->forgetWorld();
+  }
 }
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+void Transform::makeCurrent() const {
+  if (cached_ & kCurrent) return;
+  if (parent_) parent_->makeCurrent();
+  cached_ = kCurrent;
+}
+
+Transform::WorldPose& Transform::pose() const {
+  makeCurrent();
+  if (!world_) world_ = std::make_unique<WorldPose>();
+  return *world_;
+}
+
+const glm::mat4& Transform::worldMatrix() const {
+  WorldPose& w = pose();
+  if (!(cached_ & kMatrix)) {
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                            glm::scale(glm::mat4(1.0f), localScale_);
+    w.matrix = parent_ ? parent_->worldMatrix() * local : local;
+    cached_ |= kMatrix;
+  }
+  return w.matrix;
+}
+
+const glm::mat4& Transform::worldInverse() const {
+  WorldPose& w = pose();
+  if (!(cached_ & kInverse)) {
+    w.inverse = glm::inverse(worldMatrix());
+    cached_ |= kInverse;
+  }
+  return w.inverse;
+}
+
+glm::mat4 Transform::localToWorldMatrix() const { return worldMatrix(); }
+glm::mat4 Transform::worldToLocalMatrix() const { return worldInverse(); }
 
 glm::vec3 Transform::position() const {
   return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
@@ -88,7 +123,13 @@ void Transform::setPosition(const glm::vec3& p) {
   setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p);
 }
 glm::quat Transform::rotation() const {
-  return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+  if (!parent_) return localRotation_;
+  WorldPose& w = pose();
+  if (!(cached_ & kRotation)) {
+    w.rotation = parent_->rotation() * localRotation_;
+    cached_ |= kRotation;
+  }
+  return w.rotation;
 }
 void Transform::setRotation(const glm::quat& r) {
   setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * r : r);
@@ -104,10 +145,10 @@ glm::vec3 Transform::lossyScale() const {
 }
 
 glm::vec3 Transform::transformPoint(const glm::vec3& p) const {
-  return glm::vec3(localToWorldMatrix() * glm::vec4(p, 1.0f));
+  return glm::vec3(worldMatrix() * glm::vec4(p, 1.0f));
 }
 glm::vec3 Transform::inverseTransformPoint(const glm::vec3& p) const {
-  return glm::vec3(worldToLocalMatrix() * glm::vec4(p, 1.0f));
+  return glm::vec3(worldInverse() * glm::vec4(p, 1.0f));
 }
 glm::vec3 Transform::transformDirection(const glm::vec3& d) const { return rotation() * d; }
 glm::vec3 Transform::inverseTransformDirection(const glm::vec3& d) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -87,10 +88,30 @@ class Transform final : public Component {
  private:
   void touched() {
     ++version_;
+    if (cached_ != 0) forgetWorld();
     if (watchedBelow_ != 0) tellWatches();
   }
   void tellWatches();
   void countWatches(std::int64_t delta);
+
+  // The world pose is cached, each part worked out on first use from the
+  // parent's cached pose with the very operations an uncached walk up the
+  // hierarchy would do, so a cached answer is bit for bit the walked one.
+  // A transform with nothing cached has nothing cached below it either, so
+  // a move stops forgetting where the subtree already holds nothing.
+  enum Cached : std::uint8_t { kCurrent = 1, kMatrix = 2, kInverse = 4, kRotation = 8 };
+  // Made on the first question about the world pose: many transforms of a
+  // scene (text, dressing) are never asked.
+  struct WorldPose {
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::mat4 matrix{1.0f};
+    glm::mat4 inverse{1.0f};
+  };
+  void forgetWorld();
+  void makeCurrent() const;
+  WorldPose& pose() const;
+  const glm::mat4& worldMatrix() const;
+  const glm::mat4& worldInverse() const;
 
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
@@ -102,6 +123,8 @@ class Transform final : public Component {
   // Watches on this transform and its descendants: a move walks down only
   // where someone listens.
   std::uint64_t watchedBelow_ = 0;
+  mutable std::uint8_t cached_ = 0;
+  mutable std::unique_ptr<WorldPose> world_;
 };
 
 // Euler helpers for the Z-X-Y convention, angles in degrees in [0, 360).
