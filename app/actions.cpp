@@ -34,10 +34,7 @@ std::string prefText(const engine::PrefValues& values, const std::string& key) {
 }
 
 engine::GameObject* Actions::findAnyObject(const std::string& name) const {
-  for (engine::Scene* s : runner_.runtime().scenes().loadedScenes()) {
-    if (engine::GameObject* o = s->find(name)) return o;
-  }
-  return nullptr;
+  return engine::GameObject::findAny(name);
 }
 
 bool Actions::isActive(const std::string& objectName) const {

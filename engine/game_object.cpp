@@ -83,16 +83,18 @@ std::vector<std::size_t> walkPosition(const GameObject& object, const std::vecto
   return key;
 }
 
-bool findable(const GameObject& o, const std::vector<Scene*>& scenes) {
-  return std::find(scenes.begin(), scenes.end(), &o.scene()) != scenes.end() && o.activeInHierarchy();
+bool findable(const GameObject& o, const std::vector<Scene*>& scenes, bool activeOnly) {
+  return std::find(scenes.begin(), scenes.end(), &o.scene()) != scenes.end() &&
+         (!activeOnly || o.activeInHierarchy());
 }
 
-// The active objects of a loaded scene among the candidates, in walk order.
-std::vector<GameObject*> activeInWalkOrder(const std::vector<GameObject*>& candidates) {
+// The objects of a loaded scene among the candidates (only the active ones
+// when asked), in walk order.
+std::vector<GameObject*> inWalkOrder(const std::vector<GameObject*>& candidates, bool activeOnly) {
   const std::vector<Scene*> scenes = Runtime::current().scenes().loadedScenes();
   std::vector<GameObject*> out;
   for (GameObject* o : candidates) {
-    if (findable(*o, scenes)) out.push_back(o);
+    if (findable(*o, scenes, activeOnly)) out.push_back(o);
   }
   if (out.size() > 1) {
     std::vector<std::pair<std::vector<std::size_t>, GameObject*>> keyed;
@@ -104,33 +106,40 @@ std::vector<GameObject*> activeInWalkOrder(const std::vector<GameObject*>& candi
   return out;
 }
 
-GameObject* firstActive(const std::vector<GameObject*>& candidates) {
+GameObject* firstInWalkOrder(const std::vector<GameObject*>& candidates, bool activeOnly) {
   // Names are mostly unique: one candidate needs no ordering.
   if (candidates.size() == 1) {
     GameObject* only = candidates.front();
-    return findable(*only, Runtime::current().scenes().loadedScenes()) ? only : nullptr;
+    return findable(*only, Runtime::current().scenes().loadedScenes(), activeOnly) ? only : nullptr;
   }
-  const std::vector<GameObject*> found = activeInWalkOrder(candidates);
+  const std::vector<GameObject*> found = inWalkOrder(candidates, activeOnly);
   return found.empty() ? nullptr : found.front();
+}
+
+GameObject* findByPath(std::string_view path, bool activeOnly) {
+  for (Scene* s : Runtime::current().scenes().loadedScenes()) {
+    if (GameObject* o = s->find(path); o && (!activeOnly || o->activeInHierarchy())) return o;
+  }
+  return nullptr;
 }
 }  // namespace
 
 GameObject* GameObject::find(std::string_view nameOrPath) {
-  if (nameOrPath.find('/') != std::string_view::npos) {
-    for (Scene* s : Runtime::current().scenes().loadedScenes()) {
-      if (GameObject* o = s->find(nameOrPath); o && o->activeInHierarchy()) return o;
-    }
-    return nullptr;
-  }
-  return firstActive(Runtime::current().scenes().objectIndex().withName(nameOrPath));
+  if (nameOrPath.find('/') != std::string_view::npos) return findByPath(nameOrPath, true);
+  return firstInWalkOrder(Runtime::current().scenes().objectIndex().withName(nameOrPath), true);
+}
+
+GameObject* GameObject::findAny(std::string_view nameOrPath) {
+  if (nameOrPath.find('/') != std::string_view::npos) return findByPath(nameOrPath, false);
+  return firstInWalkOrder(Runtime::current().scenes().objectIndex().withName(nameOrPath), false);
 }
 
 GameObject* GameObject::findWithTag(std::string_view tag) {
-  return firstActive(Runtime::current().scenes().objectIndex().withTag(tag));
+  return firstInWalkOrder(Runtime::current().scenes().objectIndex().withTag(tag), true);
 }
 
 std::vector<GameObject*> GameObject::findGameObjectsWithTag(std::string_view tag) {
-  return activeInWalkOrder(Runtime::current().scenes().objectIndex().withTag(tag));
+  return inWalkOrder(Runtime::current().scenes().objectIndex().withTag(tag), true);
 }
 
 void destroy(GameObject& object) { Runtime::current().lifecycle().destroyLater(object); }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -18,6 +20,37 @@ namespace engine {
 class Behaviour;
 class Scene;
 
+// The component as a T, or nullptr: a dynamic_cast whose answer is
+// remembered per component class. Lookups by type ask about the same few
+// classes over and over, and a cast that fails walks the class's bases
+// comparing their names. Each slot holds a class's type_info address with
+// the answer in its low bit (type_info is pointer aligned), in one word so a
+// slot is never read half written; a class whose slot another took is cast
+// again, so the cache only ever saves work.
+inline std::uintptr_t componentClass(const Component& c) {
+  // Out of the template: inside an if-constexpr branch of a template, GCC 12
+  // reads typeid of a non-dependent operand as its static type.
+  return reinterpret_cast<std::uintptr_t>(&typeid(c));
+}
+
+template <class T>
+T* componentAs(Component* c) {
+  if constexpr (std::is_same_v<T, Component>) {
+    return c;
+  } else if constexpr (!std::is_base_of_v<Component, T>) {
+    return dynamic_cast<T*>(c);
+  } else {
+    static std::atomic<std::uintptr_t> slots[16];
+    const std::uintptr_t type = componentClass(*c);
+    std::atomic<std::uintptr_t>& slot = slots[((type >> 3) ^ (type >> 7)) & 15];
+    const std::uintptr_t known = slot.load(std::memory_order_relaxed);
+    if ((known & ~std::uintptr_t{1}) == type) return (known & 1) ? static_cast<T*>(c) : nullptr;
+    T* t = dynamic_cast<T*>(c);
+    slot.store(type | (t ? 1 : 0), std::memory_order_relaxed);
+    return t;
+  }
+}
+
 // A named, tagged node of a scene with its components. Created through a
 // Scene (or GameObject::create at run time), owned by it.
 class GameObject final : public Object {
@@ -28,6 +61,8 @@ class GameObject final : public Object {
   static GameObject& create(std::string name, Transform* parent = nullptr);
   // First active object with this name (or path "A/B") in the loaded scenes.
   static GameObject* find(std::string_view nameOrPath);
+  // The same, active or not: what a walk of the loaded scenes meets first.
+  static GameObject* findAny(std::string_view nameOrPath);
   static GameObject* findWithTag(std::string_view tag);
   static std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag);
 
@@ -58,7 +93,7 @@ class GameObject final : public Object {
   template <class T>
   T* getComponent() const {
     for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = componentAs<T>(c.get())) return t;
     }
     return nullptr;
   }
@@ -66,7 +101,7 @@ class GameObject final : public Object {
   std::vector<T*> getComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = componentAs<T>(c.get())) out.push_back(t);
     }
     return out;
   }
@@ -106,7 +141,7 @@ class GameObject final : public Object {
   void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;
     for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = componentAs<T>(c.get())) out.push_back(t);
     }
     for (Transform* child : transform_->children()) {
       child->gameObject().collectInChildren<T>(out, includeInactive);

@@ -1,11 +1,21 @@
 #include "engine/scene.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "engine/game_object.h"
 
 namespace engine {
+
+namespace {
+// Depth first, the object itself before its children.
+GameObject* firstNamed(Transform& t, std::string_view name) {
+  if (t.name() == name) return &t.gameObject();
+  for (Transform* c : t.children()) {
+    if (GameObject* g = firstNamed(*c, name)) return g;
+  }
+  return nullptr;
+}
+}  // namespace
 
 Scene::Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
 
@@ -39,15 +49,8 @@ GameObject* Scene::find(std::string_view nameOrPath) const {
     }
     return nullptr;
   }
-  std::function<GameObject*(Transform*)> search = [&](Transform* t) -> GameObject* {
-    if (t->name() == nameOrPath) return &t->gameObject();
-    for (Transform* c : t->children()) {
-      if (GameObject* g = search(c)) return g;
-    }
-    return nullptr;
-  };
   for (Transform* r : roots_) {
-    if (GameObject* g = search(r)) return g;
+    if (GameObject* g = firstNamed(*r, nameOrPath)) return g;
   }
   return nullptr;
 }

@@ -237,4 +237,48 @@ TEST_F(SceneTest, TheIndexFollowsObjectsWhileManyNamesComeAndGo) {
   EXPECT_EQ(GameObject::findWithTag("Tag7"), nullptr);
 }
 
+// What each loaded scene's own walk finds first, scene by scene.
+GameObject* walkedFirst(Runtime& rt, std::string_view name) {
+  for (engine::Scene* s : rt.scenes().loadedScenes()) {
+    if (GameObject* o = s->find(name)) return o;
+  }
+  return nullptr;
+}
+
+// findAny answers from the index what a walk of the loaded scenes meets
+// first, hidden objects included, whichever was created first.
+TEST_F(SceneTest, FindAnyMeetsWhatTheWalkOfTheLoadedScenesMeetsFirst) {
+  GameObject& keeper = GameObject::create("Keeper");
+  GameObject& kept = GameObject::create("Shared", &keeper.transform());
+  engine::dontDestroyOnLoad(keeper);
+  GameObject& late = GameObject::create("Shared");
+  GameObject& box = GameObject::create("Box");
+  GameObject& deep = GameObject::create("Shared", &box.transform());
+  box.setActive(false);
+  GameObject& lower = GameObject::create("Lower", &deep.transform());
+  GameObject& upper = GameObject::create("Upper");
+  lower.transform().setParent(&upper.transform());  // moved ahead of its older namesake's walk
+  lower.setName("Shared");
+  // The active scene before the kept one; roots in order, each depth first.
+  const std::vector<std::pair<std::string, GameObject*>> expected = {
+      {"Shared", &late}, {"Box", &box}, {"Keeper/Shared", &kept}, {"Box/Shared", &deep}, {"Nothing", nullptr}};
+  for (const auto& [name, object] : expected) {
+    EXPECT_EQ(GameObject::findAny(name), object) << name;
+    EXPECT_EQ(GameObject::findAny(name), walkedFirst(rt, name)) << name;
+  }
+  EXPECT_EQ(GameObject::find("Box/Shared"), nullptr);  // hidden: find skips it, findAny does not
+  engine::destroy(late);
+  rt.step();
+  EXPECT_EQ(GameObject::findAny("Shared"), &deep);
+  EXPECT_EQ(GameObject::findAny("Shared"), walkedFirst(rt, "Shared"));
+  upper.transform().setSiblingIndex(0);
+  EXPECT_EQ(GameObject::findAny("Shared"), &lower);
+  EXPECT_EQ(GameObject::findAny("Shared"), walkedFirst(rt, "Shared"));
+  rt.scenes().load("Level");
+  rt.step();
+  EXPECT_EQ(GameObject::findAny("Shared"), &kept);
+  EXPECT_EQ(GameObject::findAny("LevelRoot"), walkedFirst(rt, "LevelRoot"));
+  EXPECT_NE(GameObject::findAny("LevelRoot"), nullptr);
+}
+
 }  // namespace
