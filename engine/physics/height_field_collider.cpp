@@ -3,6 +3,9 @@
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <btBulletCollisionCommon.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/log.h"
 #include "engine/physics/physics_internal.h"
 
@@ -38,6 +41,62 @@ class FieldShape final : public btHeightfieldTerrainShape {
         middle(0.5f * (low + high)) {}
   std::shared_ptr<const HeightField> field;
   float middle;
+
+  // Bullet's walk of the cells under a box, handing on each triangle whose
+  // heights reach the box's, in its order and with its corners; but each
+  // triangle is judged from the heights themselves, and only those handed
+  // on are built (Bullet builds every corner of every cell under the box
+  // first). A body on its wheels asks this for each of its parts every step,
+  // and nearly every triangle under it lies below.
+  void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
+                           const btVector3& aabbMax) const override {
+    if (m_upAxis != 1 || !m_flipQuadEdges || m_useDiamondSubdivision || m_useZigzagSubdivision ||
+        m_flipTriangleWinding) {
+      btHeightfieldTerrainShape::processAllTriangles(callback, aabbMin, aabbMax);
+      return;
+    }
+    const btVector3& scale = m_localScaling;
+    const btVector3 inverse(1.0f / scale[0], 1.0f / scale[1], 1.0f / scale[2]);
+    const btVector3 localMin = aabbMin * inverse + m_localOrigin;
+    const btVector3 localMax = aabbMax * inverse + m_localOrigin;
+    int low[3], high[3];
+    quantizeWithClamp(low, localMin, 0);
+    quantizeWithClamp(high, localMax, 1);
+    // One cell more each way, as Bullet widens it.
+    const int startX = std::max(low[0] - 1, 0), endX = std::min(high[0] + 1, m_heightStickWidth - 1);
+    const int startJ = std::max(low[2] - 1, 0), endJ = std::min(high[2] + 1, m_heightStickLength - 1);
+    const Range band(aabbMin[1], aabbMax[1]);
+    const float originY = m_localOrigin.getY(), scaleY = scale.getY();
+    const float* heights = field->heights.data();
+    auto up = [originY, scaleY](float h) { return (h - originY) * scaleY; };
+    auto reaches = [&band](float a, float b, float c, float d) {
+      return Range(std::min(std::min(a, b), std::min(c, d)), std::max(std::max(a, b), std::max(c, d))).overlaps(band);
+    };
+    btVector3 corners[3];
+    for (int j = startJ; j < endJ; ++j) {
+      const float* row = heights + static_cast<std::size_t>(j) * m_heightStickWidth;
+      const float* next = row + m_heightStickWidth;
+      for (int x = startX; x < endX; ++x) {
+        const float a = up(row[x]), b = up(next[x]), c = up(next[x + 1]), d = up(row[x + 1]);
+        if (reaches(a, b, c, c)) {
+          getVertex(x, j, corners[0]);
+          getVertex(x, j + 1, corners[1]);
+          getVertex(x + 1, j + 1, corners[2]);
+          callback->processTriangle(corners, 2 * x, j);
+        }
+        // Bullet judges the second triangle by the heights of the whole cell.
+        if (reaches(a, b, c, d)) {
+          getVertex(x, j, corners[0]);
+          getVertex(x + 1, j + 1, corners[1]);
+          getVertex(x + 1, j, corners[2]);
+          callback->processTriangle(corners, 2 * x + 1, j);
+        }
+      }
+    }
+  }
+  void processWithoutShortcut(btTriangleCallback* callback, const btVector3& aabbMin, const btVector3& aabbMax) const {
+    btHeightfieldTerrainShape::processAllTriangles(callback, aabbMin, aabbMax);
+  }
 };
 
 }  // namespace
@@ -48,6 +107,25 @@ std::unique_ptr<btCollisionShape> makeHeightFieldShape(const HeightFieldCollider
   auto shape = std::make_unique<FieldShape>(c.field(), f->minHeight(), f->maxHeight());
   shape->setLocalScaling(btVector3(f->cell * std::abs(scale.x), std::abs(scale.y), f->cell * std::abs(scale.z)));
   return shape;
+}
+
+std::vector<FieldTriangle> heightFieldTriangles(const HeightFieldCollider& c, const glm::vec3& scale,
+                                                const glm::vec3& lo, const glm::vec3& hi, bool ours) {
+  struct Note final : btTriangleCallback {
+    std::vector<FieldTriangle> seen;
+    void processTriangle(btVector3* corners, int part, int index) override {
+      seen.push_back({{toGlm(corners[0]), toGlm(corners[1]), toGlm(corners[2])}, part, index});
+    }
+  } note;
+  const auto shape = makeHeightFieldShape(c, scale);
+  if (!shape) return {};
+  const auto& field = static_cast<const FieldShape&>(*shape);
+  if (ours) {
+    field.processAllTriangles(&note, toBt(lo), toBt(hi));
+  } else {
+    field.processWithoutShortcut(&note, toBt(lo), toBt(hi));
+  }
+  return std::move(note.seen);
 }
 
 const HeightField* heightFieldOf(const btCollisionShape& shape, float& middle) {

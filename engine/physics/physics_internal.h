@@ -58,6 +58,17 @@ std::uint64_t chainVersion(const Transform& t);
 std::unique_ptr<btCollisionShape> makeShape(const Collider& c, const glm::vec3& scale);
 // A height field's shape, or null without a field (height_field_collider.cpp).
 std::unique_ptr<btCollisionShape> makeHeightFieldShape(const HeightFieldCollider& c, const glm::vec3& scale);
+// The triangles a height field collider's shape (at this lossy scale) hands
+// on for a box in its own space, in order, as contacts ask for them; or,
+// without `ours`, as Bullet's own walk of the grid hands them on. The two
+// must agree to the bit: tests hold them to it.
+struct FieldTriangle {
+  glm::vec3 corners[3];
+  int part = 0;
+  int index = 0;
+};
+std::vector<FieldTriangle> heightFieldTriangles(const HeightFieldCollider& c, const glm::vec3& scale,
+                                                const glm::vec3& lo, const glm::vec3& hi, bool ours);
 // The heights a height field shape of ours was made from, with the height
 // halfway between its lowest and highest point; null for any other shape.
 const HeightField* heightFieldOf(const btCollisionShape& shape, float& middle);

@@ -4,8 +4,12 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "engine/physics/height_field_collider.h"
+#include "engine/physics/physics_internal.h"
 #include "engine/physics/physics_world.h"
 #include "physics_fixture.h"
 #include "support/log_capture.h"
@@ -112,6 +116,69 @@ TEST_F(PhysicsHeightFieldTest, AGridWhoseHeightsDoNotFitGivesNoGroundAndSaysSo) 
   rt.step();
   engine::RaycastHit hit;
   EXPECT_FALSE(engine::PhysicsWorld::of(rt).raycast({0.0f, 100.0f, 10.0f}, {0, -1, 0}, 200.0f, hit));
+}
+
+// Contacts walk the grid under a box themselves. What they are handed must
+// be what Bullet's own walk hands on: the same triangles with the same
+// corners to the bit, in the same order, for boxes over the grid, across
+// its edges and beside it, at any height and scale.
+// Each triangle as "(part,index: its corners' heights)".
+std::string listed(const std::vector<engine::physics_detail::FieldTriangle>& triangles) {
+  std::string out;
+  for (const auto& t : triangles) {
+    out += " (" + std::to_string(t.part) + "," + std::to_string(t.index) + ":";
+    for (const glm::vec3& c : t.corners) out += " " + std::to_string(c.y);
+    out += ")";
+  }
+  return out;
+}
+
+TEST_F(PhysicsHeightFieldTest, ContactsMeetTheTrianglesBulletsOwnWalkHandsOn) {
+  auto field = std::make_shared<engine::HeightField>();
+  field->columns = 21;
+  field->rows = 15;
+  field->cell = 2.0f;
+  std::mt19937 random(3);
+  std::uniform_real_distribution<float> height(-3.0f, 5.0f);
+  for (int k = 0; k < field->columns * field->rows; ++k) field->heights.push_back(height(random));
+  // A flat patch, so boxes meet triangles whose corners share one height.
+  for (int j = 2; j < 6; ++j) {
+    for (int i = 2; i < 8; ++i) field->heights[static_cast<std::size_t>(j) * field->columns + i] = 1.0f;
+  }
+  engine::GameObject& g = engine::GameObject::create("Terrain");
+  auto& collider = g.addComponent<engine::HeightFieldCollider>();
+  collider.setField(field);
+  // The shape's own space: centred on the grid, heights about their middle.
+  std::uniform_real_distribution<float> across(-30.0f, 30.0f), up(-8.0f, 8.0f), size(0.0f, 9.0f), unit(0.0f, 1.0f);
+  int some = 0, none = 0;
+  for (const glm::vec3 scale : {glm::vec3(1.0f), glm::vec3(1.5f, 0.5f, 0.75f)}) {
+    for (int k = 0; k < 4000; ++k) {
+      glm::vec3 lo(across(random), up(random), across(random));
+      glm::vec3 hi = lo + glm::vec3(size(random), size(random) * 0.3f, size(random));
+      // Boxes whose top or bottom lies exactly at the flat patch's height
+      // (in the shape's space, about the heights' middle).
+      if (unit(random) < 0.1f) {
+        const float flat = (1.0f - 0.5f * (field->minHeight() + field->maxHeight())) * scale.y;
+        (lo.y < flat ? hi.y : lo.y) = flat;
+      }
+      const auto ours = engine::physics_detail::heightFieldTriangles(collider, scale, lo, hi, true);
+      const auto bullet = engine::physics_detail::heightFieldTriangles(collider, scale, lo, hi, false);
+      ++(bullet.empty() ? none : some);
+      bool same = ours.size() == bullet.size();
+      for (std::size_t i = 0; same && i < ours.size(); ++i) {
+        same = ours[i].part == bullet[i].part && ours[i].index == bullet[i].index;
+        for (int c = 0; c < 3; ++c) same = same && ours[i].corners[c] == bullet[i].corners[c];
+      }
+      if (!same) {
+        ADD_FAILURE() << "box from (" << lo.x << ", " << lo.y << ", " << lo.z << ") to (" << hi.x << ", " << hi.y
+                      << ", " << hi.z << "): " << ours.size() << " triangles against Bullet's " << bullet.size() << ":" << listed(ours) << " against" << listed(bullet);
+        return;
+      }
+    }
+  }
+  // Both kinds of box were met often.
+  EXPECT_GT(some, 1000);
+  EXPECT_GT(none, 1000);
 }
 
 }  // namespace
