@@ -59,9 +59,12 @@ void GameObject::setActive(bool active) {
 void GameObject::attach(std::unique_ptr<Component> component, bool isBehaviour) {
   Component& c = *component;
   c.gameObject_ = this;
-  if (isBehaviour) ++behaviours_;
+  if (isBehaviour) {
+    ++behaviours_;
+    if (components_.size() < 64) behaviourBits_ |= std::uint64_t{1} << components_.size();
+  }
   components_.push_back(std::move(component));
-  if (Runtime::hasCurrent()) Runtime::current().lifecycle().componentAdded(c);
+  if (Runtime::hasCurrent()) Runtime::current().lifecycle().componentAdded(c, isBehaviour);
 }
 
 namespace {

@@ -158,6 +158,9 @@ class GameObject final : public Object {
   // Behaviours among the components: the lifecycle's walks skip the
   // components of objects without any, most of a level's scenery.
   std::uint32_t behaviours_ = 0;
+  // Which of the first 64 components are behaviours (bit i for
+  // components_[i]), so the walks need no dynamic_cast to tell.
+  std::uint64_t behaviourBits_ = 0;
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
 };

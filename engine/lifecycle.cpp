@@ -40,9 +40,31 @@ void Lifecycle::disable(Behaviour& b) {
   runtime_.guard(b, "onDisable", [&] { b.onDisable(); });
 }
 
-void Lifecycle::componentAdded(Component& component) {
-  auto* b = dynamic_cast<Behaviour*>(&component);
-  if (!b || !component.gameObject().activeInHierarchy()) return;
+Behaviour* Lifecycle::behaviourAt(const GameObject& object, std::size_t index) {
+  Component* c = object.components_[index].get();
+  if (index >= 64) return dynamic_cast<Behaviour*>(c);
+  return (object.behaviourBits_ >> index) & 1 ? static_cast<Behaviour*>(c) : nullptr;
+}
+
+void Lifecycle::eraseComponentAt(GameObject& object, std::size_t index) {
+  auto& list = object.components_;
+  if (behaviourAt(object, index)) --object.behaviours_;
+  list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
+  if (index < 64) {
+    // The bits above the gap move down one; the component that moved into
+    // the last tracked place, if any, is asked.
+    const std::uint64_t below = object.behaviourBits_ & ((std::uint64_t{1} << index) - 1);
+    const std::uint64_t above = index == 63 ? 0 : (object.behaviourBits_ >> (index + 1)) << index;
+    object.behaviourBits_ = below | above;
+    if (list.size() > 63 && dynamic_cast<Behaviour*>(list[63].get())) {
+      object.behaviourBits_ |= std::uint64_t{1} << 63;
+    }
+  }
+}
+
+void Lifecycle::componentAdded(Component& component, bool isBehaviour) {
+  if (!isBehaviour || !component.gameObject().activeInHierarchy()) return;
+  auto* b = static_cast<Behaviour*>(&component);
   wake(*b);
   if (component.gameObject().activeInHierarchy()) enable(*b);
 }
@@ -69,7 +91,7 @@ void Lifecycle::activateTree(GameObject& object) {
   if (!object.activeInHierarchy()) return;
   // Index loops: a callback may add components or children.
   for (std::size_t i = 0; object.behaviours_ != 0 && i < object.components_.size(); ++i) {
-    auto* b = dynamic_cast<Behaviour*>(object.components_[i].get());
+    Behaviour* b = behaviourAt(object, i);
     if (!b) continue;
     wake(*b);
     if (!object.activeInHierarchy()) return;
@@ -82,7 +104,7 @@ void Lifecycle::activateTree(GameObject& object) {
 
 void Lifecycle::deactivateTree(GameObject& object) {
   for (std::size_t i = 0; object.behaviours_ != 0 && i < object.components_.size(); ++i) {
-    auto* b = dynamic_cast<Behaviour*>(object.components_[i].get());
+    Behaviour* b = behaviourAt(object, i);
     if (!b) continue;
     b->stopAllSequences();
     disable(*b);
@@ -109,7 +131,7 @@ void Lifecycle::tearDown(Behaviour& b) {
 
 void Lifecycle::tearDownTree(GameObject& object) {
   for (std::size_t i = 0; object.behaviours_ != 0 && i < object.components_.size(); ++i) {
-    if (auto* b = dynamic_cast<Behaviour*>(object.components_[i].get())) tearDown(*b);
+    if (Behaviour* b = behaviourAt(object, i)) tearDown(*b);
   }
   const auto children = object.transform().children();
   for (Transform* child : children) tearDownTree(child->gameObject());
@@ -175,17 +197,15 @@ void Lifecycle::destroyNow(GameObject& object) {
 
 void Lifecycle::destroyNow(Component& component) {
   GameObject& object = component.gameObject();
-  auto* b = dynamic_cast<Behaviour*>(&component);
-  if (b) {
+  if (auto* b = dynamic_cast<Behaviour*>(&component)) {
     disable(*b);
     tearDown(*b);
   }
+  // Found again: the callbacks may have added or removed components.
   auto& list = object.components_;
   auto it = std::find_if(list.begin(), list.end(),
                          [&](const std::unique_ptr<Component>& c) { return c.get() == &component; });
-  if (it == list.end()) return;
-  if (b) --object.behaviours_;
-  list.erase(it);
+  if (it != list.end()) eraseComponentAt(object, static_cast<std::size_t>(it - list.begin()));
 }
 
 void Lifecycle::flushDestroyed() {

@@ -24,7 +24,7 @@ class Lifecycle {
  public:
   explicit Lifecycle(Runtime& runtime) : runtime_(runtime) {}
 
-  void componentAdded(Component& component);
+  void componentAdded(Component& component, bool isBehaviour);
   void enabledChanged(Behaviour& behaviour);
   void activeChanged(GameObject& object, bool nowActive);
   // Wakes a freshly built scene's active objects in hierarchy order.
@@ -51,6 +51,9 @@ class Lifecycle {
   std::size_t passCount(Pass pass) const;
 
  private:
+  // The object's component at `index` as a behaviour, or nullptr.
+  static Behaviour* behaviourAt(const GameObject& object, std::size_t index);
+  static void eraseComponentAt(GameObject& object, std::size_t index);
   void activateTree(GameObject& object);
   void deactivateTree(GameObject& object);
   void tearDownTree(GameObject& object);

@@ -373,3 +373,44 @@ TEST_F(LifecycleTest, RefsFirstTakenLateStillReadEmptyOnceTheirTargetIsGone) {
 }
 
 }  // namespace
+
+namespace {
+
+// The object marks which of its first 64 components are behaviours; those
+// marks must follow components removed from the middle, and behaviours past
+// the first 64 must still get their callbacks.
+TEST_F(LifecycleTest, ObjectsWithManyComponentsCallEveryBehaviourLeftAfterRemovals) {
+  struct Plain : engine::Component {};
+  struct Counter : engine::Behaviour {
+    int* disabled = nullptr;
+    void onDisable() override { ++*disabled; }
+  };
+  GameObject& crowd = GameObject::create("Crowd");
+  int disabled = 0;
+  std::vector<Counter*> counters;
+  std::vector<Plain*> plains;
+  for (int i = 0; i < 80; ++i) {
+    if (i % 3 == 0) {
+      plains.push_back(&crowd.addComponent<Plain>());
+    } else {
+      counters.push_back(&crowd.addComponent<Counter>());
+      counters.back()->disabled = &disabled;
+    }
+  }
+  // Remove from the front, across the 64th place and past it.
+  for (engine::Component* gone : {static_cast<engine::Component*>(plains[0]),
+                                  static_cast<engine::Component*>(counters[0]),
+                                  static_cast<engine::Component*>(plains[21]),
+                                  static_cast<engine::Component*>(counters[42]),
+                                  static_cast<engine::Component*>(counters[50])}) {
+    engine::destroy(*gone);
+  }
+  rt.step();
+  EXPECT_EQ(disabled, 3) << "the removed behaviours are switched off as they go";
+  disabled = 0;
+  crowd.setActive(false);
+  EXPECT_EQ(disabled, static_cast<int>(counters.size()) - 3);
+  EXPECT_EQ(crowd.components().size(), 81u - 5u);
+}
+
+}  // namespace
