@@ -16,11 +16,12 @@ namespace app {
 namespace {
 
 // The builders of every scene, by name.
-std::vector<std::pair<const char*, std::function<void(engine::Scene&)>>> builders(const scenes::GameAssets& assets) {
+std::vector<std::pair<const char*, std::function<void(engine::Scene&)>>> builders(const scenes::GameAssets& assets,
+                                                                                 scenes::SceneBuild how) {
   return {
       {scenes::kStartScene, [&](engine::Scene& s) { scenes::buildStartScene(s, assets); }},
       {scenes::kMenuScene, [&](engine::Scene& s) { scenes::buildMenuScene(s, assets); }},
-      {scenes::kLevelScene, [&](engine::Scene& s) { scenes::buildLevelScene(s, assets); }},
+      {scenes::kLevelScene, [&, how](engine::Scene& s) { scenes::buildLevelScene(s, assets, how); }},
   };
 }
 
@@ -28,10 +29,11 @@ std::vector<std::pair<const char*, std::function<void(engine::Scene&)>>> builder
 // runtime of their own, and leaves each unwoken, as a load holds a scene
 // before anything in it wakes (nothing in it runs, touches the store or the
 // network, or moves an object to the kept scene); hands each to `read`.
-void inScratch(const scenes::GameAssets& assets, const std::function<void(const char*, engine::Scene&)>& read) {
+void inScratch(const scenes::GameAssets& assets, scenes::SceneBuild how,
+               const std::function<void(const char*, engine::Scene&)>& read) {
   engine::Runtime scratch;
   scratch.log().setSink([](engine::LogLevel, std::string_view) {});
-  const auto all = builders(assets);
+  const auto all = builders(assets, how);
   for (int i = 0; i < static_cast<int>(all.size()); ++i) scratch.scenes().registerScene({all[i].first, i, all[i].second});
   for (const auto& [name, build] : all) {
     scratch.scenes().buildUnwoken(name);
@@ -79,13 +81,15 @@ SceneCatalog catalogOf(const char* name, engine::Scene& scene) {
 
 std::vector<SceneCatalog> buildSceneCatalogs(const scenes::GameAssets& assets) {
   std::vector<SceneCatalog> out;
-  inScratch(assets, [&](const char* name, engine::Scene& scene) { out.push_back(catalogOf(name, scene)); });
+  // Every object a script may name, the levels' things included.
+  inScratch(assets, scenes::SceneBuild::Whole,
+            [&](const char* name, engine::Scene& scene) { out.push_back(catalogOf(name, scene)); });
   return out;
 }
 
 void visitSceneNames(const scenes::GameAssets& assets, const std::function<void(std::string_view scene)>& begin,
                      const NameVisit& visit) {
-  inScratch(assets, [&](const char* scene, engine::Scene& built) {
+  inScratch(assets, scenes::SceneBuild::AsLoaded, [&](const char* scene, engine::Scene& built) {
     begin(scene);
     // Parents before children; no paths are put together.
     std::vector<const engine::Transform*> todo(built.rootTransforms().begin(), built.rootTransforms().end());

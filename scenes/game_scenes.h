@@ -19,9 +19,15 @@ inline constexpr const char* kLevelScene = "Game_Play";
 // "Game_Play" (2) with the runtime.
 void registerGameScenes(engine::Runtime& runtime, std::shared_ptr<const GameAssets> assets);
 
+// How a scene is built: as the game loads it, each level's things (its
+// trailer point, finish, obstacles, props, traffic, sign) made when the
+// level is first shown, or with them all made at once, for a list of every
+// object a script may name. A level's land comes when it is shown either way.
+enum class SceneBuild { AsLoaded, Whole };
+
 // The builders, one per scene.
 void buildStartScene(engine::Scene& scene, const GameAssets& assets);
 void buildMenuScene(engine::Scene& scene, const GameAssets& assets);
-void buildLevelScene(engine::Scene& scene, const GameAssets& assets);
+void buildLevelScene(engine::Scene& scene, const GameAssets& assets, SceneBuild how = SceneBuild::AsLoaded);
 
 }  // namespace scenes

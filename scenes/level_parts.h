@@ -10,6 +10,7 @@
 #include "engine/look/mesh_renderer.h"
 #include "engine/ref.h"
 #include "engine/ui/text.h"
+#include "scenes/game_scenes.h"
 #include "scenes/truck_specs.h"
 #include "scenes/content/content.h"
 
@@ -49,11 +50,11 @@ LevelUi buildLevelUi(game::Game_Manager& gm, const GameAssets& assets);
 // traffic; the trailers; the cut scenes; the drive camera rig.
 void buildLevelWorld(game::Game_Manager& gm, game::Checkpoint_Manager& checkpoints,
                      const GameAssets& assets, const LevelUi& ui,
-                     std::vector<engine::Ref<engine::GameObject>>& trailers);
+                     std::vector<engine::Ref<engine::GameObject>>& trailers, SceneBuild how);
 
 // One root per level (inside buildLevelWorld).
 void buildLevelRoots(game::Game_Manager& gm, game::Checkpoint_Manager& checkpoints,
-                     const GameAssets& assets, const LevelUi& ui);
+                     const GameAssets& assets, const LevelUi& ui, SceneBuild how);
 
 // The playable trucks with their fittings, in the garage's order.
 void buildLevelTrucks(game::Game_Manager& gm, const GameAssets& assets, const LevelUi& ui,

@@ -179,10 +179,10 @@ glm::vec3 coupledTrailerPosition(const PoseContent& pose, float trailerLength) {
 
 void buildLevelWorld(game::Game_Manager& gm, game::Checkpoint_Manager& checkpoints,
                      const GameAssets& assets, const LevelUi& ui,
-                     std::vector<engine::Ref<GameObject>>& trailerList) {
+                     std::vector<engine::Ref<GameObject>>& trailerList, SceneBuild how) {
   const GameplayContent& content = assets.content.gameplay;
   environment(gm, content, *assets.look);
-  buildLevelRoots(gm, checkpoints, assets, ui);
+  buildLevelRoots(gm, checkpoints, assets, ui, how);
   trailers(content, assets.audio.trucks.couplingClunk, *assets.look, trailerList);
   cutScenes(gm, content);
   driveCamera(gm);

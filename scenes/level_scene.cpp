@@ -12,7 +12,7 @@
 
 namespace scenes {
 
-void buildLevelScene(engine::Scene& scene, const GameAssets& assets) {
+void buildLevelScene(engine::Scene& scene, const GameAssets& assets, SceneBuild how) {
   const GameplayContent& content = assets.content.gameplay;
   // First in the hierarchy: the flow hides every level and truck before
   // anything of theirs wakes.
@@ -29,7 +29,7 @@ void buildLevelScene(engine::Scene& scene, const GameAssets& assets) {
 
   const LevelUi ui = buildLevelUi(gm, assets);
   std::vector<engine::Ref<engine::GameObject>> trailers;
-  buildLevelWorld(gm, checkpoints, assets, ui, trailers);
+  buildLevelWorld(gm, checkpoints, assets, ui, trailers, how);
   buildLevelTrucks(gm, assets, ui, trailers);
   addControlSound(volumeTargets(scene.find("GP_Canvas")));
 }

@@ -51,14 +51,28 @@ constexpr float kSignClearance = 2.2f;
 // Metres of barrier each copy of the road-works model stands for.
 constexpr float kBarrierPiece = 3.0f;
 
-// A level's land (terrain, roads, scenery) is most of its objects and
-// memory, and only the level being played needs it: each level builds its
-// own when it is first shown.
-class LandOnFirstShow final : public engine::Behaviour {
+// A level's things (trailer point, finish, birds, obstacles, props,
+// traffic, the start's sign) and its land (terrain, roads, rails, scenery)
+// are most of its objects, and only the level being played needs them:
+// each level builds them when it is first shown. What the flow reads while
+// the level is hidden (its start, timer and checkpoints) and its sky come
+// with the scene.
+class LevelOnFirstShow final : public engine::Behaviour {
  public:
-  std::function<void()> build;
+  // Made with the level hidden and put in their places among its children,
+  // so they wake with the rest of the level, in its order.
+  std::function<void()> things;
+  // Made as the level wakes, before its children.
+  std::function<void()> land;
   void awake() override {
-    if (auto b = std::exchange(build, nullptr)) b();
+    auto build = std::exchange(things, nullptr);
+    if (!build) return;
+    gameObject().setActive(false);
+    build();
+    gameObject().setActive(true);
+  }
+  void onEnable() override {
+    if (auto build = std::exchange(land, nullptr)) build();
   }
 };
 
@@ -284,7 +298,7 @@ void traffic(Transform* level, const LevelContent& content, LandPlan& land, Look
 }  // namespace
 
 void buildLevelRoots(game::Game_Manager& gm, game::Checkpoint_Manager& chain,
-                     const GameAssets& assets, const LevelUi& ui) {
+                     const GameAssets& assets, const LevelUi& ui, SceneBuild how) {
   const GameplayContent& content = assets.content.gameplay;
   for (std::size_t i = 0; i < content.levels.size(); ++i) {
     const LevelContent& level = content.levels[i];
@@ -301,26 +315,43 @@ void buildLevelRoots(game::Game_Manager& gm, game::Checkpoint_Manager& chain,
     auto& timer = GameObject::create("Timer", r).addComponent<game::Timer>();
     timer.totalTimeSec = level.timeLimit;
     timer.TimeText = ui.timeText;
-    trailerPoint(r, level, land, content.triggers, static_cast<int>(i), assets);
     checkpoints(r, level, land, content.triggers, chain, look);
-    birds(r, level, land, finish(r, level, land, content.triggers, look).transform());
-    obstaclesAndProps(r, level, content.prop, land, look);
-    traffic(r, level, land, look);
-    root.addComponent<LandOnFirstShow>().build = [r, look = assets.look, plan, setting] {
+    auto& show = root.addComponent<LevelOnFirstShow>();
+    // Ready before the level first shows, so its sky holds from the first frame.
+    Transform* sky = setting.setting ? &buildSetting(r, level.setting, *setting.setting).transform() : nullptr;
+    // The scene's assets outlive its objects: the scene list holds them.
+    auto things = [r, &assets, plan, i, sky] {
+      const GameplayContent& content = assets.content.gameplay;
+      const LevelContent& level = content.levels[i];
+      LookLibrary& look = *assets.look;
+      LandPlan& land = *plan;
+      GameObject& point = trailerPoint(r, level, land, content.triggers, static_cast<int>(i), assets);
+      birds(r, level, land, finish(r, level, land, content.triggers, look).transform());
+      obstaclesAndProps(r, level, content.prop, land, look);
+      traffic(r, level, land, look);
+      // A sign at the start that keeps facing the player's truck, outside the
+      // rails: it turns, so its whole width keeps clear of them.
+      GameObject& sign = GameObject::create("Signboard", r);
+      const glm::vec2 beside = land.besideStart(kSignClearance);
+      const glm::vec3 signAt{beside.x, level.start.at.y, beside.y};
+      sign.transform().setLocalPosition(land.on(signAt));
+      look.place(drawn::kStartSign, &sign.transform(), onGround(signAt));
+      sign.addComponent<game::LookAt>();
+      // The level's order: start, timer, trailer point, checkpoints, the
+      // things, the setting, the sign.
+      if (const Transform* gates = r->find("CheckPoints")) point.transform().setSiblingIndex(gates->siblingIndex());
+      if (sky) sky->setSiblingIndex(sign.transform().siblingIndex() - 1);  // it stands before the sign
+    };
+    if (how == SceneBuild::Whole) {
+      things();
+    } else {
+      show.things = std::move(things);
+    }
+    show.land = [r, look = assets.look, plan, setting] {
       const LandParts parts = plan->parts(*look, *setting.scenery);
       buildGround(r, *look, *plan, parts, setting.terrain.material);
       buildScenery(r, *look, parts.scenery);
     };
-    // Ready before the level first shows, so its sky holds from the first frame.
-    if (setting.setting) buildSetting(r, level.setting, *setting.setting);
-    // A sign at the start that keeps facing the player's truck, outside the
-    // rails: it turns, so its whole width keeps clear of them.
-    GameObject& sign = GameObject::create("Signboard", r);
-    const glm::vec2 beside = land.besideStart(kSignClearance);
-    const glm::vec3 signAt{beside.x, level.start.at.y, beside.y};
-    sign.transform().setLocalPosition(land.on(signAt));
-    look.place(drawn::kStartSign, &sign.transform(), onGround(signAt));
-    sign.addComponent<game::LookAt>();
   }
 }
 

@@ -208,4 +208,66 @@ TEST_F(LandPlanSceneTest, EveryOpeningOfTheMenuBuildsTheSameShowcaseOnTheLandThe
   EXPECT_EQ(field(), first);
 }
 
+// A hidden level holds only what the flow reads before it is shown: its
+// start, timer and checkpoints (and its setting's sky). Shown, it builds
+// its things, in the order and at the poses a build of every level at once
+// gives them (the list of objects scripts may name is built so).
+TEST(LevelOnFirstShowTest, AShownLevelHasTheThingsABuildOfEveryLevelAtOnceGivesIt) {
+  tumblo::test::TempDir dir{"tumblo-level-things"};
+  engine::Runtime rt;
+  ASSERT_TRUE(rt.prefs().open(dir.path()));
+  auto loaded = scenes::loadContent(scenes::defaultContentFile());
+  ASSERT_TRUE(loaded.content);
+  const auto assets = scenes::makeAssets(std::move(*loaded.content));
+  scenes::registerGameScenes(rt, assets);
+  rt.scenes().registerScene(
+      {"Whole", 3, [assets](engine::Scene& s) { scenes::buildLevelScene(s, *assets, scenes::SceneBuild::Whole); }});
+  const auto levels = [&rt] {
+    std::vector<engine::GameObject*> out;
+    for (engine::Transform* t : rt.scenes().activeScene().rootTransforms()) {
+      if (t->name().rfind("Level_", 0) == 0) out.push_back(&t->gameObject());
+    }
+    return out;
+  };
+  ASSERT_TRUE(rt.scenes().buildUnwoken("Whole"));
+  std::vector<std::vector<std::string>> whole;
+  std::vector<std::vector<std::string>> wholeChildren;
+  for (engine::GameObject* level : levels()) {
+    describe(level->transform(), level->name(), whole.emplace_back());
+    auto& names = wholeChildren.emplace_back();
+    for (const engine::Transform* c : level->transform().children()) names.push_back(c->name());
+  }
+  ASSERT_EQ(whole.size(), assets->content.gameplay.levels.size());
+
+  rt.scenes().loadNow(scenes::kLevelScene);
+  const std::vector<engine::GameObject*> shown = levels();
+  ASSERT_EQ(shown.size(), whole.size());
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    engine::Transform& root = shown[i]->transform();
+    std::vector<std::string> hidden;
+    for (const engine::Transform* c : root.children()) hidden.push_back(c->name());
+    ASSERT_GE(hidden.size(), 3u);
+    EXPECT_EQ(hidden[0], "StartPoint");
+    EXPECT_EQ(hidden[1], "Timer");
+    EXPECT_EQ(hidden[2], "CheckPoints");
+    EXPECT_LT(hidden.size(), wholeChildren[i].size()) << "level " << i << ": its things wait";
+
+    shown[i]->setActive(true);
+    // Its land comes after its things; the rest is what the whole build made.
+    std::vector<std::string> children;
+    for (const engine::Transform* c : root.children()) children.push_back(c->name());
+    ASSERT_GE(children.size(), wholeChildren[i].size());
+    children.resize(wholeChildren[i].size());
+    EXPECT_EQ(children, wholeChildren[i]) << "level " << i;
+    std::vector<std::string> things;
+    for (std::size_t k = 0; k < wholeChildren[i].size(); ++k) {
+      describe(*root.getChild(static_cast<int>(k)), root.name() + "/" + root.getChild(static_cast<int>(k))->name(),
+               things);
+    }
+    // The whole build's entries after the root's own line.
+    std::vector<std::string> expected(whole[i].begin() + 1, whole[i].end());
+    EXPECT_EQ(things, expected) << "level " << i;
+  }
+}
+
 }  // namespace
