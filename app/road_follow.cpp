@@ -19,9 +19,11 @@ constexpr float kOnPlace = 0.75f;   // the line passes through each place
 // little back (it slides, it reverses), more forward; never a far leg that
 // happens to pass close by.
 constexpr std::size_t kBehind = 8, kAhead = 40;
+constexpr std::size_t kGuessSpan = 2;  // samples either side of the guess tried before the grid
 }  // namespace
 
-RoadFollow::RoadFollow(const std::vector<glm::vec2>& places, float keepWithin) : keepWithin_(keepWithin) {
+RoadFollow::RoadFollow(const std::vector<glm::vec2>& places, float keepWithin)
+    : keepWithin_(keepWithin), near_(keepWithin) {
   line_ = scenes::roadLine(places, kStep, scenes::kRoadExtend).points;
   grid_ = SampleGrid(line_, keepWithin_);
   std::size_t from = 0;
@@ -87,12 +89,24 @@ bool RoadFollow::staysOnRoad(glm::vec2 from, std::size_t to) const {
   // The points between are tried halves first, then quarters, and so on: a
   // line cutting a bend leaves the road about its middle, so most lines
   // that do are caught in a try or two. Every point is tried before a yes.
+  // A point that far along the line is most often near the sample as far
+  // along the road from the truck: the few about it are tried before the
+  // grid is asked.
+  const auto nearRoad = [&](glm::vec2 p, float share) {
+    const std::size_t span = to > progress_ ? to - progress_ : 0;
+    const std::size_t guess = progress_ + static_cast<std::size_t>(share * static_cast<float>(span));
+    const std::size_t first = std::max(guess > kGuessSpan ? guess - kGuessSpan : 0, lo);
+    for (std::size_t i = first; i <= std::min(guess + kGuessSpan, to); ++i) {
+      if (near_(line_[i], p)) return true;
+    }
+    return grid_.anyWithin(p, near_, lo, to);
+  };
   int stride = 1;
   while (stride * 2 < checks) stride *= 2;
   for (; stride >= 1; stride /= 2) {
     for (int k = stride; k < checks; k += 2 * stride) {
-      const glm::vec2 p = glm::mix(from, end, static_cast<float>(k) / checks);
-      if (!grid_.anyWithin(p, keepWithin_, lo, to)) return false;
+      const float share = static_cast<float>(k) / checks;
+      if (!nearRoad(glm::mix(from, end, share), share)) return false;
     }
   }
   return true;

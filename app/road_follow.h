@@ -44,6 +44,7 @@ class RoadFollow {
   std::vector<glm::vec2> line_;
   SampleGrid grid_;  // the line's samples by place, for staysOnRoad
   float keepWithin_;
+  SampleGrid::Near near_;
   std::vector<std::size_t> placeAt_;  // each place's sample on the line
   std::size_t progress_ = 0;           // the truck's sample on the line
   std::size_t place_ = 0;

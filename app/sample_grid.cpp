@@ -55,17 +55,24 @@ int SampleGrid::cellOf(float v, float origin, int count) const {
   return c >= static_cast<float>(count) ? count : static_cast<int>(c);
 }
 
+SampleGrid::Near::Near(float within) : within_(within) {
+  // No distance is under 0 (nor a number that is not one): then every
+  // squared distance is surely too far.
+  const float w2 = within > 0.0f ? within * within : -1.0f;
+  surelyNear_ = w2 * (1.0f - kRootMargin);
+  surelyFar_ = w2 > 0.0f ? w2 * (1.0f + kRootMargin) : -1.0f;
+}
+
 bool SampleGrid::anyWithin(glm::vec2 p, float within, std::size_t first, std::size_t last) const {
-  if (entries_.empty() || first > last || !(within > 0.0f)) return false;  // no distance is under 0
+  return anyWithin(p, Near(within), first, last);
+}
+
+bool SampleGrid::anyWithin(glm::vec2 p, const Near& near, std::size_t first, std::size_t last) const {
+  if (entries_.empty() || first > last || !(near.within() > 0.0f)) return false;
   // Every sample closer than `within` lies in the cells the square of that
   // size (and some slack) around p overlaps: within the reach, at most two
   // along each axis.
-  const float r = within + kSlack;
-  // Most samples looked at are plainly nearer or farther than `within`:
-  // their squared distances say so without a root. Only those about as far
-  // as `within` get the distance itself.
-  const float w2 = within * within;
-  const float surelyNear = w2 * (1.0f - kRootMargin), surelyFar = w2 * (1.0f + kRootMargin);
+  const float r = near.within() + kSlack;
   const int x0 = std::max(cellOf(p.x - r, origin_.x, columns_), 0);
   const int x1 = std::min(cellOf(p.x + r, origin_.x, columns_), columns_ - 1);
   const int y0 = std::max(cellOf(p.y - r, origin_.y, rows_), 0);
@@ -77,10 +84,7 @@ bool SampleGrid::anyWithin(glm::vec2 p, float within, std::size_t first, std::si
         const Entry& s = entries_[e];
         if (s.index < first) continue;
         if (s.index > last) break;
-        const glm::vec2 d = p - s.at;
-        const float d2 = glm::dot(d, d);
-        if (d2 > surelyFar) continue;
-        if (d2 < surelyNear || glm::distance(s.at, p) < within) return true;
+        if (near(s.at, p)) return true;
       }
     }
   }

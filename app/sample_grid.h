@@ -23,6 +23,24 @@ class SampleGrid {
   // first..last (inclusive).
   bool anyWithin(glm::vec2 p, float within, std::size_t first, std::size_t last) const;
 
+  // That test of one sample, glm::distance(s, p) < within, made mostly on
+  // squared distances: only a sample about `within` away gets the root.
+  class Near {
+   public:
+    explicit Near(float within);
+    float within() const { return within_; }
+    bool operator()(glm::vec2 s, glm::vec2 p) const {
+      const glm::vec2 d = p - s;
+      const float d2 = glm::dot(d, d);
+      if (d2 > surelyFar_) return false;
+      return d2 < surelyNear_ || glm::distance(s, p) < within_;
+    }
+
+   private:
+    float within_, surelyNear_, surelyFar_;
+  };
+  bool anyWithin(glm::vec2 p, const Near& near, std::size_t first, std::size_t last) const;
+
  private:
   struct Entry {
     std::uint32_t index;
