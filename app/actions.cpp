@@ -54,23 +54,29 @@ bool Actions::knownName(const std::string& name, Name kind, std::string* found) 
   const bool binding = kind == Name::Binding;
   const std::vector<std::string>& built = binding ? runner_.knownBindings() : runner_.knownObjects();
   if (std::binary_search(built.begin(), built.end(), name)) return true;
-  std::vector<std::string> names = built;
+  // The names around are gathered only for the message, when it is not there.
+  std::vector<std::string> names;
   bool seen = false;
-  runner_.runtime().scenes().forEachObject([&](engine::GameObject& o) {
-    if (seen) return;
-    if (!binding) {
-      seen = o.name() == name || o.tag() == name;
-      names.push_back(o.name());
-      return;
-    }
-    for (const engine::Button* b : o.getComponents<engine::Button>()) {
-      for (const auto& l : b->onClick.listeners()) {
-        seen = seen || l.bindingName == name;
-        if (!l.bindingName.empty()) names.push_back(l.bindingName);
+  auto look = [&](bool gather) {
+    runner_.runtime().scenes().forEachObject([&](engine::GameObject& o) {
+      if (seen) return;
+      if (!binding) {
+        seen = o.name() == name || o.tag() == name;
+        if (gather) names.push_back(o.name());
+        return;
       }
-    }
-  });
+      for (const engine::Button* b : o.getComponents<engine::Button>()) {
+        for (const auto& l : b->onClick.listeners()) {
+          seen = seen || l.bindingName == name;
+          if (gather && !l.bindingName.empty()) names.push_back(l.bindingName);
+        }
+      }
+    });
+  };
+  look(false);
   if (seen) return true;
+  names = built;
+  look(true);
   *found = std::string(binding ? "no such binding '" : "no such object '") + printable(name) +
            "'; nearest: " + quotedList(nearestNames(name, names));
   return false;

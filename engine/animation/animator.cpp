@@ -133,8 +133,12 @@ void Animator::pose() {
 
 void Animator::runIkPass() {
   Runtime& rt = Runtime::current();
-  for (Behaviour* b : gameObject().getComponents<Behaviour>()) {
-    if (b != this && b->isActiveAndEnabled())
+  // The components there when the pass began: one added by a callback waits
+  // for the next pass (none goes before the end of the frame).
+  const auto& components = gameObject().components();
+  for (std::size_t i = 0, n = components.size(); i < n; ++i) {
+    Behaviour* b = componentAs<Behaviour>(components[i].get());
+    if (b && b != this && b->isActiveAndEnabled())
       rt.guard(*b, "onAnimatorIk", [&] { b->onAnimatorIk(0); });
   }
   applied_ = goals_;

@@ -4,6 +4,7 @@
 
 #include "engine/game_object.h"
 #include "engine/runtime.h"
+#include "engine/scene.h"
 #include "engine/scene_manager.h"
 #include "engine/ui/button.h"
 
@@ -22,6 +23,17 @@ bool press(Button* button, std::string* error) {
   return false;
 }
 
+// The active buttons bound to the name in the subtree, depth first: a
+// hidden object hides its whole subtree, so the walk stops there.
+void collectBound(const Transform& t, std::string_view bindingName, std::vector<Button*>& found) {
+  const GameObject& object = t.gameObject();
+  if (!object.activeSelf()) return;
+  for (const auto& c : object.components()) {
+    if (auto* b = componentAs<Button>(c.get()); b && b->onClick.hasBinding(bindingName)) found.push_back(b);
+  }
+  for (const Transform* child : t.children()) collectBound(*child, bindingName, found);
+}
+
 }  // namespace
 
 std::string objectPath(const Button& button) {
@@ -33,12 +45,11 @@ std::string objectPath(const Button& button) {
 
 Button* findButton(std::string_view bindingName, std::string* error) {
   std::vector<Button*> found;
-  Runtime::current().scenes().forEachObject([&](GameObject& object) {
-    if (!object.activeInHierarchy()) return;
-    for (Button* b : object.getComponents<Button>()) {
-      if (b->onClick.hasBinding(bindingName)) found.push_back(b);
-    }
-  });
+  for (Scene* s : Runtime::current().scenes().loadedScenes()) {
+    // Nothing of a scene that is not live is active.
+    if (!s->isLive()) continue;
+    for (Transform* r : s->rootTransforms()) collectBound(*r, bindingName, found);
+  }
   if (found.size() == 1) return found.front();
   if (found.empty()) {
     fail(error, "no active button is bound to '" + std::string(bindingName) + "'");

@@ -56,6 +56,24 @@ TEST_F(UiQuery, NoneOrSeveralIsAClearError) {
   EXPECT_EQ(starts, 0);
 }
 
+// A hidden panel hides its whole subtree, however deep; the buttons that
+// count are listed in hierarchy order, whichever was made first.
+TEST_F(UiQuery, AHiddenAncestorHidesDeepButtonsAndSeveralAreListedInHierarchyOrder) {
+  GameObject& inner = GameObject::create("Inner", &settings.transform());
+  GameObject& deeper = GameObject::create("Deeper", &inner.transform());
+  button(deeper, "Start", "Main_Menu_Buttons:start");
+  engine::Button& shown = button(menu, "Start", "Main_Menu_Buttons:start");
+  settings.setActive(false);
+  EXPECT_EQ(engine::findButton("Main_Menu_Buttons:start"), &shown);
+  settings.setActive(true);
+  inner.setActive(false);
+  EXPECT_EQ(engine::findButton("Main_Menu_Buttons:start"), &shown);
+  inner.setActive(true);
+  std::string error;
+  EXPECT_EQ(engine::findButton("Main_Menu_Buttons:start", &error), nullptr);
+  EXPECT_NE(error.find("'Canvas/Menu/Start', 'Canvas/Settings/Inner/Deeper/Start'"), std::string::npos) << error;
+}
+
 TEST_F(UiQuery, ByPathAndNotInteractableReportsWhy) {
   engine::Button& start = button(menu, "Start", "Main_Menu_Buttons:start");
   std::string error;
