@@ -354,17 +354,32 @@ std::shared_ptr<engine::HeightField> levelTerrain(const LevelContent& level, con
                                                   const FlatGround& flat, int seed) {
   auto field = std::make_shared<engine::HeightField>(levelTerrainGrid(level, terrain, flat));
   field->heights.resize(static_cast<std::size_t>(field->columns) * field->rows);
-  // A grid point is at most one cell farther from the flat ground than the
-  // point before it: that bounds the search (with room for rounding).
+  // A grid point is at most one cell farther from the flat ground, or
+  // nearer to it, than the point before it: that bounds the search (with
+  // room for rounding).
   const float reach = terrain.cell * 1.01f + 0.01f;
-  float rowStart = -1.0f;
+  // Past this the land no longer changes with the distance (its hills stand
+  // full, the far climb is done): a point known to lie farther needs none.
+  const float beyond = std::max({terrain.margin, 200.0f, terrain.flatWidth + terrain.blend});
+  float rowStart = -1.0f;     // the row before's first distance; negative: not worked out
+  float rowNearest = -1e30f;  // and no nearer than this
   for (int j = 0; j < field->rows; ++j) {
     float last = rowStart;
+    float nearest = rowNearest - reach;
     for (int i = 0; i < field->columns; ++i) {
       const glm::vec2 p = field->origin + glm::vec2(i, j) * terrain.cell;
-      const float d = last < 0.0f ? flat.distance(p) : flat.distance(p, last + reach);
-      if (i == 0) rowStart = d;
-      last = d;
+      float d = nearest;  // any distance past `beyond` gives the same height
+      if (nearest > beyond) {
+        last = -1.0f;
+      } else {
+        d = last < 0.0f ? flat.distance(p) : flat.distance(p, last + reach);
+        last = d;
+      }
+      if (i == 0) {
+        rowStart = last;
+        rowNearest = d;
+      }
+      nearest = d - reach;
       field->heights[static_cast<std::size_t>(j) * field->columns + i] = terrainHeightAt(level, terrain, seed, p, d);
     }
   }
