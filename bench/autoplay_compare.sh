@@ -4,6 +4,9 @@
 #
 #   bench/autoplay_compare.sh OLD_TUMBLO NEW_TUMBLO [RUNS] [CORE]
 #
+# LEVELS=N plays N completed levels instead of one (the run's fixed cost,
+# launch and teardown, then weighs less against the driving).
+#
 # Prints, per build, the median and range of game seconds per processor
 # second (user + system, as GNU time reads them for the whole process, at
 # its 10 ms resolution) and of the peak resident size. Each build plays its
@@ -20,7 +23,7 @@ trap 'rm -rf "$dir"' EXIT
 # One build's run from a fresh data folder: game seconds per processor
 # second and peak size, appended to the table of all runs.
 run() {  # which bin round
-  /usr/bin/time -f "%U %S %M" -o "$dir/t" taskset -c "$core" "$2" --headless --autoplay --levels 1 --quiet \
+  /usr/bin/time -f "%U %S %M" -o "$dir/t" taskset -c "$core" "$2" --headless --autoplay --levels "${LEVELS:-1}" --quiet \
     --data-dir "$dir/data-$1-$3" --summary-json "$dir/summary.json" >/dev/null
   local user sys peak game
   read -r user sys peak <"$dir/t"
