@@ -12,3 +12,35 @@ alternate() {
     done
   done
 }
+
+# Runs a command pinned to a core and prints its own processor time in
+# milliseconds (user + system, from wait4: microseconds, where GNU time reads
+# 10 ms steps) and its peak resident size in KB. Its output is dropped; a
+# command that does not exit with 0 fails, unless --any-exit comes first
+# (a run stopped on purpose by a bound exits with 1).
+#
+#   child_usage [--any-exit] CORE COMMAND...
+child_usage() {
+  python3 - "$@" <<'PY'
+import os, subprocess, sys
+args = sys.argv[1:]
+any_exit = args[0] == "--any-exit"
+if any_exit:
+    args = args[1:]
+core, command = args[0], args[1:]
+child = subprocess.Popen(["taskset", "-c", core] + command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+_, status, usage = os.wait4(child.pid, 0)  # this child's own use, not all children's
+if not os.WIFEXITED(status) or (status != 0 and not any_exit):
+    sys.exit("command failed: " + " ".join(command))
+print((usage.ru_utime + usage.ru_stime) * 1000.0, usage.ru_maxrss)
+PY
+}
+
+# The median and range of one column of one build's rows of a table,
+# divided by a scale.
+#
+#   summary TABLE WHICH COLUMN SCALE
+summary() {
+  grep "^$2 " "$1" | awk -v c="$3" -v s="$4" '{ print $c / s }' | sort -g |
+    awk '{ v[NR] = $1 } END { printf "%.1f (%.1f-%.1f)", v[int((NR + 1) / 2)], v[1], v[NR] }'
+}

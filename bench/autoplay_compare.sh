@@ -8,8 +8,8 @@
 # launch and teardown, then weighs less against the driving).
 #
 # Prints, per build, the median and range of game seconds per processor
-# second (user + system, as GNU time reads them for the whole process, at
-# its 10 ms resolution) and of the peak resident size. Each build plays its
+# second (user + system of the whole process, read by wait4 in
+# microseconds) and of the peak resident size. Each build plays its
 # own content, so the figure is per game second. The autoplay benchmark
 # (BM_AutoplayLevelZero) measures one build against its own former wheel
 # rays; this compares whole builds.
@@ -23,21 +23,16 @@ trap 'rm -rf "$dir"' EXIT
 # One build's run from a fresh data folder: game seconds per processor
 # second and peak size, appended to the table of all runs.
 run() {  # which bin round
-  /usr/bin/time -f "%U %S %M" -o "$dir/t" taskset -c "$core" "$2" --headless --autoplay --levels "${LEVELS:-1}" --quiet \
-    --data-dir "$dir/data-$1-$3" --summary-json "$dir/summary.json" >/dev/null
-  local user sys peak game
-  read -r user sys peak <"$dir/t"
+  local usage ms peak game
+  usage=$(child_usage "$core" "$2" --headless --autoplay --levels "${LEVELS:-1}" --quiet \
+    --data-dir "$dir/data-$1-$3" --summary-json "$dir/summary.json")
+  read -r ms peak <<<"$usage"
   game=$(grep -o '"gameSeconds": *[0-9.]*' "$dir/summary.json" | grep -o '[0-9.]*$')
-  echo "$1 $(echo "$game / ($user + $sys)" | bc -l) $peak" >>"$dir/all"
+  echo "$1 $(echo "$game * 1000 / $ms" | bc -l) $peak" >>"$dir/all"
 }
 # shellcheck source=bench/alternate.sh
 source "$(dirname "$0")/alternate.sh"
 alternate "$runs" "$old" "$new" run
-# The median and range of one column of one build's runs.
-summary() {
-  grep "^$1 " "$dir/all" | awk -v c="$2" -v s="$3" '{ print $c / s }' | sort -g |
-    awk '{ v[NR] = $1 } END { printf "%.1f (%.1f-%.1f)", v[int((NR + 1) / 2)], v[1], v[NR] }'
-}
 for which in old new; do
-  echo "$which: game s per cpu s $(summary "$which" 2 1), peak MB $(summary "$which" 3 1024), $runs runs"
+  echo "$which: game s per cpu s $(summary "$dir/all" "$which" 2 1), peak MB $(summary "$dir/all" "$which" 3 1024), $runs runs"
 done

@@ -18,22 +18,12 @@ dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 # One build's launch: processor ms and peak KB, appended to the table.
 run() {  # which bin round
-  python3 - "$1" "$2" "$core" "$dir/data-$1-$3" >>"$dir/all" <<'PY'
-import os, subprocess, sys
-which, binary, core, data = sys.argv[1:]
-child = subprocess.Popen(["taskset", "-c", core, binary, "--headless", "--autoplay", "--max-game-seconds", "0.02",
-                          "--quiet", "--data-dir", data], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-_, _, usage = os.wait4(child.pid, 0)  # this child's own use, not all children's
-print(which, (usage.ru_utime + usage.ru_stime) * 1000.0, usage.ru_maxrss)
-PY
+  echo "$1 $(child_usage --any-exit "$core" "$2" --headless --autoplay --max-game-seconds 0.02 --quiet \
+    --data-dir "$dir/data-$1-$3")" >>"$dir/all"
 }
 # shellcheck source=bench/alternate.sh
 source "$(dirname "$0")/alternate.sh"
 alternate "$runs" "$old" "$new" run
-summary() {  # which column scale
-  grep "^$1 " "$dir/all" | awk -v c="$2" -v s="$3" '{ print $c / s }' | sort -g |
-    awk '{ v[NR] = $1 } END { printf "%.1f (%.1f-%.1f)", v[int((NR + 1) / 2)], v[1], v[NR] }'
-}
 for which in old new; do
-  echo "$which: launch cpu ms $(summary "$which" 2 1), peak MB $(summary "$which" 3 1024), $runs runs"
+  echo "$which: launch cpu ms $(summary "$dir/all" "$which" 2 1), peak MB $(summary "$dir/all" "$which" 3 1024), $runs runs"
 done
