@@ -81,6 +81,12 @@ std::unique_ptr<btVehicleRaycaster> makeVehicleRaycaster(btDynamicsWorld& world,
 // tests hold the shortcut to. Process-wide.
 void setWheelRaysThroughBullet(bool on);
 bool wheelRaysThroughBullet();
+// The raycast vehicle of a body with wheels (grip_vehicle.cpp).
+std::unique_ptr<btRaycastVehicle> makeGripVehicle(btRigidBody& chassis, btVehicleRaycaster& raycaster);
+// Vehicles step with the parts of Bullet's step the game reads, to the bit
+// as Bullet's whole step gives them. Switched on, they take Bullet's whole
+// step, as they used to: tests hold ours to it. Process-wide.
+void setVehicleStepsThroughBullet(bool on);
 
 struct WheelRayHit {
   glm::vec3 point{0.0f};

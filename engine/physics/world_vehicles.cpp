@@ -26,41 +26,6 @@ Rigidbody* bodyAbove(const Component& c) {
   return nullptr;
 }
 
-// Bullet's raycast vehicle pushes each wheel's suspension into the chassis
-// and then works out the tyres' grip from the chassis' velocity, so the grip
-// meets the spin that this step's suspension impulses alone give the body,
-// before gravity and the joints balance them in the solver. Where the load on
-// the springs is lopsided (a trailer's weight on the fifth wheel, behind the
-// rear axles) that spin is the same every step, and locked wheels turn it
-// into a steady push along the ground. The grip here works from the
-// velocity the body had before the springs pushed, as it left the last step.
-class SettledGripVehicle final : public btRaycastVehicle {
- public:
-  using btRaycastVehicle::btRaycastVehicle;
-
-  void updateVehicle(btScalar step) override {
-    btRigidBody& b = *getRigidBody();
-    linear_ = b.getLinearVelocity();
-    angular_ = b.getAngularVelocity();
-    btRaycastVehicle::updateVehicle(step);
-  }
-
-  void updateFriction(btScalar step) override {
-    btRigidBody& b = *getRigidBody();
-    const btVector3 springsLinear = b.getLinearVelocity() - linear_;
-    const btVector3 springsAngular = b.getAngularVelocity() - angular_;
-    b.setLinearVelocity(linear_);
-    b.setAngularVelocity(angular_);
-    btRaycastVehicle::updateFriction(step);
-    b.setLinearVelocity(b.getLinearVelocity() + springsLinear);
-    b.setAngularVelocity(b.getAngularVelocity() + springsAngular);
-  }
-
- private:
-  btVector3 linear_{0, 0, 0};
-  btVector3 angular_{0, 0, 0};
-};
-
 // The Bullet constraint a joint stands for, between a and b (or a and the world).
 std::unique_ptr<btTypedConstraint> makeConstraint(const Joint& j, btRigidBody& a, btRigidBody* b,
                                                   const btVector3& pivotA, const btVector3& axisA) {
@@ -170,15 +135,14 @@ void WorldImpl::refreshVehicles() {
       if (!e.nextWheels.empty()) {
         auto v = std::make_unique<Vehicle>();
         v->raycaster = makeVehicleRaycaster(*world, *e.object);
-        btRaycastVehicle::btVehicleTuning tuning;
-        v->vehicle = std::make_unique<SettledGripVehicle>(tuning, e.body, v->raycaster.get());
+        v->vehicle = makeGripVehicle(*e.body, *v->raycaster);
         // Our axes: X right, Y up, Z forward; an axle along -X rolls toward +Z.
         v->vehicle->setCoordinateSystem(0, 1, 2);
         const btTransform toBody = e.body->getWorldTransform().inverse();
         for (WheelCollider* w : e.nextWheels) {
           v->vehicle->addWheel(toBody * toBt(w->transform().position()), btVector3(0, -1, 0),
                                btVector3(-1, 0, 0), std::max(w->suspensionDistance, kMinWheelSize),
-                               std::max(w->radius, kMinWheelSize), tuning, false);
+                               std::max(w->radius, kMinWheelSize), btRaycastVehicle::btVehicleTuning(), false);
           v->wheels.push_back(w);
         }
         e.vehicle = std::move(v);
