@@ -87,6 +87,12 @@ std::unique_ptr<btRaycastVehicle> makeGripVehicle(btRigidBody& chassis, btVehicl
 // as Bullet's whole step gives them. Switched on, they take Bullet's whole
 // step, as they used to: tests hold ours to it. Process-wide.
 void setVehicleStepsThroughBullet(bool on);
+// Worlds made while this is on walk every collision object for their
+// islands and predict every moving body for swept contacts, as Bullet's own
+// step does, instead of only the moving bodies (and only when one sweeps):
+// the baseline tests hold the shortcuts to, bit for bit. Process-wide.
+void setStepWalksThroughBullet(bool on);
+bool stepWalksThroughBullet();
 
 struct WheelRayHit {
   glm::vec3 point{0.0f};

@@ -9,30 +9,57 @@
 
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 
 namespace engine::physics_detail {
 
 struct WorldImpl;
 
+// Bullet's islands, worked out over the bodies that move. Bullet numbers
+// them by walking every collision object, static ones too (a level has some
+// 180 of those and a handful of moving bodies); these are numbered in the
+// same order, their place in the world's object array, so the union-find,
+// the islands and their order come out as Bullet's (world_islands.cpp).
+// What Bullet's walk gives every static object each step (no island, no
+// companion, a full hit fraction) it is given once, when added.
+class MovingIslands final : public btSimulationIslandManager {
+ public:
+  explicit MovingIslands(const btAlignedObjectArray<btRigidBody*>& nonStatic) : nonStatic_(nonStatic) {}
+
+  void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override;
+  void storeIslandActivationState(btCollisionWorld* world) override;
+  static void settleFixed(btCollisionObject& o);
+
+ private:
+  const btAlignedObjectArray<btRigidBody*>& nonStatic_;  // Bullet's list of non-static bodies
+  std::vector<btRigidBody*> moving_;                      // in object-array order
+};
+
 // Removal from Bullet's lists costs O(1), and a parked body leaves them
 // while its broadphase proxy stays, so rays still find it.
 class SimWorld final : public btDiscreteDynamicsWorld {
  public:
-  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  SimWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+           btCollisionConfiguration* config);
   using btDiscreteDynamicsWorld::addRigidBody;
 
   void addRigidBody(btRigidBody* body, int group, int mask) override;
+  void addCollisionObject(btCollisionObject* object, int group, int mask) override;
   void removeRigidBody(btRigidBody* body) override;
   void park(btRigidBody& body);
   void unpark(btRigidBody& body);
 
  protected:
   void predictUnconstraintMotion(btScalar dt) override;
+  void createPredictiveContacts(btScalar dt) override;
   void saveKinematicState(btScalar dt) override;
 
  private:
   void dropNonStatic(btRigidBody& body);
   void keepNonStatic(btRigidBody& body);
+
+  MovingIslands islands_{m_nonStaticRigidBodies};
+  bool bulletWalks_ = false;  // made while stepWalksThroughBullet() was on
 };
 
 // Keeps, for every object, the objects it is paired with, so removing an

@@ -43,6 +43,24 @@ void SimWorld::predictUnconstraintMotion(btScalar dt) {
   }
 }
 
+void SimWorld::createPredictiveContacts(btScalar dt) {
+  // Bullet predicts every moving body's next pose here only to find those
+  // that would pass their swept-sphere threshold; while no body has one (the
+  // game sets none) the predictions go unused and only the hit fractions
+  // are reset.
+  bool sweeps = bulletWalks_;
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    body->setHitFraction(1.0f);
+    sweeps |= getDispatchInfo().m_useContinuous && body->getCcdSquareMotionThreshold() != 0.0f;
+  }
+  if (sweeps) {
+    btDiscreteDynamicsWorld::createPredictiveContacts(dt);
+  } else {
+    releasePredictiveContacts();
+  }
+}
+
 void SimWorld::saveKinematicState(btScalar dt) {
   // Bullet looks through every object, static ones too, for kinematic
   // bodies. Ours are never massless, so each is in the non-static list; each

@@ -1,0 +1,126 @@
+// The world works out its islands over the moving bodies only, and skips the
+// swept-contact predictions nothing uses. A world made to walk every object
+// as Bullet's own step does must move every body to the same bit: stacks
+// that sleep and wake, jointed chains, a kinematic pusher, and bodies and
+// static solids coming and going among some two hundred static ones.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/physics/joint.h"
+#include "engine/physics/physics_internal.h"
+#include "engine/physics/physics_world.h"
+#include "physics_fixture.h"
+
+using engine::GameObject;
+using engine::Rigidbody;
+using engine::Runtime;
+namespace t = tumblo::test;
+
+namespace {
+
+struct Played {
+  std::vector<std::uint32_t> poses;  // every body's position, rotation and sleep, frame by frame
+  int mostAsleep = 0;                // the most bodies asleep at once
+  int frames = 0;
+};
+
+void record(Played& run, const std::vector<Rigidbody*>& bodies) {
+  int asleep = 0;
+  for (const Rigidbody* rb : bodies) {
+    if (!rb) continue;
+    const glm::vec3 p = rb->position();
+    const glm::quat r = rb->rotation();
+    for (float f : {p.x, p.y, p.z, r.w, r.x, r.y, r.z}) run.poses.push_back(std::bit_cast<std::uint32_t>(f));
+    run.poses.push_back(rb->isSleeping() ? 1u : 0u);
+    asleep += rb->isSleeping() ? 1 : 0;
+  }
+  run.mostAsleep = std::max(run.mostAsleep, asleep);
+  ++run.frames;
+}
+
+Played play(bool throughBullet) {
+  engine::physics_detail::setStepWalksThroughBullet(throughBullet);
+  Played run;
+  {
+    Runtime rt{t::oneStepPerFrame()};
+    t::ground();
+    std::vector<Rigidbody*> bodies;
+    std::vector<GameObject*> pillars;
+    // Static pillars made between the crates, so the moving bodies sit
+    // scattered through the world's object list.
+    auto pillar = [&pillars](float x, float z) {
+      pillars.push_back(&t::box("Pillar", {x, 1.5f, z}, {0.8f, 3.0f, 0.8f}));
+    };
+    for (int s = 0; s < 8; ++s) {
+      for (int k = 0; k < 3; ++k) {
+        pillar(-70.0f + 9.0f * s, 20.0f + 3.0f * k);
+        bodies.push_back(&t::body(t::box("Crate", {-40.0f + 6.0f * s, 0.5f + 1.02f * k, 0.0f}, {1, 1, 1}), 20.0f));
+      }
+      for (int k = 0; k < 20; ++k) pillar(-70.0f + 9.0f * s, -20.0f - 3.0f * k);
+    }
+    for (int k = 0; k < 6; ++k) t::box("Gate", {-40.0f + 12.0f * k, 1.0f, 6.0f}, {2, 2, 2}, true);
+    // A chain hung from the world and a hinged pair lying on the ground.
+    Rigidbody* previous = nullptr;
+    for (int k = 0; k < 4; ++k) {
+      auto& link = t::body(t::box("Link", {10.0f + 1.2f * k, 6.0f, 4.0f}, {1, 0.3f, 0.3f}), 5.0f);
+      auto& joint = link.gameObject().addComponent<engine::BallJoint>();
+      joint.anchor = {-0.6f, 0, 0};
+      if (previous) joint.connectedBody = previous;
+      previous = &link;
+      bodies.push_back(&link);
+    }
+    auto& left = t::body(t::box("Leaf", {20.0f, 0.25f, 0.0f}, {2, 0.5f, 2}), 30.0f);
+    auto& right = t::body(t::box("Leaf", {22.05f, 0.25f, 0.0f}, {2, 0.5f, 2}), 30.0f);
+    auto& hinge = right.gameObject().addComponent<engine::HingeJoint>();
+    hinge.connectedBody = &left;
+    hinge.anchor = {-1.025f, 0, 0};
+    hinge.setAxis({0, 0, 1});
+    bodies.push_back(&left);
+    bodies.push_back(&right);
+    // Drives along the row of stacks once they have gone to sleep.
+    auto& pusher = t::body(t::box("Pusher", {-46.0f, 1.0f, 0.0f}, {2, 2, 2}), 100.0f);
+    pusher.setIsKinematic(true);
+    bodies.push_back(&pusher);
+
+    for (int frame = 0; frame < 700; ++frame) {
+      if (frame >= 300) pusher.movePosition(pusher.position() + glm::vec3(0.1f, 0, 0));
+      if (frame == 200) {
+        // Crates and pillars go; the world's object list closes up behind them.
+        for (int k : {4, 10, 16}) {
+          engine::destroy(bodies[static_cast<std::size_t>(k)]->gameObject());
+          bodies[static_cast<std::size_t>(k)] = nullptr;
+        }
+        for (std::size_t k = 0; k < pillars.size(); k += 7) engine::destroy(*pillars[k]);
+      }
+      if (frame == 260) {
+        for (int k = 0; k < 4; ++k) {
+          bodies.push_back(&t::body(t::box("Late", {-10.0f + 0.3f * k, 4.0f + 1.1f * k, 0.2f * k}, {1, 1, 1}), 15.0f));
+        }
+      }
+      if (frame == 450) bodies[7]->setIsKinematic(true);
+      if (frame == 520) bodies[7]->setIsKinematic(false);
+      rt.step();
+      record(run, bodies);
+    }
+  }
+  engine::physics_detail::setStepWalksThroughBullet(false);
+  return run;
+}
+
+TEST(PhysicsStepWalksTest, MovingBodiesOnlyGiveBulletsOwnStepToTheBit) {
+  const Played ours = play(false);
+  const Played bullet = play(true);
+  // The scene does what it is for: bodies sleep, and wake again.
+  EXPECT_GE(ours.mostAsleep, 20);
+  ASSERT_EQ(ours.poses.size(), bullet.poses.size());
+  std::size_t differ = 0;
+  while (differ < ours.poses.size() && ours.poses[differ] == bullet.poses[differ]) ++differ;
+  EXPECT_EQ(differ, ours.poses.size()) << "first difference at word " << differ << " of "
+                                       << ours.poses.size() << " (" << ours.frames << " frames)";
+}
+
+}  // namespace
