@@ -1,14 +1,13 @@
 #include "scenes/flat_ground.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cmath>
 
 namespace scenes {
 
 namespace {
 
-constexpr std::uint32_t kLeafSegments = 4;
+constexpr std::uint32_t kRunSegments = 8;
 // A box is passed over only when it lies this much farther than the
 // nearest point found: far more than the rounding of the box's and a
 // segment's distances, so no segment that would be nearest is left out.
@@ -33,9 +32,8 @@ std::size_t segmentCount(const std::vector<std::vector<glm::vec2>>& lines) {
   return n;
 }
 
-}  // namespace
-
-float segmentDistance2(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
+// segmentDistance2, inlined into the searches.
+inline float toSegment2(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
   const glm::vec2 ab = b - a;
   const float len2 = glm::dot(ab, ab);
   const float t = len2 > 1e-8f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
@@ -43,22 +41,24 @@ float segmentDistance2(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
   return glm::dot(d, d);
 }
 
+}  // namespace
+
+float segmentDistance2(glm::vec2 p, glm::vec2 a, glm::vec2 b) { return toSegment2(p, a, b); }
+
 void FlatGround::index() {
   segments.clear();
-  nodes.clear();
+  runs.clear();
   for (const auto& l : lines) {
     for (std::size_t k = 0; k + 1 < l.size(); ++k) segments.push_back({l[k], l[k + 1]});
   }
   indexed = segments.size();
   if (segments.empty()) return;
   // Split at the middle segment along the wider side of the segments'
-  // centres, down to a few segments a leaf; each branch's two children lie
-  // side by side.
-  nodes.push_back({});
+  // centres, down to a few segments a run.
   struct Work {
-    std::uint32_t node, first, count;
+    std::uint32_t first, count;
   };
-  std::vector<Work> work{{0, 0, static_cast<std::uint32_t>(segments.size())}};
+  std::vector<Work> work{{0, static_cast<std::uint32_t>(segments.size())}};
   while (!work.empty()) {
     const Work w = work.back();
     work.pop_back();
@@ -71,11 +71,8 @@ void FlatGround::index() {
       clo = glm::min(clo, c);
       chi = glm::max(chi, c);
     }
-    nodes[w.node].lo = lo;
-    nodes[w.node].hi = hi;
-    if (w.count <= kLeafSegments) {
-      nodes[w.node].first = w.first;
-      nodes[w.node].count = w.count;
+    if (w.count <= kRunSegments) {
+      runs.push_back({lo, hi, w.first, w.count});
       continue;
     }
     const int axis = chi.x - clo.x >= chi.y - clo.y ? 0 : 1;
@@ -83,55 +80,49 @@ void FlatGround::index() {
     std::nth_element(begin, begin + half, end, [axis](const Segment& x, const Segment& y) {
       return x.a[axis] + x.b[axis] < y.a[axis] + y.b[axis];
     });
-    const auto child = static_cast<std::uint32_t>(nodes.size());
-    nodes[w.node].first = child;
-    nodes[w.node].count = 0;
-    nodes.resize(nodes.size() + 2);
-    work.push_back({child, w.first, half});
-    work.push_back({child + 1, w.first + half, w.count - half});
+    // The first half on top, so the runs keep the segments' order.
+    work.push_back({w.first + half, w.count - half});
+    work.push_back({w.first, half});
   }
 }
 
-float FlatGround::nearest2(glm::vec2 p, float best, bool& any) const {
+float FlatGround::nearest2(glm::vec2 p, float best, bool& any, std::uint32_t* hint) const {
   const std::size_t count = segmentCount(lines);
   any = count > 0 || !spots.empty();
-  if (indexed == count) {
-    // Nearest boxes first, so the bound tightens early and most are passed over.
-    struct Open {
-      std::uint32_t node;
-      float near2;  // the node's box's squared distance
-    };
-    Open stack[64];  // filled as it goes
-    std::size_t top = 0;
-    float limit = passOver(best);
-    if (!nodes.empty()) stack[top++] = {0, boxDistance2(p, nodes[0].lo, nodes[0].hi)};
-    while (top > 0) {
-      const Open open = stack[--top];
-      if (open.near2 > limit) continue;
-      const Node& n = nodes[open.node];
-      if (n.count > 0) {
-        for (std::uint32_t k = n.first; k < n.first + n.count; ++k) {
-          const float d = segmentDistance2(p, segments[k].a, segments[k].b);
-          if (d < best) {
-            best = d;
-            limit = passOver(best);
-          }
+  if (indexed == count && !runs.empty()) {
+    // Start from a segment that is near: the hinted one, or else the first
+    // of the run whose box is nearest. Its distance is one the answer
+    // cannot exceed, so most boxes are passed over from the start.
+    std::uint32_t nearest = 0;
+    if (hint && *hint < segments.size()) {
+      nearest = *hint;
+    } else {
+      float nearBox = boxDistance2(p, runs.front().lo, runs.front().hi);
+      for (const Run& r : runs) {
+        const float d = boxDistance2(p, r.lo, r.hi);
+        if (d < nearBox) {
+          nearBox = d;
+          nearest = r.first;
         }
-        continue;
       }
-      const Node &l = nodes[n.first], &r = nodes[n.first + 1];
-      const float dl = boxDistance2(p, l.lo, l.hi), dr = boxDistance2(p, r.lo, r.hi);
-      // The nearer child goes on top. The tree is as deep as halving its
-      // segments takes, so the stack holds a few dozen entries at most.
-      const bool leftFirst = dl <= dr;
-      const Open nearer{leftFirst ? n.first : n.first + 1, leftFirst ? dl : dr};
-      const Open farther{leftFirst ? n.first + 1 : n.first, leftFirst ? dr : dl};
-      if (farther.near2 <= limit && top < std::size(stack)) stack[top++] = farther;
-      if (nearer.near2 <= limit && top < std::size(stack)) stack[top++] = nearer;
     }
+    best = std::min(best, toSegment2(p, segments[nearest].a, segments[nearest].b));
+    float limit = passOver(best);
+    for (const Run& r : runs) {
+      if (boxDistance2(p, r.lo, r.hi) > limit) continue;
+      for (std::uint32_t k = r.first; k < r.first + r.count; ++k) {
+        const float d = toSegment2(p, segments[k].a, segments[k].b);
+        if (d < best) {
+          best = d;
+          nearest = k;
+          limit = passOver(best);
+        }
+      }
+    }
+    if (hint) *hint = nearest;
   } else {
     for (const auto& l : lines) {
-      for (std::size_t k = 0; k + 1 < l.size(); ++k) best = std::min(best, segmentDistance2(p, l[k], l[k + 1]));
+      for (std::size_t k = 0; k + 1 < l.size(); ++k) best = std::min(best, toSegment2(p, l[k], l[k + 1]));
     }
   }
   for (glm::vec2 s : spots) best = std::min(best, glm::dot(p - s, p - s));
@@ -153,6 +144,12 @@ float FlatGround::distance(glm::vec2 p, float atMost) const {
   const float best = nearest2(p, bound, any);
   if (!any) return 1e9f;
   return best < bound ? std::sqrt(best) : distance(p);
+}
+
+float FlatGround::distance(glm::vec2 p, std::uint32_t& hint) const {
+  bool any = false;
+  const float best = nearest2(p, 1e18f, any, &hint);
+  return any ? std::sqrt(best) : 1e9f;
 }
 
 }  // namespace scenes

@@ -22,30 +22,40 @@ struct FlatGround {
   // The same answer, sooner when `atMost` (an upper bound on it, such as a
   // neighbour's distance plus the step from there) is close.
   float distance(glm::vec2 p, float atMost) const;
+  // The same answer, sooner when the segment `hint` names (an index into
+  // `segments`) is near the nearest, as the last answer's is for points met
+  // one after another; `hint` is set to this answer's nearest segment.
+  float distance(glm::vec2 p, std::uint32_t& hint) const;
 
-  // A tree of boxes over the lines' segments, so distance() measures only
-  // the segments whose boxes come near enough to hold the nearest point:
-  // the very number measuring them all gives, sooner. Made by index(),
-  // which levelFlatGround calls; when the lines have a different number of
-  // segments since, every segment is measured. The spots always are.
+  // The lines' segments gathered into runs of a few lying close together
+  // (halving the segments along the wider side of their centres), each run
+  // with its box, so distance() measures only the segments of runs whose
+  // boxes come near enough to hold the nearest point: the very number
+  // measuring them all gives, sooner. Testing every run's box one after
+  // another costs less than descending a tree of them, whose turns the
+  // processor cannot foretell. Made by index(), which levelFlatGround
+  // calls; when the lines have a different number of segments since, every
+  // segment is measured. The spots always are.
   void index();
 
   struct Segment {
     glm::vec2 a{0.0f}, b{0.0f};
   };
-  struct Node {
+  struct Run {
     glm::vec2 lo{0.0f}, hi{0.0f};
-    std::uint32_t first = 0;  // a leaf's first segment, or a branch's first of two children
-    std::uint32_t count = 0;  // a leaf's segments; 0 for a branch
+    std::uint32_t first = 0;  // its first segment
+    std::uint32_t count = 0;
   };
-  std::vector<Segment> segments;  // the lines' segments, in the tree's order
-  std::vector<Node> nodes;        // the root first
-  std::size_t indexed = 0;        // segments the tree covers
+  std::vector<Segment> segments;  // the lines' segments, run after run
+  std::vector<Run> runs;
+  std::size_t indexed = 0;        // segments the runs cover
 
  private:
   // The nearest squared distance, or `best` when nothing is nearer; `any`
   // says whether there was anything to measure.
-  float nearest2(glm::vec2 p, float best, bool& any) const;
+  // `hint`, when given, names a segment to measure first and is set to the
+  // nearest one found.
+  float nearest2(glm::vec2 p, float best, bool& any, std::uint32_t* hint = nullptr) const;
 };
 
 }  // namespace scenes

@@ -34,15 +34,41 @@ float hash2(int x, int y, int seed) {
   return static_cast<float>((h ^ (h >> 16)) & 0xffffu) / 65535.0f;
 }
 
-float valueNoise(glm::vec2 p, int seed) {
-  const glm::vec2 i = glm::floor(p);
-  glm::vec2 f = p - i;
-  f = f * f * (3.0f - 2.0f * f);
-  const int x = static_cast<int>(i.x), y = static_cast<int>(i.y);
-  const float a = hash2(x, y, seed), b = hash2(x + 1, y, seed);
-  const float c = hash2(x, y + 1, seed), d = hash2(x + 1, y + 1, seed);
-  return glm::mix(glm::mix(a, b, f.x), glm::mix(c, d, f.x), f.y);
-}
+// One octave of value noise. It keeps the corners of the lattice cell it
+// last answered in: a land is filled row by row, many grid points to a
+// cell, and the corners' hashes are most of a point's cost.
+class NoiseOctave {
+ public:
+  explicit NoiseOctave(int seed) : seed_(seed) {}
+  float at(glm::vec2 p) {
+    const glm::vec2 i = glm::floor(p);
+    glm::vec2 f = p - i;
+    f = f * f * (3.0f - 2.0f * f);
+    const int x = static_cast<int>(i.x), y = static_cast<int>(i.y);
+    if (!known_ || x != x_ || y != y_) {
+      known_ = true;
+      x_ = x;
+      y_ = y;
+      a_ = hash2(x, y, seed_);
+      b_ = hash2(x + 1, y, seed_);
+      c_ = hash2(x, y + 1, seed_);
+      d_ = hash2(x + 1, y + 1, seed_);
+    }
+    return glm::mix(glm::mix(a_, b_, f.x), glm::mix(c_, d_, f.x), f.y);
+  }
+
+ private:
+  int seed_;
+  bool known_ = false;
+  int x_ = 0, y_ = 0;
+  float a_ = 0.0f, b_ = 0.0f, c_ = 0.0f, d_ = 0.0f;
+};
+
+// The land's three octaves of hills for one seed.
+struct LandNoise {
+  explicit LandNoise(int seed) : coarse(seed), middle(seed + 7), fine(seed + 13) {}
+  NoiseOctave coarse, middle, fine;
+};
 
 glm::vec2 sideOf(const RoadLine& line, std::size_t i) {
   const std::size_t n = line.points.size();
@@ -330,10 +356,10 @@ engine::HeightField levelTerrainGrid(const LevelContent& level, const TerrainCon
 namespace {
 
 // The land's height at `p`, `d` from what it keeps flat.
-float terrainHeightAt(const LevelContent& level, const TerrainContent& terrain, int seed, glm::vec2 p, float d) {
+float terrainHeightAt(const LevelContent& level, const TerrainContent& terrain, LandNoise& noise, glm::vec2 p,
+                      float d) {
   const glm::vec2 q = p / terrain.hillSize;
-  const float n = valueNoise(q, seed) * 0.6f + valueNoise(q * 2.1f, seed + 7) * 0.28f +
-                  valueNoise(q * 4.3f, seed + 13) * 0.12f;
+  const float n = noise.coarse.at(q) * 0.6f + noise.middle.at(q * 2.1f) * 0.28f + noise.fine.at(q * 4.3f) * 0.12f;
   const float hills = std::max(0.0f, n - 0.3f) / 0.7f;
   const float rise = glm::smoothstep(terrain.flatWidth, terrain.flatWidth + terrain.blend, d);
   // The far land climbs a little more, so the horizon is hills, not a rim.
@@ -347,7 +373,8 @@ float terrainHeightAt(const LevelContent& level, const TerrainContent& terrain, 
 float levelTerrainHeight(const LevelContent& level, const TerrainContent& terrain, const FlatGround& flat, int seed,
                          const engine::HeightField& grid, int i, int j) {
   const glm::vec2 p = grid.origin + glm::vec2(i, j) * terrain.cell;
-  return terrainHeightAt(level, terrain, seed, p, flat.distance(p));
+  LandNoise noise(seed);
+  return terrainHeightAt(level, terrain, noise, p, flat.distance(p));
 }
 
 std::shared_ptr<engine::HeightField> levelTerrain(const LevelContent& level, const TerrainContent& terrain,
@@ -355,32 +382,29 @@ std::shared_ptr<engine::HeightField> levelTerrain(const LevelContent& level, con
   auto field = std::make_shared<engine::HeightField>(levelTerrainGrid(level, terrain, flat));
   field->heights.resize(static_cast<std::size_t>(field->columns) * field->rows);
   // A grid point is at most one cell farther from the flat ground, or
-  // nearer to it, than the point before it: that bounds the search (with
-  // room for rounding).
+  // nearer to it, than the point before it (with room for rounding).
   const float reach = terrain.cell * 1.01f + 0.01f;
   // Past this the land no longer changes with the distance (its hills stand
   // full, the far climb is done): a point known to lie farther needs none.
   const float beyond = std::max({terrain.margin, 200.0f, terrain.flatWidth + terrain.blend});
-  float rowStart = -1.0f;     // the row before's first distance; negative: not worked out
-  float rowNearest = -1e30f;  // and no nearer than this
+  LandNoise noise(seed);
+  float rowNearest = -1e30f;  // the row before's first distance, or no more
+  // The segment nearest the point before, and the row before's first: the
+  // next point's nearest is most often the same one.
+  std::uint32_t hint = 0, rowHint = 0;
   for (int j = 0; j < field->rows; ++j) {
-    float last = rowStart;
     float nearest = rowNearest - reach;
+    hint = rowHint;
     for (int i = 0; i < field->columns; ++i) {
       const glm::vec2 p = field->origin + glm::vec2(i, j) * terrain.cell;
-      float d = nearest;  // any distance past `beyond` gives the same height
-      if (nearest > beyond) {
-        last = -1.0f;
-      } else {
-        d = last < 0.0f ? flat.distance(p) : flat.distance(p, last + reach);
-        last = d;
-      }
+      // Any distance past `beyond` gives the same height.
+      const float d = nearest > beyond ? nearest : flat.distance(p, hint);
       if (i == 0) {
-        rowStart = last;
         rowNearest = d;
+        rowHint = hint;
       }
       nearest = d - reach;
-      field->heights[static_cast<std::size_t>(j) * field->columns + i] = terrainHeightAt(level, terrain, seed, p, d);
+      field->heights[static_cast<std::size_t>(j) * field->columns + i] = terrainHeightAt(level, terrain, noise, p, d);
     }
   }
   return field;
