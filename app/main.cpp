@@ -240,6 +240,7 @@ int main(int argc, char** argv) {
   CommandLine cl;
   if (const int code = parseCommandLine(argc, argv, &cl); code >= 0) return code;
   app::RunOptions& o = cl.run;
+  o.shippedNames = &app::kShippedSceneNames;
   desktop::DesktopOptions& d = cl.desk;
   if (cl.soak) return app::runSoak(cl.soakOptions, selfPath(argv[0]));
   if (!cl.list.empty()) return listScenes(o, cl.list);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/shipped_names.h"
 #include "engine/app.h"
 
 namespace app {
@@ -39,6 +40,8 @@ struct RunOptions {
   std::string recordFile;   // where every input the run receives is written
   std::string replayFile;   // inputs to play back instead of a script or autoplay
   std::string traceFile;    // the trace to this file instead of stdout
+  // The shipped content's scene names, when the program carries them.
+  const ShippedSceneNames* shippedNames = nullptr;
 };
 
 // Exit codes of the tumblo program.

@@ -28,7 +28,8 @@ Runner::~Runner() { shutdown(); }
 std::shared_ptr<const scenes::GameAssets> Runner::loadAssets(RunOptions& options) {
   const auto file =
       options.content.empty() ? scenes::defaultContentFile() : std::filesystem::path(options.content);
-  auto loaded = scenes::loadContent(file);
+  std::string text;
+  auto loaded = scenes::loadContent(file, &text);
   const auto refuse = [](const std::vector<std::string>& errors) {
     for (const auto& line : errors) std::fprintf(stderr, "tumblo: %s\n", line.c_str());
     std::fprintf(stderr, "tumblo: the content is invalid; not starting\n");
@@ -39,8 +40,11 @@ std::shared_ptr<const scenes::GameAssets> Runner::loadAssets(RunOptions& options
     options.ramMb = loaded.content->flags.deviceMemoryMb;
   }
   auto assets = scenes::makeAssets(std::move(*loaded.content));
-  // The skin names the scenes' objects: judged on the scenes as built.
-  std::vector<std::string> errors = checkUiNames(*assets);
+  // The skin names the scenes' objects: judged on the scenes as built, or on
+  // their names worked out when the game was built, for the very file read.
+  const ShippedSceneNames* shipped = options.shippedNames;
+  const bool known = shipped && !shipped->records.empty() && shipped->content == text;
+  std::vector<std::string> errors = checkUiNames(*assets, known ? shipped->records : std::string_view{});
   for (auto& line : errors) line = file.filename().string() + ": " + line;
   if (!errors.empty()) return refuse(errors);
   return assets;

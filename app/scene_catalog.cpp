@@ -1,5 +1,6 @@
 #include "app/scene_catalog.h"
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <utility>
@@ -100,6 +101,55 @@ void visitSceneNames(const scenes::GameAssets& assets, const std::function<void(
       todo.insert(todo.end(), t->children().begin(), t->children().end());
     }
   });
+}
+
+namespace {
+// One record per scene and per object, each field ending in a NUL.
+constexpr char kSceneRecord = 'S', kRootRecord = 'R', kChildRecord = 'C';
+}  // namespace
+
+bool nameRecords(const scenes::GameAssets& assets, std::string& records, std::string& error) {
+  records.clear();
+  const auto field = [&](std::string_view text) {
+    if (text.find('\0') != std::string_view::npos && error.empty()) {
+      error = "a name holds a NUL byte: '" + std::string(text.substr(0, text.find('\0'))) + "...'";
+    }
+    records.append(text).push_back('\0');
+  };
+  visitSceneNames(
+      assets,
+      [&](std::string_view scene) {
+        records.push_back(kSceneRecord);
+        field(scene);
+      },
+      [&](std::string_view, const std::string& name, const std::string* parent) {
+        records.push_back(parent ? kChildRecord : kRootRecord);
+        field(name);
+        if (parent) field(*parent);
+      });
+  return error.empty();
+}
+
+void visitNameRecords(std::string_view records, const std::function<void(std::string_view scene)>& begin,
+                      const NameVisit& visit) {
+  std::string scene, name, parent;
+  std::size_t at = 0;
+  const auto field = [&](std::string& out) {
+    const std::size_t end = std::min(records.find('\0', at), records.size());
+    out.assign(records.substr(at, end - at));
+    at = end + 1;
+  };
+  while (at < records.size()) {
+    const char kind = records[at++];
+    if (kind == kSceneRecord) {
+      field(scene);
+      begin(scene);
+    } else {
+      field(name);
+      if (kind == kChildRecord) field(parent);
+      visit(scene, name, kind == kChildRecord ? &parent : nullptr);
+    }
+  }
 }
 
 std::vector<SceneNames> buildSceneNames(const scenes::GameAssets& assets) {

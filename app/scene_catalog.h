@@ -50,6 +50,14 @@ using NameVisit = std::function<void(std::string_view scene, const std::string& 
 void visitSceneNames(const scenes::GameAssets& assets, const std::function<void(std::string_view scene)>& begin,
                      const NameVisit& visit);
 
+// The same names kept as one string of records, in the order the builds meet
+// them, to be read back without building (`visitNameRecords` calls `begin`
+// and `visit` exactly as the builds did). False, with `error`, when a name
+// holds a byte the records cannot carry (a NUL).
+bool nameRecords(const scenes::GameAssets& assets, std::string& records, std::string& error);
+void visitNameRecords(std::string_view records, const std::function<void(std::string_view scene)>& begin,
+                      const NameVisit& visit);
+
 // Prints the catalogs, one line per object, binding and tag, each line
 // starting with its scene: "Main_Menu  binding  Main_Menu_Buttons:start  Canvas/...".
 // `which` is a scene name, or "scenes" (also "scene", "all") for every one;

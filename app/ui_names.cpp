@@ -1,6 +1,8 @@
 #include "app/ui_names.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <unordered_set>
@@ -20,13 +22,17 @@ struct ObjectNames {
   std::vector<std::string> plain, paired;
 };
 
-ObjectNames objectNames(const std::vector<SceneNames>& scenes) {
+// Every scene's names, from a walk of them (the builds', or their records').
+using SceneWalk = std::function<void(const std::function<void(std::string_view)>&, const NameVisit&)>;
+
+ObjectNames objectNames(const SceneWalk& walk) {
   ObjectNames out;
   std::set<std::string> plain, paired;
-  for (const SceneNames& s : scenes) {
-    plain.insert(s.plain.begin(), s.plain.end());
-    paired.insert(s.paired.begin(), s.paired.end());
-  }
+  walk([](std::string_view) {},
+       [&](std::string_view, const std::string& name, const std::string* parent) {
+         plain.insert(name);
+         if (parent) paired.insert(*parent + "/" + name);
+       });
   out.known = plain;
   out.known.insert(paired.begin(), paired.end());
   out.plain.assign(plain.begin(), plain.end());
@@ -103,20 +109,38 @@ void checkWords(const nlohmann::json& ui, std::vector<std::string>& errors) {
 
 }  // namespace
 
-std::vector<std::string> checkUiNames(const scenes::GameAssets& assets) {
+namespace {
+
+// The scenes as the skin may dress them: every optional part built.
+scenes::GameAssets withEveryPart(const scenes::GameAssets& assets) {
+  scenes::GameAssets everything = assets;
+  everything.content.ads.testPanel = true;
+  return everything;
+}
+
+}  // namespace
+
+bool skinNameRecords(const scenes::GameAssets& assets, std::string& records, std::string& error) {
+  return nameRecords(withEveryPart(assets), records, error);
+}
+
+std::vector<std::string> checkUiNames(const scenes::GameAssets& assets, std::string_view known) {
   std::vector<std::string> errors;
   if (!assets.content.ui || !assets.content.ui->is_object()) return errors;
   const nlohmann::json& ui = *assets.content.ui;
-  scenes::GameAssets everything = assets;
-  everything.content.ads.testPanel = true;
+  std::optional<scenes::GameAssets> everything;
+  const SceneWalk walk = [&](const std::function<void(std::string_view)>& begin, const NameVisit& visit) {
+    if (!known.empty()) return visitNameRecords(known, begin, visit);
+    if (!everything) everything = withEveryPart(assets);
+    visitSceneNames(*everything, begin, visit);
+  };
   WantedNames wanted(ui);
   std::vector<std::string> scenes;
-  visitSceneNames(
-      everything, [&](std::string_view scene) { scenes.emplace_back(scene); },
-      [&](std::string_view, const std::string& name, const std::string* parent) { wanted.see(name, parent); });
+  walk([&](std::string_view scene) { scenes.emplace_back(scene); },
+       [&](std::string_view, const std::string& name, const std::string* parent) { wanted.see(name, parent); });
   if (!wanted.allMet()) {
     // Only now the scenes' every name, for the nearest to each unknown one.
-    const ObjectNames objects = objectNames(buildSceneNames(everything));
+    const ObjectNames objects = objectNames(walk);
     for (const char* table : {"widgets", "places"}) {
       const auto it = ui.find(table);
       if (it == ui.end() || !it->is_object()) continue;

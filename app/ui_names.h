@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/scene_catalog.h"
@@ -27,7 +28,12 @@ inline constexpr AnchorName kAnchors[] = {
 // and uses the words above: one line for each name no scene builds and each
 // word the front end does not know, at its JSON path, with the nearest names. Empty when every name resolves (or there is no section).
 // The scenes are built, unwoken, with every optional part (the ad test
-// panel), which the skin may dress too.
-std::vector<std::string> checkUiNames(const scenes::GameAssets& assets);
+// panel), which the skin may dress too; or, given `known` (the records of
+// `skinNameRecords` for a content file equal to this one but for its "ui"
+// section, which no builder reads), nothing is built and the names come from
+// there, with the same lines.
+std::vector<std::string> checkUiNames(const scenes::GameAssets& assets, std::string_view known = {});
+// The names the check judges by, as records (`nameRecords`).
+bool skinNameRecords(const scenes::GameAssets& assets, std::string& records, std::string& error);
 
 }  // namespace app

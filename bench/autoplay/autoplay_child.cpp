@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
   options.headless = true;
   options.quiet = true;
   options.dataDir = argv[1];
+  options.shippedNames = &app::kShippedSceneNames;  // as the shipped program launches
   const auto wallBegun = std::chrono::steady_clock::now();
   const double cpuBegun = cpuSeconds();
   double gameSeconds = 0.0;

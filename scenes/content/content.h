@@ -77,7 +77,8 @@ struct ContentLoadResult {
 };
 
 // Reads and validates a content file; any error leaves `content` empty.
-ContentLoadResult loadContent(const std::filesystem::path& file);
+// `text`, when given, receives the bytes read.
+ContentLoadResult loadContent(const std::filesystem::path& file, std::string* text = nullptr);
 ContentLoadResult parseContent(const std::string& text);
 
 // The content file shipped with the game.

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "scenes/content/content.h"
 #include "scenes/content/content_names.h"
@@ -161,14 +162,16 @@ ContentLoadResult parseContent(const std::string& text) {
   return result;
 }
 
-ContentLoadResult loadContent(const std::filesystem::path& file) {
+ContentLoadResult loadContent(const std::filesystem::path& file, std::string* text) {
   std::ifstream in(file, std::ios::binary);
   if (!in || std::filesystem::is_directory(file)) {
     return {std::nullopt, {file.string() + ": cannot be read"}};
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  ContentLoadResult result = parseContent(text.str());
+  std::ostringstream read;
+  read << in.rdbuf();
+  std::string bytes = std::move(read).str();
+  ContentLoadResult result = parseContent(bytes);
+  if (text) *text = std::move(bytes);
   for (auto& line : result.errors) line = file.filename().string() + ": " + line;
   return result;
 }

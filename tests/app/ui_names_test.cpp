@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/scene_catalog.h"
+#include "app/shipped_names.h"
 #include "app/ui_names.h"
 #include "scenes/content/content.h"
 
@@ -20,7 +21,12 @@ std::vector<std::string> problemsWith(const std::function<void(nlohmann::json& u
   nlohmann::json ui = *loaded.content->ui;
   edit(ui);
   loaded.content->ui = std::make_shared<const nlohmann::json>(std::move(ui));
-  return app::checkUiNames(*scenes::makeAssets(std::move(*loaded.content)));
+  const auto assets = scenes::makeAssets(std::move(*loaded.content));
+  std::vector<std::string> built = app::checkUiNames(*assets);
+  // No builder reads the skin, so the shipped file's names, worked out as the
+  // game was built, judge an edited skin with the very same lines.
+  EXPECT_EQ(app::checkUiNames(*assets, app::kShippedSceneNames.records), built);
+  return built;
 }
 
 void rename(nlohmann::json& table, const char* from, const char* to) {

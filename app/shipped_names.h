@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string_view>
+
+namespace app {
+
+// The names the skin check judges by (`skinNameRecords`), worked out when the
+// game was built, for the content file it ships with: a launch on that very
+// file (byte for byte) judges its skin without building any scene.
+struct ShippedSceneNames {
+  std::string_view content;  // the content file's bytes the names were built from
+  std::string_view records;  // empty: none worked out (a cross build)
+};
+
+// Made by tumblo_names_tool as the game is built; only the programs that link
+// tumblo_shipped_names define it.
+extern const ShippedSceneNames kShippedSceneNames;
+
+}  // namespace app
