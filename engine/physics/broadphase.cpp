@@ -14,9 +14,12 @@
 // first, as Bullet's own pair query adds them, and the set of pairs is the
 // one Bullet's one-by-one insertion finds.
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <new>
 
+#include "engine/physics/physics_internal.h"
 #include "engine/physics/world_sim_internal.h"
 
 namespace engine::physics_detail {
@@ -36,7 +39,37 @@ void listAppend(btDbvtProxy* item, btDbvtProxy*& list) {
   list = item;
 }
 
+void listRemove(btDbvtProxy* item, btDbvtProxy*& list) {
+  if (item->links[0]) {
+    item->links[0]->links[1] = item->links[1];
+  } else {
+    list = item->links[1];
+  }
+  if (item->links[1]) item->links[1]->links[0] = item->links[0];
+}
+
 using ProxyPairs = std::vector<std::pair<btDbvtProxy*, btDbvtProxy*>>;  // older, newer
+
+// A moved proxy's pairs with what its new box meets, added as Bullet's
+// own tree collider adds them.
+struct PairWith final : btDbvt::ICollide {
+  btDbvtBroadphase& bp;
+  explicit PairWith(btDbvtBroadphase& b) : bp(b) {}
+  void Process(const btDbvtNode* a, const btDbvtNode* b) override {
+    if (a == b) return;
+    bp.m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(a->data), static_cast<btDbvtProxy*>(b->data));
+    ++bp.m_newpairs;
+  }
+};
+
+std::atomic<bool> fixedTreeWalked{false};
+
+bool finite(const btDbvtVolume& v) {
+  for (int k = 0; k < 3; ++k) {
+    if (!std::isfinite(v.Mins()[k]) || !std::isfinite(v.Maxs()[k])) return false;
+  }
+  return true;
+}
 
 // Every proxy in the trees a new proxy's box meets, in the order Bullet's
 // own query for it walks them.
@@ -259,83 +292,99 @@ btDbvtNode* BatchedBroadphase::build(btDbvtNode** first, btDbvtNode** last) {
   return join(build(first, middle), build(middle, last));
 }
 
-void BatchedBroadphase::leavesMeeting(const btVector3& lo, const btVector3& hi, std::vector<const btDbvtNode*>& out) {
-  flush();
+void BatchedBroadphase::movingMeeting(const btDbvtVolume& box, std::vector<const btDbvtNode*>& out) {
   out.clear();
-  const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
-  for (const btDbvt& tree : m_sets) {
-    if (!tree.m_root) continue;
-    walk_.assign(1, tree.m_root);
+  const btDbvt& tree = m_sets[0];
+  if (!tree.m_root) return;
+  walk_.assign(1, tree.m_root);
+  while (!walk_.empty()) {
+    const btDbvtNode* n = walk_.back();
+    walk_.pop_back();
+    if (!Intersect(n->volume, box)) continue;
+    if (n->isleaf()) {
+      out.push_back(n);
+    } else {
+      walk_.push_back(n->childs[0]);
+      walk_.push_back(n->childs[1]);
+    }
+  }
+}
+
+void setFixedTreeWalked(bool on) { fixedTreeWalked.store(on, std::memory_order_relaxed); }
+
+bool BatchedBroadphase::fixedListed() {
+  if (fixedTreeWalked.load(std::memory_order_relaxed)) return false;
+  if (listedAt_ == fixedRevision_) return listUsable_;
+  // While Bullet still tidies the tree after proxies settled it changes
+  // every step, and listing it each time would cost more than walking it.
+  if (m_fixedleft > 0) return false;
+  listedAt_ = fixedRevision_;
+  fixedLeaves_.clear();
+  fixedBoxes_.clear();
+  runBoxes_.clear();
+  listUsable_ = true;
+  if (const btDbvtNode* root = m_sets[1].m_root) {
+    walk_.assign(1, root);
     while (!walk_.empty()) {
       const btDbvtNode* n = walk_.back();
       walk_.pop_back();
-      if (!Intersect(n->volume, box)) continue;
       if (n->isleaf()) {
-        out.push_back(n);
+        // A NaN box meets nothing, yet could keep Bullet's walk out of the
+        // boxes above it; such a tree is walked as Bullet walks it.
+        listUsable_ = listUsable_ && finite(n->volume);
+        fixedLeaves_.push_back(n);
+        fixedBoxes_.push_back(n->volume);
       } else {
         walk_.push_back(n->childs[0]);
         walk_.push_back(n->childs[1]);
       }
     }
   }
+  for (std::size_t i = 0; i < fixedBoxes_.size(); i += kRun) {
+    btDbvtVolume run = fixedBoxes_[i];
+    const std::size_t end = std::min(fixedBoxes_.size(), i + kRun);
+    for (std::size_t k = i + 1; k < end; ++k) Merge(run, fixedBoxes_[k], run);
+    runBoxes_.push_back(run);
+  }
+  return listUsable_;
 }
 
-namespace {
-
-// How far around the first ray its neighbours are gathered, and how far
-// inside that a later ray must lie to use them: a margin well beyond the
-// rounding of Bullet's box test, so no leaf it could report is left out.
-constexpr btScalar kGatherReach = 6.0f;
-constexpr btScalar kInsideMargin = 0.5f;
-// Past this far from the origin the rounding margin no longer holds.
-constexpr btScalar kFarthest = 1.0e5f;
-
-bool within(const btVector3& lo, const btVector3& hi, btScalar bound) {
-  for (int k = 0; k < 3; ++k) {
-    if (!(lo[k] > -bound && hi[k] < bound)) return false;  // false for NaN too
-  }
-  return true;
-}
-
-// Whether [outerLo, outerHi] holds [lo, hi].
-bool contains(const btVector3& outerLo, const btVector3& outerHi, const btVector3& lo, const btVector3& hi) {
-  for (int k = 0; k < 3; ++k) {
-    if (!(outerLo[k] <= lo[k] && hi[k] <= outerHi[k])) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
-void RayNeighbourhood::rayTest(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& callback) {
-  btVector3 lo = from;
-  btVector3 hi = from;
-  lo.setMin(to);
-  hi.setMax(to);
-  if (!within(lo, hi, kFarthest)) {
-    broadphase_.rayTest(from, to, callback, btVector3(0, 0, 0), btVector3(0, 0, 0));
-    return;
-  }
-  const btVector3 margin(kInsideMargin, kInsideMargin, kInsideMargin);
-  const bool kept = revision_ == broadphase_.revision() && contains(lo_, hi_, lo - margin, hi + margin);
-  if (!kept) {
-    const btVector3 reach(kGatherReach, kGatherReach, kGatherReach);
-    lo_ = lo - reach;
-    hi_ = hi + reach;
-    broadphase_.leavesMeeting(lo_, hi_, leaves_);
-    revision_ = broadphase_.revision();
-  }
-  // Bullet's ray test of each leaf, with its arithmetic (a ray has no box of
-  // its own, so the leaf's box is tested as it stands).
-  btVector3 bounds[2];
-  for (const btDbvtNode* leaf : leaves_) {
-    bounds[0] = leaf->volume.Mins();
-    bounds[1] = leaf->volume.Maxs();
-    btScalar tmin = 1.0f;
-    if (btRayAabb2(from, callback.m_rayDirectionInverse, callback.m_signs, bounds, tmin, 0.0f, callback.m_lambda_max)) {
-      callback.process(static_cast<const btBroadphaseProxy*>(leaf->data));
+template <class F>
+void BatchedBroadphase::forFixedMeeting(const btDbvtVolume& box, F&& found) {
+  const std::size_t count = fixedBoxes_.size();
+  for (std::size_t r = 0; r < runBoxes_.size(); ++r) {
+    if (!Intersect(runBoxes_[r], box)) continue;
+    const std::size_t end = std::min(count, (r + 1) * kRun);
+    for (std::size_t i = r * kRun; i < end; ++i) {
+      if (Intersect(fixedBoxes_[i], box)) found(fixedLeaves_[i]);
     }
   }
+}
+
+void BatchedBroadphase::fixedMeeting(const btDbvtVolume& box, std::vector<const btDbvtNode*>& out) {
+  out.clear();
+  if (fixedListed()) {
+    forFixedMeeting(box, [&out](const btDbvtNode* n) { out.push_back(n); });
+    return;
+  }
+  struct Gather final : btDbvt::ICollide {
+    std::vector<const btDbvtNode*>& out;
+    explicit Gather(std::vector<const btDbvtNode*>& o) : out(o) {}
+    void Process(const btDbvtNode* n) override { out.push_back(n); }
+  } gather(out);
+  m_sets[1].collideTV(m_sets[1].m_root, box, gather);
+}
+
+void BatchedBroadphase::collideWithTrees(btDbvtProxy* proxy) {
+  // Bullet's order: the fixed set, then the moving one.
+  PairWith pairs(*this);
+  if (fixedListed()) {
+    const btDbvtNode* leaf = proxy->leaf;
+    forFixedMeeting(leaf->volume, [&pairs, leaf](const btDbvtNode* n) { pairs.Process(n, leaf); });
+  } else {
+    m_sets[1].collideTTpersistentStack(m_sets[1].m_root, proxy->leaf, pairs);
+  }
+  m_sets[0].collideTTpersistentStack(m_sets[0].m_root, proxy->leaf, pairs);
 }
 
 // Every question first puts the held proxies in.
@@ -343,14 +392,52 @@ void RayNeighbourhood::rayTest(const btVector3& from, const btVector3& to, btBro
 void BatchedBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
   flush();
   ++revision_;
+  if (static_cast<btDbvtProxy*>(proxy)->stage == STAGECOUNT) ++fixedRevision_;
   btDbvtBroadphase::destroyProxy(proxy, dispatcher);
 }
 
 void BatchedBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
-                                btDispatcher* dispatcher) {
+                                btDispatcher* /*dispatcher*/) {
   flush();
   ++revision_;
-  btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+  // Bullet's setAabb, with the fixed set met through its list.
+  auto* p = static_cast<btDbvtProxy*>(proxy);
+  btDbvtVolume box = btDbvtVolume::FromMM(aabbMin, aabbMax);
+  bool collide = false;
+  if (p->stage == STAGECOUNT) {
+    // A settled proxy moves again: from the fixed set to the moving one.
+    m_sets[1].remove(p->leaf);
+    ++fixedRevision_;
+    p->leaf = m_sets[0].insert(box, p);
+    collide = true;
+  } else {
+    ++m_updates_call;
+    if (Intersect(p->leaf->volume, box)) {
+      const btVector3 delta = aabbMin - p->m_aabbMin;
+      btVector3 velocity(((p->m_aabbMax - p->m_aabbMin) / 2) * m_prediction);
+      for (int k = 0; k < 3; ++k) {
+        if (delta[k] < 0) velocity[k] = -velocity[k];
+      }
+      // Nothing to do while the box stays inside its leaf's margin.
+      if (m_sets[0].update(p->leaf, box, velocity, gDbvtMargin)) {
+        ++m_updates_done;
+        collide = true;
+      }
+    } else {
+      m_sets[0].update(p->leaf, box);
+      ++m_updates_done;
+      collide = true;
+    }
+  }
+  listRemove(p, m_stageRoots[p->stage]);
+  p->m_aabbMin = aabbMin;
+  p->m_aabbMax = aabbMax;
+  p->stage = m_stageCurrent;
+  listAppend(p, m_stageRoots[m_stageCurrent]);
+  if (collide) {
+    m_needcleanup = true;
+    if (!m_deferedcollide) collideWithTrees(p);
+  }
 }
 
 void BatchedBroadphase::rayTest(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& callback,
@@ -368,6 +455,9 @@ void BatchedBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabb
 void BatchedBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
   flush();
   ++revision_;
+  // The fixed tree changes while Bullet still tidies it after proxies
+  // settled, and when the proxies left alone for the last stages settle.
+  if (m_fixedleft > 0 || m_stageRoots[(m_stageCurrent + 1) % STAGECOUNT]) ++fixedRevision_;
   btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
 }
 
@@ -390,6 +480,7 @@ void BatchedBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax
 void BatchedBroadphase::resetPool(btDispatcher* dispatcher) {
   flush();
   ++revision_;
+  ++fixedRevision_;
   btDbvtBroadphase::resetPool(dispatcher);
 }
 

@@ -93,6 +93,10 @@ void setVehicleStepsThroughBullet(bool on);
 // the baseline tests hold the shortcuts to, bit for bit. Process-wide.
 void setStepWalksThroughBullet(bool on);
 bool stepWalksThroughBullet();
+// The broadphase meets settled proxies through a packed list of the fixed
+// tree's leaves. Switched on, it walks that tree as Bullet does: the
+// reference tests hold the list to. Process-wide (broadphase.cpp).
+void setFixedTreeWalked(bool on);
 
 struct WheelRayHit {
   glm::vec3 point{0.0f};

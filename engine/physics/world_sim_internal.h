@@ -112,12 +112,28 @@ class BatchedBroadphase final : public btDbvtBroadphase {
   // Moves on whenever either tree may have changed: a proxy made, moved or
   // removed, held ones put in, or the trees tidied by a pair query.
   std::uint64_t revision() const { return revision_; }
-  // The leaves whose boxes meet [lo, hi] (the held proxies put in first), in
-  // the order Bullet's ray test walks the trees: the moving set, then the
-  // fixed one, each depth first with the second child first.
-  void leavesMeeting(const btVector3& lo, const btVector3& hi, std::vector<const btDbvtNode*>& out);
+  // Moves on whenever the fixed tree (the proxies that have settled) may
+  // have changed; most steps it stands still while the moving set changes.
+  std::uint64_t fixedRevision() const { return fixedRevision_; }
+  // The leaves of the moving set, and of the fixed set, whose boxes meet
+  // box, in the order Bullet's walks of that tree meet them: depth first,
+  // the second child first. Neither puts held proxies in (flush first).
+  void movingMeeting(const btDbvtVolume& box, std::vector<const btDbvtNode*>& out);
+  void fixedMeeting(const btDbvtVolume& box, std::vector<const btDbvtNode*>& out);
 
  private:
+  // The fixed tree's leaves listed in the order of Bullet's walks, with the
+  // box of each run of kRun of them: a query reads a few short runs of
+  // packed boxes instead of chasing pointers down a tree that settled
+  // proxies, put in one at a time, make deep. A leaf meets a box exactly
+  // when its box does and every box above it does, and those hold its box,
+  // so the list finds what the walk finds, in its order.
+  static constexpr int kRun = 8;
+  bool fixedListed();
+  template <class F>
+  void forFixedMeeting(const btDbvtVolume& box, F&& found);
+  void collideWithTrees(btDbvtProxy* proxy);
+
   btDbvtNode* buildOver(std::vector<btDbvtNode*>& leaves);
   void sortAlongCurve(std::vector<btDbvtNode*>& leaves);
   btDbvtNode* build(btDbvtNode** first, btDbvtNode** last);
@@ -137,18 +153,26 @@ class BatchedBroadphase final : public btDbvtBroadphase {
   std::vector<std::pair<btDbvtProxy*, btDbvtProxy*>> met_;    // a held proxy, with what it met when made
   std::vector<std::pair<btDbvtProxy*, btDbvtProxy*>> found_;  // two held proxies that meet
   std::vector<const btDbvtNode*> walk_;
+  std::vector<const btDbvtNode*> fixedLeaves_;
+  std::vector<btDbvtVolume> fixedBoxes_;
+  std::vector<btDbvtVolume> runBoxes_;
+  std::uint64_t fixedRevision_ = 0;
+  std::uint64_t listedAt_ = ~std::uint64_t{0};
+  bool listUsable_ = false;  // no box in the fixed tree is NaN or infinite
   std::uint64_t revision_ = 0;
   int madeSinceQuestion_ = 0;
   bool flushing_ = false;
 };
 
-// Broadphase ray tests for short rays cast near one another while the trees
-// stand still: a vehicle's wheels, cast one after another within a step. The
-// first ray's surroundings are gathered in one query of the trees and kept;
-// each ray after it that lies well inside them tests only those leaves. A
-// leaf's box that a ray passes through lies inside every box above it in its
-// tree, so these are the leaves Bullet's own ray test reports, called back in
-// its order. Rays elsewhere, or once the trees change, gather afresh.
+// Broadphase ray tests for short rays cast near one another: a vehicle's
+// wheels, cast one after another within a step and again the next step a
+// little further on. The first ray's surroundings are gathered in one query
+// of the trees and kept; each ray after it that lies well inside them tests
+// only those leaves. A leaf's box that a ray passes through lies inside
+// every box above it in its tree, so these are the leaves Bullet's own ray
+// test reports, called back in its order. The moving set's share is gathered
+// again whenever anything changed; the fixed set's is kept across steps
+// until that tree changes or a ray leaves the surroundings.
 class RayNeighbourhood {
  public:
   explicit RayNeighbourhood(BatchedBroadphase& broadphase) : broadphase_(broadphase) {}
@@ -160,9 +184,11 @@ class RayNeighbourhood {
  private:
   BatchedBroadphase& broadphase_;
   std::uint64_t revision_ = ~std::uint64_t{0};
+  std::uint64_t fixedRevision_ = ~std::uint64_t{0};
   btVector3 lo_{0, 0, 0};
   btVector3 hi_{0, 0, 0};
-  std::vector<const btDbvtNode*> leaves_;
+  std::vector<const btDbvtNode*> moving_;
+  std::vector<const btDbvtNode*> fixed_;
 };
 
 }  // namespace engine::physics_detail
