@@ -16,6 +16,13 @@ void InputState::setKey(const std::string& name, bool down) {
 
 void InputState::setMouseButton(int button, bool down) { setKey(buttonName(button), down); }
 
+bool InputState::holds(const std::set<std::string>& keys, int button) {
+  static const std::string names[kMouseButtons] = {buttonName(0), buttonName(1), buttonName(2)};
+  if (keys.empty()) return false;
+  if (button >= 0 && button < kMouseButtons) return keys.count(names[button]) > 0;
+  return keys.count(buttonName(button)) > 0;
+}
+
 void InputState::beginFrame() {
   pressed_.clear();
   released_.clear();

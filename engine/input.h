@@ -58,20 +58,23 @@ class InputState {
   glm::vec2 nextMousePosition() const { return nextMouse_; }
 
   float axis(std::string_view name) const;
-  bool key(std::string_view name) const { return held_.count(std::string(name)) > 0; }
-  bool keyDown(std::string_view name) const { return pressed_.count(std::string(name)) > 0; }
-  bool keyUp(std::string_view name) const { return released_.count(std::string(name)) > 0; }
+  bool key(std::string_view name) const { return !held_.empty() && held_.count(std::string(name)) > 0; }
+  bool keyDown(std::string_view name) const { return !pressed_.empty() && pressed_.count(std::string(name)) > 0; }
+  bool keyUp(std::string_view name) const { return !released_.empty() && released_.count(std::string(name)) > 0; }
   glm::vec2 mousePosition() const { return mouse_; }
   glm::vec2 mouseDelta() const { return mouseDelta_; }
-  bool mouseButton(int button) const { return key(buttonName(button)); }
-  bool mouseButtonDown(int button) const { return keyDown(buttonName(button)); }
-  bool mouseButtonUp(int button) const { return keyUp(buttonName(button)); }
+  bool mouseButton(int button) const { return holds(held_, button); }
+  bool mouseButtonDown(int button) const { return holds(pressed_, button); }
+  bool mouseButtonUp(int button) const { return holds(released_, button); }
   const std::vector<Touch>& touches() const { return touches_; }
   int touchCount() const { return static_cast<int>(touches_.size()); }
   const std::vector<GuiEvent>& guiEvents() const { return gui_; }
 
  private:
   static std::string buttonName(int button) { return "mouse " + std::to_string(button); }
+  // Whether `keys` holds a mouse button's key; the usual buttons' names are
+  // made once, not per question.
+  static bool holds(const std::set<std::string>& keys, int button);
   void trackFingers();
   void pointerEvents();
   static constexpr int kMouseButtons = 3;
