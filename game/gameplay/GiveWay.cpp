@@ -17,7 +17,7 @@ std::size_t GiveWay::ToTraffic(vehicle::Autopilot& pilot) {
     const engine::Ref<MovePathScript> path(*mover);
     pilot.giveWayTo(
         *body,
-        [path](const std::vector<float>& seconds, std::vector<glm::vec3>& out) {
+        [path](std::span<const float> seconds, std::vector<glm::vec3>& out) {
           if (const MovePathScript* p = path.get()) {
             p->PositionsIn(seconds, out);
           } else {

@@ -47,7 +47,7 @@ glm::vec3 MovePathScript::along(glm::vec3 at, float left, int next) const {
   return at;
 }
 
-void MovePathScript::PositionsIn(const std::vector<float>& seconds, std::vector<glm::vec3>& out) const {
+void MovePathScript::PositionsIn(std::span<const float> seconds, std::vector<glm::vec3>& out) const {
   const glm::vec3 at = transform().position();
   out.assign(seconds.size(), at);
   const EditorPath* path = PathFollow.get();

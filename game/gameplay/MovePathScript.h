@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/behaviour.h"
@@ -33,7 +34,7 @@ class MovePathScript : public engine::Behaviour {
   // its path at its speed, into `out`; where it is when it has nothing to
   // follow. The waypoints' world places, and the legs between them, are
   // worked out once for all moments.
-  void PositionsIn(const std::vector<float>& seconds, std::vector<glm::vec3>& out) const;
+  void PositionsIn(std::span<const float> seconds, std::vector<glm::vec3>& out) const;
 
  private:
   // One move of `dt` seconds along the path, placing the object or moving

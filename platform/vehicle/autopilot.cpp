@@ -195,24 +195,31 @@ float Autopilot::giveWaySpeed(const VehicleController& v, glm::vec2 heading) {
   const float now = std::max(v.speed() / 3.6f, 0.0f), top = std::max(cruiseSpeed / 3.6f, now);
   const float band = kMoverReach + kRigHalfWidth + kCrossingMargin;
   const float reach = kMoverReach + kCrossingMargin;
-  // A place on the line ahead, within the band, is no farther than this
-  // from the truck (and a metre more for rounding).
-  const float sight = std::sqrt(kLookFar * kLookFar + band * band) + 1.0f;
   const std::vector<float>& moments = foreseenMoments();
   for (const Mover& m : movers_) {
     const engine::Rigidbody* body = m.body.get();
     if (!body || !body->inWorld()) continue;
+    // The moments before the mover could reach the watched stretch of the
+    // line (with a metre for rounding) are not foretold; nor is a mover
+    // that cannot reach it in the time looked ahead.
+    std::size_t from = 0;
     if (m.topSpeed) {
-      // Too far to reach the watched stretch in the time looked ahead.
       const glm::vec3 there = body->transform().position();
-      const float farthest = std::abs(m.topSpeed()) * moments.back();
-      if (glm::distance(glm::vec2(there.x, there.z), at) > farthest + sight) continue;
+      const glm::vec2 rel = glm::vec2(there.x, there.z) - at;
+      const float along = glm::dot(rel, heading);
+      const float off = std::max(std::abs(cross2(heading, rel)) - band, 0.0f);
+      const float beyond = std::max({kNoseAhead - along, along - kLookFar, 0.0f});
+      const float away = std::sqrt(off * off + beyond * beyond) - 1.0f;
+      const float speed = std::abs(m.topSpeed());
+      while (from < moments.size() && speed * moments[from] < away) ++from;
+      if (from == moments.size()) continue;
     }
     float meets = kNowhere;  // along the line, the nearest place ahead where it meets the rig
     float first = kNowhere;  // and the nearest where it will be on the line at all
-    m.track(moments, foreseen_);
-    for (std::size_t k = 0; k < moments.size() && k < foreseen_.size(); ++k) {
-      const float t = moments[k];
+    const std::span<const float> ahead = std::span(moments).subspan(from);
+    m.track(ahead, foreseen_);
+    for (std::size_t k = 0; k < ahead.size() && k < foreseen_.size(); ++k) {
+      const float t = ahead[k];
       const glm::vec3 p3 = foreseen_[k];
       const glm::vec2 rel = glm::vec2(p3.x, p3.z) - at;
       if (std::abs(cross2(heading, rel)) > band) continue;

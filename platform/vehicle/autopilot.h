@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -35,11 +36,12 @@ class Autopilot : public engine::Behaviour, public InputSource {
   // forward, it slows or waits short of the mover's track while the mover
   // would be there as the rig passes. A body that leaves the world is
   // passed over.
-  using Track = std::function<void(const std::vector<float>& seconds, std::vector<glm::vec3>& out)>;
+  using Track = std::function<void(std::span<const float> seconds, std::vector<glm::vec3>& out)>;
   // `topSpeed`, when given, says the fastest the mover goes now (m/s): it
   // then keeps within that speed times the seconds looked ahead of where
   // it stands, so one that cannot come near the rig's line ahead in that
-  // time is not foretold at all.
+  // time is not foretold at all, and one that can is foretold only from
+  // the first moment it could be there.
   using TopSpeed = std::function<float()>;
   void giveWayTo(engine::Rigidbody& body, Track track, TopSpeed topSpeed = {});
   void clearMovers() { movers_.clear(); }

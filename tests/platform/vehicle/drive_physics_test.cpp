@@ -296,7 +296,7 @@ TEST_P(HillStartTest, TheAutopilotWaitsOnTheHillAndDrivesOnWhenTheRoadClears) {
   pilot.cruiseSpeed = 20.0f;
   pilot.setTarget(tilt * glm::vec3(0.0f, 0.9f, -100.0f));
   const glm::vec3 vanAt = van.transform().position();
-  pilot.giveWayTo(vanBody, [vanAt](const std::vector<float>& seconds, std::vector<glm::vec3>& out) {
+  pilot.giveWayTo(vanBody, [vanAt](std::span<const float> seconds, std::vector<glm::vec3>& out) {
     out.assign(seconds.size(), vanAt);
   });
   // Pulls away, then stops short of the van.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <span>
+#include <vector>
 
 #include "engine/game_object.h"
 #include "engine/input.h"
@@ -274,25 +277,31 @@ namespace {
 
 // A mover whose top speed cannot bring it to the stretch of the line the
 // autopilot watches within the seconds it looks ahead is not foretold at
-// all; one that could be, or whose speed is not known, is, and a van
-// standing on the line still holds the truck back.
+// all; one that could be is foretold from the first moment it could be
+// there, one whose speed is not known from now, and a van standing on the
+// line still holds the truck back.
 TEST_F(VehicleTest, TheAutopilotForetellsOnlyTheMoversThatCanComeNear) {
   struct Case {
     const char* name;
     glm::vec3 at;
     float topSpeed;  // m/s; below 0: not given
     bool foretold;
+    float earliest;  // s: the first moment it is foretold at, about
   };
+  // The truck stands at the origin facing +z; the stretch watched begins
+  // at its bumper, 4 m ahead, and the look ahead is 14 s.
   const Case cases[] = {
-      {"standing on the line ahead", {0.0f, 1.0f, 40.0f}, 0.0f, true},
-      {"far behind and slow", {0.0f, 1.0f, -250.0f}, 5.0f, false},
-      {"far behind but fast enough to come near", {0.0f, 1.0f, -150.0f}, 10.0f, true},
-      {"far off to the side, speed not given", {250.0f, 1.0f, 0.0f}, -1.0f, true},
+      {"standing on the line ahead", {0.0f, 1.0f, 40.0f}, 0.0f, true, 0.0f},
+      {"far behind and slow", {0.0f, 1.0f, -250.0f}, 5.0f, false, 0.0f},
+      {"far behind and fast, but not enough to reach the stretch ahead", {0.0f, 1.0f, -150.0f}, 10.0f, false, 0.0f},
+      {"far behind but fast enough to come near", {0.0f, 1.0f, -119.5f}, 10.0f, true, 12.4f},
+      {"far off to the side, speed not given", {250.0f, 1.0f, 0.0f}, -1.0f, true, 0.0f},
   };
   auto& pilot = GameObject::create("Pilot").addComponent<vehicle::Autopilot>();
   pilot.vehicle = *truck;
   pilot.setTarget({0.0f, 0.0f, 190.0f});
   std::vector<int> asked(std::size(cases), 0);
+  std::vector<float> earliest(std::size(cases), 1e9f);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     GameObject& van = GameObject::create("Van");
     van.transform().setPosition(cases[i].at);
@@ -303,8 +312,9 @@ TEST_F(VehicleTest, TheAutopilotForetellsOnlyTheMoversThatCanComeNear) {
     const float speed = cases[i].topSpeed;
     pilot.giveWayTo(
         body,
-        [at, &count = asked[i]](const std::vector<float>& seconds, std::vector<glm::vec3>& out) {
+        [at, &count = asked[i], &first = earliest[i]](std::span<const float> seconds, std::vector<glm::vec3>& out) {
           ++count;
+          if (!seconds.empty()) first = std::min(first, seconds.front());
           out.assign(seconds.size(), at);
         },
         speed < 0.0f ? vehicle::Autopilot::TopSpeed{} : [speed] { return speed; });
@@ -316,6 +326,7 @@ TEST_F(VehicleTest, TheAutopilotForetellsOnlyTheMoversThatCanComeNear) {
   }
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(asked[i] > 0, cases[i].foretold) << cases[i].name << ": asked " << asked[i] << " times";
+    if (cases[i].foretold) EXPECT_NEAR(earliest[i], cases[i].earliest, 0.1f) << cases[i].name;
   }
   EXPECT_TRUE(heldBack) << "the van on the line ahead held the truck back";
   EXPECT_LT(z(), 40.0f - 6.0f) << "it stopped short of the van";
