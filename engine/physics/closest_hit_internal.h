@@ -9,7 +9,7 @@ namespace engine::physics_detail {
 
 // Closest hit that skips one object (a vehicle's own chassis) and, unless
 // asked, the triggers; remembers the compound child that was hit.
-struct ClosestHit : btCollisionWorld::ClosestRayResultCallback {
+struct ClosestHit final : btCollisionWorld::ClosestRayResultCallback {
   ClosestHit(const btVector3& from, const btVector3& to, const btCollisionObject* skipObject,
              bool triggers)
       : ClosestRayResultCallback(from, to), skip(skipObject), hitTriggers(triggers) {}

@@ -38,7 +38,9 @@ class FieldShape final : public btHeightfieldTerrainShape {
       // Cells cut along the same diagonal as HeightField::sample and the mesh.
       : btHeightfieldTerrainShape(f->columns, f->rows, f->heights.data(), 1.0f, low, high, 1, PHY_FLOAT, true),
         field(std::move(f)),
-        middle(0.5f * (low + high)) {}
+        middle(0.5f * (low + high)) {
+    setUserPointer(this);  // marks the shape as ours without a dynamic_cast per wheel ray
+  }
   std::shared_ptr<const HeightField> field;
   float middle;
 
@@ -129,9 +131,8 @@ std::vector<FieldTriangle> heightFieldTriangles(const HeightFieldCollider& c, co
 }
 
 const HeightField* heightFieldOf(const btCollisionShape& shape, float& middle) {
-  if (shape.getShapeType() != TERRAIN_SHAPE_PROXYTYPE) return nullptr;
-  const auto* s = dynamic_cast<const FieldShape*>(&shape);
-  if (!s) return nullptr;
+  if (shape.getShapeType() != TERRAIN_SHAPE_PROXYTYPE || shape.getUserPointer() != &shape) return nullptr;
+  const auto* s = static_cast<const FieldShape*>(&shape);
   middle = s->middle;
   return s->field.get();
 }

@@ -35,6 +35,13 @@ bool triangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, ShapeR
 
 bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+// std::floor for a finite value well inside int's range, without the call
+// to floorf that a machine without SSE4.1 makes for it.
+int floorToInt(float x) {
+  const int k = static_cast<int>(x);
+  return k - (x < static_cast<float>(k) ? 1 : 0);
+}
+
 }  // namespace
 
 bool rayHeightField(const HeightField& f, float middle, const glm::vec3& scaling, ShapeRay& ray) {
@@ -62,8 +69,8 @@ bool rayHeightField(const HeightField& f, float middle, const glm::vec3& scaling
       std::abs(end.x) > kFarthest || std::abs(end.z) > kFarthest) {
     return false;
   }
-  int i = static_cast<int>(std::floor(begin.x)), j = static_cast<int>(std::floor(begin.z));
-  if (i == static_cast<int>(std::floor(end.x)) && j == static_cast<int>(std::floor(end.z))) {
+  int i = floorToInt(begin.x), j = floorToInt(begin.z);
+  if (i == floorToInt(end.x) && j == floorToInt(end.z)) {
     cell(i, j);  // the common case: a steep ray within one cell
     return hit;
   }
@@ -95,7 +102,7 @@ bool rayHeightField(const HeightField& f, float middle, const glm::vec3& scaling
     crossJ += deltaJ;
     if (stepJ < 0) --j;
   }
-  const long cells = std::labs(static_cast<long>(std::floor(end.x)) - i) + std::labs(static_cast<long>(std::floor(end.z)) - j) + 2;
+  const long cells = std::labs(static_cast<long>(floorToInt(end.x)) - i) + std::labs(static_cast<long>(floorToInt(end.z)) - j) + 2;
   for (long n = 0; n <= cells; ++n) {
     const int ci = i, cj = j;
     float at;

@@ -170,7 +170,7 @@ void WorldImpl::driveVehicles(float dt) {
     for (std::size_t i = 0; i < e->vehicle->wheels.size(); ++i) {
       const WheelCollider* w = e->vehicle->wheels[i];
       if (!w) continue;
-      btWheelInfo& info = v.getWheelInfo(static_cast<int>(i));
+      btWheelInfo& info = v.m_wheelInfo[static_cast<int>(i)];
       const float radius = std::max(w->radius, kMinWheelSize);
       const float travel = std::max(w->suspensionDistance, kMinWheelSize);
       info.m_wheelsRadius = radius;
@@ -214,20 +214,20 @@ void WorldImpl::applyAntiRoll(Entry& e) {
     const int a = static_cast<int>(i);
     const int b = static_cast<int>(partner - wheelsOf.begin());
     auto squeeze = [&v](int k) {
-      const btWheelInfo& info = v.getWheelInfo(k);
+      const btWheelInfo& info = v.m_wheelInfo[k];
       if (!info.m_raycastInfo.m_isInContact) return 0.0f;
-      return static_cast<float>(info.getSuspensionRestLength() - info.m_raycastInfo.m_suspensionLength);
+      return static_cast<float>(info.m_suspensionRestLength1 - info.m_raycastInfo.m_suspensionLength);
     };
     // The bar lifts the side that sinks and pulls down the side that rises,
     // but only through that side's wheel: a wheel in the air pulls nothing,
     // so the bar cannot hold a truck on its wheels past its tipping point.
-    const float lighter = static_cast<float>(std::min(v.getWheelInfo(a).m_wheelsSuspensionForce,
-                                                      v.getWheelInfo(b).m_wheelsSuspensionForce));
+    const float lighter = static_cast<float>(std::min(v.m_wheelInfo[a].m_wheelsSuspensionForce,
+                                                      v.m_wheelInfo[b].m_wheelsSuspensionForce));
     const float bar = std::clamp(w->antiRollStiffness * (squeeze(a) - squeeze(b)), -lighter, lighter);
     const btVector3 force = up * bar;
     const btVector3 com = e.body->getCenterOfMassPosition();
-    e.body->applyForce(force, v.getWheelInfo(a).m_raycastInfo.m_hardPointWS - com);
-    e.body->applyForce(-force, v.getWheelInfo(b).m_raycastInfo.m_hardPointWS - com);
+    e.body->applyForce(force, v.m_wheelInfo[a].m_raycastInfo.m_hardPointWS - com);
+    e.body->applyForce(-force, v.m_wheelInfo[b].m_raycastInfo.m_hardPointWS - com);
   }
 }
 
@@ -239,10 +239,10 @@ void WorldImpl::readWheels(float dt) {
       WheelCollider* w = e->vehicle->wheels[i];
       if (!w) continue;
       const int index = static_cast<int>(i);
-      const btWheelInfo& info = v.getWheelInfo(index);
+      const btWheelInfo& info = v.m_wheelInfo[index];
       w->grounded_ = info.m_raycastInfo.m_isInContact;
       w->slide_ = w->grounded_ ? 1.0f - std::clamp(static_cast<float>(info.m_skidInfo), 0.0f, 1.0f) : 0.0f;
-      w->compression_ = w->grounded_ ? static_cast<float>(info.getSuspensionRestLength() -
+      w->compression_ = w->grounded_ ? static_cast<float>(info.m_suspensionRestLength1 -
                                                           info.m_raycastInfo.m_suspensionLength)
                                      : 0.0f;
       w->groundNormal_ = w->grounded_ ? toGlm(info.m_raycastInfo.m_contactNormalWS) : glm::vec3(0.0f, 1.0f, 0.0f);
