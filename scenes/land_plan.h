@@ -78,8 +78,8 @@ class LandPlan {
   std::map<float, glm::vec2> beside_;
 };
 
-// The lands kept for one launch's content by name (the menu's showcase),
-// each made the first time it is asked for.
+// The lands kept for one launch's content by name (the menu's showcase,
+// each level's), each made the first time it is asked for.
 class LandLibrary {
  public:
   std::shared_ptr<LandPlan> plan(const std::string& name, const std::function<std::shared_ptr<LandPlan>()>& make);

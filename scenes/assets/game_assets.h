@@ -28,7 +28,8 @@ struct GameAssets {
   GameAudio audio;
   // The models and materials, built on first use and kept for the launch.
   std::shared_ptr<LookLibrary> look;
-  // The lands worked out on first use and kept for the launch (the menu's).
+  // The lands worked out on first use and kept for the launch (the menu's
+  // with its parts, the levels' without).
   std::shared_ptr<LandLibrary> land;
 };
 
