@@ -375,12 +375,36 @@ void BatchedBroadphase::fixedMeeting(const btDbvtVolume& box, std::vector<const 
   m_sets[1].collideTV(m_sets[1].m_root, box, gather);
 }
 
+BatchedBroadphase::NearFixed& BatchedBroadphase::nearFixedOf(int id) {
+  for (NearFixed& near : nearFixed_) {
+    if (near.id == id) return near;
+  }
+  // A few bodies move at a time; those that stopped are forgotten now and then.
+  if (nearFixed_.size() >= kNearFixedKept) nearFixed_.clear();
+  nearFixed_.emplace_back();
+  nearFixed_.back().id = id;
+  return nearFixed_.back();
+}
+
 void BatchedBroadphase::collideWithTrees(btDbvtProxy* proxy) {
   // Bullet's order: the fixed set, then the moving one.
   PairWith pairs(*this);
+  const btDbvtNode* leaf = proxy->leaf;
   if (fixedListed()) {
-    const btDbvtNode* leaf = proxy->leaf;
-    forFixedMeeting(leaf->volume, [&pairs, leaf](const btDbvtNode* n) { pairs.Process(n, leaf); });
+    // The fixed leaves around a moving proxy are gathered with room to
+    // spare and kept while the tree stands and its box stays inside: in
+    // the list's order, they are the ones its box can meet.
+    NearFixed& near = nearFixedOf(proxy->m_uniqueId);
+    if (near.at != fixedRevision_ || !near.region.Contain(leaf->volume)) {
+      near.at = fixedRevision_;
+      near.region = leaf->volume;
+      near.region.Expand(btVector3(kNearReach, kNearReach, kNearReach));
+      near.leaves.clear();
+      forFixedMeeting(near.region, [&near](const btDbvtNode* n) { near.leaves.push_back({n->volume, n}); });
+    }
+    for (const NearLeaf& n : near.leaves) {
+      if (Intersect(n.box, leaf->volume)) pairs.Process(n.node, leaf);
+    }
   } else {
     m_sets[1].collideTTpersistentStack(m_sets[1].m_root, proxy->leaf, pairs);
   }
@@ -481,6 +505,7 @@ void BatchedBroadphase::resetPool(btDispatcher* dispatcher) {
   flush();
   ++revision_;
   ++fixedRevision_;
+  nearFixed_.clear();  // ids start again from an empty broadphase
   btDbvtBroadphase::resetPool(dispatcher);
 }
 

@@ -129,6 +129,21 @@ class BatchedBroadphase final : public btDbvtBroadphase {
   // when its box does and every box above it does, and those hold its box,
   // so the list finds what the walk finds, in its order.
   static constexpr int kRun = 8;
+  // How far around a moving proxy's box its fixed neighbours are gathered
+  // (a body at 30 m/s moves 0.6 m a step), and how many proxies keep them.
+  static constexpr btScalar kNearReach = 2.0f;
+  static constexpr std::size_t kNearFixedKept = 32;
+  struct NearLeaf {
+    btDbvtVolume box;
+    const btDbvtNode* node;
+  };
+  struct NearFixed {
+    int id = 0;  // the proxy's, never used again while the broadphase holds any
+    std::uint64_t at = ~std::uint64_t{0};  // the fixed revision gathered at
+    btDbvtVolume region;
+    std::vector<NearLeaf> leaves;
+  };
+  NearFixed& nearFixedOf(int id);
   bool fixedListed();
   template <class F>
   void forFixedMeeting(const btDbvtVolume& box, F&& found);
@@ -156,6 +171,7 @@ class BatchedBroadphase final : public btDbvtBroadphase {
   std::vector<const btDbvtNode*> fixedLeaves_;
   std::vector<btDbvtVolume> fixedBoxes_;
   std::vector<btDbvtVolume> runBoxes_;
+  std::vector<NearFixed> nearFixed_;
   std::uint64_t fixedRevision_ = 0;
   std::uint64_t listedAt_ = ~std::uint64_t{0};
   bool listUsable_ = false;  // no box in the fixed tree is NaN or infinite

@@ -1,5 +1,6 @@
 // The broadphase meets settled objects through a packed list of its fixed
-// tree's leaves instead of walking the tree. The order pairs are found in
+// tree's leaves instead of walking the tree, and keeps each moving body's
+// neighbours from it while the tree stands. The order pairs are found in
 // drives the solver, so a world stepped with the list must move exactly as
 // one stepped walking the tree the way Bullet does: the same poses to the
 // last bit and the same contacts in the same order.
@@ -72,6 +73,39 @@ Drive drive(bool walkTree) {
   }
   engine::physics_detail::setFixedTreeWalked(false);
   return out;
+}
+
+// A crate drifting slowly without gravity past a row of posts, towards one
+// put up after it set off: that post settles into the fixed tree while the
+// crate's box has not gone far.
+Drive drift(bool walkTree) {
+  engine::physics_detail::setFixedTreeWalked(walkTree);
+  Drive out;
+  {
+    engine::Runtime rt{t::oneStepPerFrame()};
+    t::ground();
+    for (int k = 0; k < 20; ++k) t::box("Pole" + std::to_string(k), {2.0f * k, 3.0f, 2.0f}, {0.3f, 6.0f, 0.3f});
+    engine::GameObject& drifter = t::box("Drifter", {0.0f, 5.0f, 0.0f}, {0.8f, 0.8f, 0.8f});
+    drifter.addComponent<t::ContactLog>(&out.contacts);
+    engine::Rigidbody& crate = t::body(drifter, 30.0f, false);
+    for (int step = 0; step < 400; ++step) {
+      if (step == 10) crate.setVelocity({1.0f, 0.0f, 0.0f});
+      if (step == 150) t::box("Post", {4.8f, 5.0f, 0.0f}, {1.0f, 1.0f, 1.0f});
+      rt.step();
+      out.positions.push_back(crate.position());
+    }
+    EXPECT_LT(crate.position().x, 4.0f) << "the drifting crate should stop at the post";
+  }
+  engine::physics_detail::setFixedTreeWalked(false);
+  return out;
+}
+
+TEST(BroadphaseFixedList, ACrateMeetsWhatSettledNearItAfterItSetOff) {
+  const Drive listed = drift(false);
+  const Drive walked = drift(true);
+  EXPECT_EQ(listed.contacts, walked.contacts);
+  ASSERT_EQ(listed.positions.size(), walked.positions.size());
+  for (std::size_t i = 0; i < listed.positions.size(); ++i) ASSERT_EQ(listed.positions[i], walked.positions[i]) << "step " << i;
 }
 
 TEST(BroadphaseFixedList, AWorldMovesExactlyAsWhenTheFixedTreeIsWalked) {
