@@ -188,6 +188,7 @@ struct Entry final : Transform::Watch {
   std::size_t movedSlot = kNoSlot;    // in WorldImpl::moved
   std::size_t simSlot = kNoSlot;      // in WorldImpl::simulated (bodies in Bullet's lists)
   std::size_t nonStaticSlot = kNoSlot;  // in Bullet's list of non-static bodies
+  std::size_t awakeFixedSlot = kNoSlot;  // in the world's list of static objects added awake
   bool pendingBuild = false;
   bool parked = false;
   bool dead = false;      // removed; freed once no queue can hold it

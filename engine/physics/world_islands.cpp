@@ -1,8 +1,11 @@
-// Simulation islands over the moving bodies only. Bullet's island manager
-// walks every collision object twice a step to number the few that move and
-// to store their islands; static objects only ever get the same three values
-// from it. Here the walks go over Bullet's list of non-static bodies, in the
-// order Bullet's walk meets them, and the rest of Bullet's island work (the
+// Bullet's per-step walks over every collision object, done over the
+// moving bodies (and the few static objects that stay awake) only. A level
+// has some 180 static objects and a handful of moving ones; Bullet walks all
+// of them three times a step: to refresh the boxes of the awake ones, to
+// number the moving ones for the islands, and to store their islands. Here
+// the walks meet the same objects in the same order (their place in the
+// world's object array), so the broadphase, the union-find, the islands and
+// the solver's input are Bullet's, and the rest of Bullet's island work (the
 // unions from pairs and constraints, the sleeping, the solver's batches)
 // runs as it does in Bullet.
 #include <algorithm>
@@ -83,7 +86,54 @@ SimWorld::SimWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, 
 
 void SimWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
   btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
-  if (!bulletWalks_ && !inIslands(*object)) MovingIslands::settleFixed(*object);
+  if (bulletWalks_) return;
+  if (!inIslands(*object)) MovingIslands::settleFixed(*object);
+  if (object->isStaticObject() && object->isActive()) {
+    if (Entry* e = static_cast<Entry*>(object->getUserPointer())) e->awakeFixedSlot = awakeFixed_.size();
+    awakeFixed_.push_back(object);
+  }
+}
+
+void SimWorld::removeCollisionObject(btCollisionObject* object) {
+  dropAwakeFixed(*object);
+  btDiscreteDynamicsWorld::removeCollisionObject(object);
+}
+
+void SimWorld::dropAwakeFixed(btCollisionObject& object) {
+  if (awakeFixed_.empty()) return;
+  auto* e = static_cast<Entry*>(object.getUserPointer());
+  std::size_t i = e ? e->awakeFixedSlot : kNoSlot;
+  if (!e) {
+    i = static_cast<std::size_t>(std::find(awakeFixed_.begin(), awakeFixed_.end(), &object) - awakeFixed_.begin());
+  }
+  if (i >= awakeFixed_.size() || awakeFixed_[i] != &object) return;
+  awakeFixed_[i] = awakeFixed_.back();
+  awakeFixed_.pop_back();
+  if (i < awakeFixed_.size()) {
+    if (auto* moved = static_cast<Entry*>(awakeFixed_[i]->getUserPointer())) moved->awakeFixedSlot = i;
+  }
+  if (e) e->awakeFixedSlot = kNoSlot;
+}
+
+void SimWorld::updateAabbs() {
+  if (bulletWalks_ || m_forceUpdateAllAabbs) {
+    btDiscreteDynamicsWorld::updateAabbs();
+    return;
+  }
+  awake_.clear();
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    if (m_nonStaticRigidBodies[i]->isActive()) awake_.push_back(m_nonStaticRigidBodies[i]);
+  }
+  for (btCollisionObject* o : awakeFixed_) {
+    if (o->isActive()) awake_.push_back(o);
+  }
+  // The boxes go to the broadphase in Bullet's order, which decides the
+  // order pairs are found in. A body a new pair brings back from parking
+  // comes back asleep, so Bullet's walk would pass it by too.
+  std::sort(awake_.begin(), awake_.end(), [](const btCollisionObject* x, const btCollisionObject* y) {
+    return x->getWorldArrayIndex() < y->getWorldArrayIndex();
+  });
+  for (btCollisionObject* o : awake_) updateSingleAabb(o);
 }
 
 }  // namespace engine::physics_detail

@@ -45,6 +45,11 @@ class SimWorld final : public btDiscreteDynamicsWorld {
 
   void addRigidBody(btRigidBody* body, int group, int mask) override;
   void addCollisionObject(btCollisionObject* object, int group, int mask) override;
+  void removeCollisionObject(btCollisionObject* object) override;
+  // Bullet's walk of every object for the awake ones, over the moving
+  // bodies and the static objects that are awake (triggers) only, in the
+  // order Bullet's walk meets them (world_islands.cpp).
+  void updateAabbs() override;
   void removeRigidBody(btRigidBody* body) override;
   void park(btRigidBody& body);
   void unpark(btRigidBody& body);
@@ -58,7 +63,13 @@ class SimWorld final : public btDiscreteDynamicsWorld {
   void dropNonStatic(btRigidBody& body);
   void keepNonStatic(btRigidBody& body);
 
+  void dropAwakeFixed(btCollisionObject& object);
+
   MovingIslands islands_{m_nonStaticRigidBodies};
+  // Static objects added awake (triggers). A static object's activation
+  // never changes once added: triggers stay awake, solids asleep.
+  std::vector<btCollisionObject*> awakeFixed_;
+  std::vector<btCollisionObject*> awake_;  // this step's awake objects, in array order
   bool bulletWalks_ = false;  // made while stepWalksThroughBullet() was on
 };
 

@@ -105,6 +105,7 @@ void SimWorld::keepNonStatic(btRigidBody& body) {
 
 void SimWorld::removeRigidBody(btRigidBody* body) {
   dropNonStatic(*body);
+  dropAwakeFixed(*body);
   btCollisionWorld::removeCollisionObject(body);
 }
 

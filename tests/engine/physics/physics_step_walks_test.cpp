@@ -1,5 +1,6 @@
-// The world works out its islands over the moving bodies only, and skips the
-// swept-contact predictions nothing uses. A world made to walk every object
+// The world refreshes boxes and works out its islands over the moving bodies
+// (and awake triggers) only, and skips the swept-contact predictions nothing
+// uses. A world made to walk every object
 // as Bullet's own step does must move every body to the same bit: stacks
 // that sleep and wake, jointed chains, a kinematic pusher, and bodies and
 // static solids coming and going among some two hundred static ones.
@@ -63,6 +64,8 @@ Played play(bool throughBullet) {
       for (int k = 0; k < 20; ++k) pillar(-70.0f + 9.0f * s, -20.0f - 3.0f * k);
     }
     for (int k = 0; k < 6; ++k) t::box("Gate", {-40.0f + 12.0f * k, 1.0f, 6.0f}, {2, 2, 2}, true);
+    // A trigger riding on a crate of the first stack.
+    t::box("Sensor", {0, 0, 0}, {1.5f, 0.5f, 1.5f}, true, &bodies[0]->transform());
     // A chain hung from the world and a hinged pair lying on the ground.
     Rigidbody* previous = nullptr;
     for (int k = 0; k < 4; ++k) {
