@@ -129,6 +129,43 @@ float FlatGround::nearest2(glm::vec2 p, float best, bool& any, std::uint32_t* hi
   return best;
 }
 
+void FlatGround::Row::at(float y) {
+  y_ = y;
+  gaps_.clear();
+  if (flat_.indexed != segmentCount(flat_.lines)) return;  // distance() measures every segment
+  for (const Run& r : flat_.runs) {
+    // The same gap across a box's distance measures for these points.
+    const float dy = std::max(std::max(r.lo.y - y, y - r.hi.y), 0.0f);
+    gaps_.push_back({r.lo.x, r.hi.x, dy * dy, r.first, r.count});
+  }
+  std::sort(gaps_.begin(), gaps_.end(), [](const Gap& a, const Gap& b) { return a.across2 < b.across2; });
+}
+
+float FlatGround::Row::distance(float x, std::uint32_t& hint) const {
+  const glm::vec2 p(x, y_);
+  if (gaps_.empty()) return flat_.distance(p, hint);
+  const std::vector<Segment>& segments = flat_.segments;
+  std::uint32_t nearest = hint < segments.size() ? hint : gaps_.front().first;
+  float best = toSegment2(p, segments[nearest].a, segments[nearest].b);
+  float limit = passOver(best);
+  for (const Gap& g : gaps_) {
+    if (g.across2 > limit) break;  // so are all after it
+    const float dx = std::max(std::max(g.lo - x, x - g.hi), 0.0f);
+    if (dx * dx + g.across2 > limit) continue;
+    for (std::uint32_t k = g.first; k < g.first + g.count; ++k) {
+      const float d = toSegment2(p, segments[k].a, segments[k].b);
+      if (d < best) {
+        best = d;
+        nearest = k;
+        limit = passOver(best);
+      }
+    }
+  }
+  hint = nearest;
+  for (glm::vec2 s : flat_.spots) best = std::min(best, glm::dot(p - s, p - s));
+  return std::sqrt(best);
+}
+
 float FlatGround::distance(glm::vec2 p) const {
   // The root of the nearest squared distance is the nearest distance.
   bool any = false;

@@ -38,6 +38,28 @@ struct FlatGround {
   // segment is measured. The spots always are.
   void index();
 
+  // The points of one row across the land, at `y` (a land is filled row
+  // by row): each run's gap across the row is worked out once per row, and
+  // the runs are met nearest across first, so a point stops at the first
+  // run lying too far across to hold anything nearer than what it found.
+  class Row {
+   public:
+    explicit Row(const FlatGround& flat) : flat_(flat) {}
+    void at(float y);
+    // distance({x, y}): the same number; `hint` as for distance(p, hint).
+    float distance(float x, std::uint32_t& hint) const;
+
+   private:
+    struct Gap {
+      float lo = 0.0f, hi = 0.0f;  // the run's box along the row
+      float across2 = 0.0f;        // its squared distance across the row
+      std::uint32_t first = 0, count = 0;
+    };
+    const FlatGround& flat_;
+    float y_ = 0.0f;
+    std::vector<Gap> gaps_;  // nearest across first
+  };
+
   struct Segment {
     glm::vec2 a{0.0f}, b{0.0f};
   };

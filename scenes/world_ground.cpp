@@ -392,13 +392,15 @@ std::shared_ptr<engine::HeightField> levelTerrain(const LevelContent& level, con
   // The segment nearest the point before, and the row before's first: the
   // next point's nearest is most often the same one.
   std::uint32_t hint = 0, rowHint = 0;
+  FlatGround::Row row(flat);
   for (int j = 0; j < field->rows; ++j) {
     float nearest = rowNearest - reach;
     hint = rowHint;
+    row.at((field->origin + glm::vec2(0, j) * terrain.cell).y);
     for (int i = 0; i < field->columns; ++i) {
       const glm::vec2 p = field->origin + glm::vec2(i, j) * terrain.cell;
       // Any distance past `beyond` gives the same height.
-      const float d = nearest > beyond ? nearest : flat.distance(p, hint);
+      const float d = nearest > beyond ? nearest : row.distance(p.x, hint);
       if (i == 0) {
         rowNearest = d;
         rowHint = hint;

@@ -54,9 +54,14 @@ TEST(FlatGroundTest, EveryPointOfEveryLandAsTheWalkOverEverything) {
     const engine::HeightField grid = scenes::levelTerrainGrid(level, terrain, flat);
     int differing = 0, points = 0;
     std::uniform_real_distribution<float> jitter(-0.5f, 0.5f);
+    scenes::FlatGround::Row row(flat);
+    std::uint32_t hint = 0;
     for (int j = 0; j < grid.rows; ++j) {
+      row.at((grid.origin + glm::vec2(0, j) * terrain.cell).y);
       for (int k = 0; k < grid.columns; ++k) {
         const glm::vec2 at = grid.origin + glm::vec2(k, j) * terrain.cell;
+        // A row's points, each hinted with the one before's nearest.
+        differing += row.distance(at.x, hint) != walked(flat, at);
         // The grid's own points, and points between them (the scenery's).
         for (const glm::vec2 p : {at, at + glm::vec2(jitter(rng), jitter(rng)) * terrain.cell}) {
           const float d = walked(flat, p);
