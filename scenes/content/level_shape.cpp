@@ -56,6 +56,10 @@ void report(const JsonReader& level, const Volume& v, const std::string& message
 }  // namespace
 
 bool overlaps(const Footprint& a, const Footprint& b) {
+  // Boxes whose circles lie a metre apart share nothing, whatever the axes
+  // say within their rounding; most pairs of a level are that far apart.
+  const float reach = 0.5f * (glm::length(a.size) + glm::length(b.size)) + 1.0f;
+  if (glm::length(a.centre - b.centre) > reach) return false;
   const auto ca = corners(a), cb = corners(b);
   for (const auto* box : {&ca, &cb}) {
     for (int e = 0; e < 2; ++e) {

@@ -105,6 +105,10 @@ TEST(LevelShapeTest, FootprintsOverlapOnlyWhenTheyShareGround) {
       {{{0, 0}, 0, {4, 4}}, {{5.0f, 0}, 45, {4, 4}}, false},
       {{{0, 0}, 0, {2, 20}}, {{0, 9}, 90, {2, 20}}, true},  // a cross
       {{{0, 0}, 30, {2, 2}}, {{0, 0}, 30, {1, 1}}, true},   // one inside the other
+      // Long boxes whose far ends meet, and far apart.
+      {{{0, 0}, 45, {1, 60}}, {{42.0f, 0}, -45, {1, 60}}, true},
+      {{{0, 0}, 45, {1, 60}}, {{44.0f, 0}, -45, {1, 60}}, false},
+      {{{0, 0}, 0, {4, 4}}, {{500.0f, 300.0f}, 10, {4, 4}}, false},
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(scenes::overlaps(c.a, c.b), c.overlap) << c.b.centre.x << " " << c.b.heading;
