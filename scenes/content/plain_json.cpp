@@ -2,9 +2,11 @@
 
 #include <charconv>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace scenes {
 
@@ -90,14 +92,22 @@ class PlainParser {
       ++at_;
       return true;
     }
+    // The entries wait on one stack shared by every level, so each array is
+    // made once at its size rather than grown.
+    const std::size_t base = pending_.size();
     for (;;) {
       skipSpace();
-      out.push_back(nullptr);
-      if (!value(out.back(), depth)) return false;
+      nlohmann::json entry;
+      if (!value(entry, depth)) return false;
+      pending_.push_back(std::move(entry));
       skipSpace();
       if (at_ == end_) return false;
       if (*at_ == ']') {
         ++at_;
+        const auto first = pending_.begin() + static_cast<std::ptrdiff_t>(base);
+        out.get_ref<nlohmann::json::array_t&>().assign(std::make_move_iterator(first),
+                                                      std::make_move_iterator(pending_.end()));
+        pending_.erase(first, pending_.end());
         return true;
       }
       if (*at_++ != ',') return false;
@@ -187,6 +197,7 @@ class PlainParser {
 
   const char* at_;
   const char* end_;
+  std::vector<nlohmann::json> pending_;
 };
 
 }  // namespace
