@@ -38,7 +38,11 @@ void SimWorld::predictUnconstraintMotion(btScalar dt) {
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
     btRigidBody* body = m_nonStaticRigidBodies[i];
     if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
-    body->applyDamping(dt);
+    // Drag is ours (applyDrag): with Bullet's damping off (and its extra
+    // damping never on) its damping multiplies the velocities by exactly one.
+    if (bulletWalks_ || body->getLinearDamping() != 0.0f || body->getAngularDamping() != 0.0f) {
+      body->applyDamping(dt);
+    }
     body->predictIntegratedTransform(dt, body->getInterpolationWorldTransform());
   }
 }
