@@ -1,7 +1,5 @@
 #include "scenes/content/json_reader.h"
 
-#include "scenes/content/plain_json.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -91,10 +89,8 @@ class PathTracker {
 }  // namespace
 
 std::optional<nlohmann::json> parseJson(const std::string& text, std::string& error) {
-  // Most files are valid and plain: read them quickly; what the quick read
-  // leaves goes to nlohmann's parser, plainly (the tracking callback costs
-  // about a quarter more), and the path is followed only to report an error.
-  if (auto plain = parsePlainJson(text)) return plain;
+  // Most files are valid: read plainly (the tracking callback costs about a
+  // quarter more) and follow the path only to report an error.
   if (nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false); !parsed.is_discarded()) return parsed;
   PathTracker tracker;
   try {
