@@ -20,7 +20,8 @@ inline constexpr const char* kLevelScene = "Game_Play";
 void registerGameScenes(engine::Runtime& runtime, std::shared_ptr<const GameAssets> assets);
 
 // How a scene is built: as the game loads it, each level's things (its
-// trailer point, finish, obstacles, props, traffic, sign) made when the
+// trailer point, finish, obstacles, props, traffic, sign, its checkpoints'
+// markers and gates) made when the
 // level is first shown, or with them all made at once, for a list of every
 // object a script may name. A level's land comes when it is shown either way.
 enum class SceneBuild { AsLoaded, Whole };

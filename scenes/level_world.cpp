@@ -52,11 +52,11 @@ constexpr float kSignClearance = 2.2f;
 constexpr float kBarrierPiece = 3.0f;
 
 // A level's things (trailer point, finish, birds, obstacles, props,
-// traffic, the start's sign) and its land (terrain, roads, rails, scenery)
-// are most of its objects, and only the level being played needs them:
-// each level builds them when it is first shown. What the flow reads while
-// the level is hidden (its start, timer and checkpoints) and its sky come
-// with the scene.
+// traffic, the start's sign, its checkpoints' markers and gates) and its
+// land (terrain, roads, rails, scenery) are most of its objects, and only
+// the level being played needs them: each level builds them when it is
+// first shown. What the flow reads while the level is hidden (its start,
+// timer and checkpoints) and its sky come with the scene.
 class LevelOnFirstShow final : public engine::Behaviour {
  public:
   // Made with the level hidden and put in their places among its children,
@@ -148,8 +148,14 @@ GameObject& trailerPoint(Transform* level, const LevelContent& content, LandPlan
   return point;
 }
 
-void checkpoints(Transform* level, const LevelContent& content, LandPlan& land, const TriggerSizesContent& triggers,
-                 game::Checkpoint_Manager& chain, LookLibrary& look) {
+// Where each checkpoint's gate model stands, in its checkpoint's space.
+using GateLooks = std::vector<glm::vec3>;
+
+// The checkpoints the flow reads, with their triggers; what only shows of
+// them (each one's marker and gate) is made with the level's things.
+GateLooks checkpoints(Transform* level, const LevelContent& content, LandPlan& land, const TriggerSizesContent& triggers,
+                      game::Checkpoint_Manager& chain) {
+  GateLooks looks;
   GameObject& parent = GameObject::create("CheckPoints", level);
   // Each gate stands across the road where it passes its checkpoint (a
   // rounded corner passes a few metres inside the corner's point), square
@@ -164,10 +170,21 @@ void checkpoints(Transform* level, const LevelContent& content, LandPlan& land, 
     const glm::vec3 shift = glm::inverse(cp.transform().rotation()) * glm::vec3(across.x, 0.0f, across.y);
     trigger(cp, "CheckPoint", triggers.checkpoint);
     cp.getComponent<engine::BoxCollider>()->setCenter(shift + glm::vec3(0.0f, triggers.checkpoint.y * 0.5f, 0.0f));
-    spinningMarker(&cp.transform(), look, "marker_checkpoint", 4.5f);
-    look.place("gate_checkpoint", &cp.transform(), onGround(at) + shift);
+    looks.push_back(onGround(at) + shift);
   }
   chain.CheckPoint_Parent.push_back(parent.transform());
+  return looks;
+}
+
+// Each checkpoint's marker and gate, its only children.
+void checkpointLooks(Transform* level, const GateLooks& gates, LookLibrary& look) {
+  Transform* parent = level->find("CheckPoints");
+  if (!parent) return;
+  for (std::size_t i = 0; i < gates.size() && static_cast<int>(i) < parent->childCount(); ++i) {
+    Transform* cp = parent->getChild(static_cast<int>(i));
+    spinningMarker(cp, look, "marker_checkpoint", 4.5f);
+    look.place("gate_checkpoint", cp, gates[i]);
+  }
 }
 
 // A flock of birds crossing the sky from the start toward the finish, at a
@@ -321,16 +338,17 @@ void buildLevelRoots(game::Game_Manager& gm, game::Checkpoint_Manager& chain,
     auto& timer = GameObject::create("Timer", r).addComponent<game::Timer>();
     timer.totalTimeSec = level.timeLimit;
     timer.TimeText = ui.timeText;
-    checkpoints(r, level, land, content.triggers, chain, look);
+    GateLooks gates = checkpoints(r, level, land, content.triggers, chain);
     auto& show = root.addComponent<LevelOnFirstShow>();
     // Ready before the level first shows, so its sky holds from the first frame.
     Transform* sky = setting.setting ? &buildSetting(r, level.setting, *setting.setting).transform() : nullptr;
     // The scene's assets outlive its objects: the scene list holds them.
-    auto things = [r, &assets, plan, i, sky] {
+    auto things = [r, &assets, plan, i, sky, gates = std::move(gates)] {
       const GameplayContent& content = assets.content.gameplay;
       const LevelContent& level = content.levels[i];
       LookLibrary& look = *assets.look;
       LandPlan& land = *plan;
+      checkpointLooks(r, gates, look);
       GameObject& point = trailerPoint(r, level, land, content.triggers, static_cast<int>(i), assets);
       birds(r, level, land, finish(r, level, land, content.triggers, look).transform());
       obstaclesAndProps(r, level, content.prop, land, look);
