@@ -1,12 +1,23 @@
 #include "engine/timer_queue.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
 namespace engine {
 
-TimerQueue::TimerQueue() : ring_(static_cast<std::size_t>(kBuckets)) {}
+TimerQueue::TimerQueue() : ring_(static_cast<std::size_t>(kBuckets)), busy_(static_cast<std::size_t>(kBuckets / 64)) {}
+
+std::int64_t TimerQueue::nextBusy(std::int64_t from, std::int64_t to) const {
+  for (std::int64_t slot = from; slot < to;) {
+    const std::size_t index = indexOf(slot);
+    const std::uint64_t word = busy_[index >> 6] >> (index & 63);
+    if (word != 0) return std::min(to, slot + std::countr_zero(word));
+    slot += 64 - static_cast<std::int64_t>(index & 63);
+  }
+  return to;
+}
 
 std::int64_t TimerQueue::slotOf(double due) const {
   // Only called for times inside the ring or just past it; clamp the rest.
@@ -32,6 +43,7 @@ void TimerQueue::place(Entry entry) {
   // Anything due before the cursor's bucket belongs to it: it is the next to fire.
   const std::int64_t slot = std::max(cursor_, slotOf(entry.due));
   bucketAt(slot).items.push_back(std::move(entry));
+  markBusy(slot);
   ++inRing_;
 }
 

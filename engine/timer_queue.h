@@ -35,6 +35,7 @@ class TimerQueue {
  private:
   static constexpr double kBucketSeconds = 1.0 / 1024.0;
   static constexpr std::int64_t kBuckets = 16384;  // 16 s ahead
+  static_assert((kBuckets & (kBuckets - 1)) == 0 && kBuckets % 64 == 0);
 
   struct Bucket {
     std::vector<Entry> items;
@@ -45,9 +46,15 @@ class TimerQueue {
     }
   };
 
-  Bucket& bucketAt(std::int64_t slot) {
-    return ring_[static_cast<std::size_t>(((slot % kBuckets) + kBuckets) % kBuckets)];
-  }
+  // kBuckets is a power of two: the mask is the slot modulo kBuckets, negative slots too.
+  static std::size_t indexOf(std::int64_t slot) { return static_cast<std::size_t>(slot & (kBuckets - 1)); }
+  Bucket& bucketAt(std::int64_t slot) { return ring_[indexOf(slot)]; }
+  // A bit per bucket, set while it holds entries, so a clock moving many
+  // empty buckets on passes them a word at a time.
+  void markBusy(std::int64_t slot) { busy_[indexOf(slot) >> 6] |= std::uint64_t{1} << (indexOf(slot) & 63); }
+  void markIdle(std::int64_t slot) { busy_[indexOf(slot) >> 6] &= ~(std::uint64_t{1} << (indexOf(slot) & 63)); }
+  // The first slot from `from` on, before `to`, whose bucket holds entries; `to` when none does.
+  std::int64_t nextBusy(std::int64_t from, std::int64_t to) const;
   double slotStart(std::int64_t slot) const { return static_cast<double>(slot) * kBucketSeconds; }
   void place(Entry entry);
   void advanceTo(std::int64_t slot);
@@ -55,6 +62,7 @@ class TimerQueue {
   std::int64_t slotOf(double due) const;
 
   std::vector<Bucket> ring_;
+  std::vector<std::uint64_t> busy_;
   std::vector<Entry> far_;  // a heap by (due, order)
   std::int64_t cursor_ = 0;  // the bucket holding the earliest ring entries
   std::size_t inRing_ = 0;
@@ -73,6 +81,13 @@ void TimerQueue::popDue(double limit, F&& fire) {
     }
     Bucket& bucket = bucketAt(cursor_);
     if (cursor_ < last) {
+      if (bucket.items.empty()) {
+        // Empty buckets are passed in one step: nothing fires in them, and
+        // what the far heap hands the ring meanwhile lands a ring ahead of
+        // them, in the buckets and order it lands in one bucket at a time.
+        advanceTo(nextBusy(cursor_ + 1, last));
+        continue;
+      }
       // The whole bucket lies before the limit. Index loop: firing may push
       // later entries, into this bucket's vector among others.
       for (std::size_t i = 0; i < bucket.items.size(); ++i) {
@@ -81,6 +96,7 @@ void TimerQueue::popDue(double limit, F&& fire) {
         fire(entry);
       }
       bucket.items.clear();
+      markIdle(cursor_);
       advanceTo(cursor_ + 1);
       continue;
     }
@@ -97,6 +113,7 @@ void TimerQueue::popDue(double limit, F&& fire) {
       }
     }
     bucket.items.resize(keep);
+    if (keep == 0) markIdle(cursor_);
     return;
   }
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <random>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -72,6 +75,41 @@ TEST_F(TimerQueueTest, AJumpFarAheadFiresEverythingInOrderAndNanNeverFires) {
   EXPECT_EQ(queue.size(), 2u);
   add(1e12 + 0.5, 7);
   EXPECT_EQ(popUntil(1e12 + 1.0), std::vector<int>{7});
+}
+
+// A clock moving on a frame at a time over sparse timers, near and far,
+// passes many empty buckets per frame: each frame fires exactly the timers
+// due by then, bucket after bucket, and none twice or never.
+TEST_F(TimerQueueTest, SparseTimersFireExactlyWhenDueAsTheClockMovesFrameByFrame) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> when(0.0, 40.0);
+  std::map<int, double> due;
+  for (int id = 0; id < 300; ++id) due[id] = when(random);
+  // Either side of the ring's wrap and of a word of buckets.
+  for (double at : {16.0 - 1e-4, 16.0, 16.0 + 1e-3, 63.0 / 1024.0, 64.0 / 1024.0, 65.0 / 1024.0}) {
+    due[static_cast<int>(due.size())] = at;
+  }
+  for (const auto& [id, at] : due) add(at, id);
+  const auto bucket = [](double t) { return std::floor(t * 1024.0); };
+  double lastBucket = -1.0;
+  std::size_t firedCount = 0;
+  for (int frame = 1; frame <= 45 * 60; ++frame) {
+    const double now = frame / 60.0;
+    std::vector<int> expected;
+    for (const auto& [id, at] : due) {
+      if (at <= now && at > (frame - 1) / 60.0) expected.push_back(id);
+    }
+    std::vector<int> fired = popUntil(now);
+    for (int id : fired) {
+      EXPECT_GE(bucket(due[id]), lastBucket) << "timer " << id << " fired after a later bucket";
+      lastBucket = bucket(due[id]);
+    }
+    firedCount += fired.size();
+    std::sort(fired.begin(), fired.end());
+    ASSERT_EQ(fired, expected) << "at " << now << " s";
+  }
+  EXPECT_EQ(firedCount, due.size());
+  EXPECT_EQ(queue.size(), 0u);
 }
 
 }  // namespace
