@@ -63,11 +63,17 @@ glm::vec2 RoadFollow::aim(glm::vec2 truck, std::size_t place) {
   const std::size_t hi = std::min(line_.size() - 1, progress_ + kAhead);
   std::size_t best = progress_;
   float bestDistance = glm::distance(line_[best], truck);
+  // A sample no nearer in square is no nearer: only the others get the root.
+  const auto square = [&](std::size_t i) { return glm::dot(line_[i] - truck, line_[i] - truck); };
+  float bestSquare = square(best);
   for (std::size_t i = lo; i <= hi; ++i) {
+    const float d2 = square(i);
+    if (d2 >= bestSquare) continue;
     const float d = glm::distance(line_[i], truck);
     if (d < bestDistance) {
       best = i;
       bestDistance = d;
+      bestSquare = d2;
     }
   }
   // Never past the place being driven to: the truck stops there, or turns.
@@ -90,14 +96,17 @@ bool RoadFollow::staysOnRoad(glm::vec2 from, std::size_t to) const {
   // line cutting a bend leaves the road about its middle, so most lines
   // that do are caught in a try or two. Every point is tried before a yes.
   // A point that far along the line is most often near the sample as far
-  // along the road from the truck: the few about it are tried before the
-  // grid is asked.
+  // along the road from the truck: it and the few about it, nearest first,
+  // are tried before the grid is asked.
   const auto nearRoad = [&](glm::vec2 p, float share) {
     const std::size_t span = to > progress_ ? to - progress_ : 0;
     const std::size_t guess = progress_ + static_cast<std::size_t>(share * static_cast<float>(span));
     const std::size_t first = std::max(guess > kGuessSpan ? guess - kGuessSpan : 0, lo);
-    for (std::size_t i = first; i <= std::min(guess + kGuessSpan, to); ++i) {
-      if (near_(line_[i], p)) return true;
+    const std::size_t last = std::min(guess + kGuessSpan, to);
+    const auto nearSample = [&](std::size_t i) { return i >= first && i <= last && near_(line_[i], p); };
+    if (nearSample(guess)) return true;
+    for (std::size_t d = 1; d <= kGuessSpan; ++d) {
+      if (nearSample(guess + d) || (guess >= d && nearSample(guess - d))) return true;
     }
     return grid_.anyWithin(p, near_, lo, to);
   };
