@@ -42,16 +42,20 @@ GameObject& GameObject::create(std::string name, Transform* parent) {
 }
 
 bool GameObject::activeInHierarchy() const {
-  for (const Transform* t = transform_; t; t = t->parent()) {
-    if (!t->gameObject().activeSelf_) return false;
-  }
-  return scene_->isLive();
+  const std::uint64_t now = activity_.load(std::memory_order_relaxed);
+  if (activeAt_ == now) return activeCached_;
+  bool active = scene_->isLive();
+  for (const Transform* t = transform_; t && active; t = t->parent()) active = t->gameObject().activeSelf_;
+  activeCached_ = active;
+  activeAt_ = now;
+  return active;
 }
 
 void GameObject::setActive(bool active) {
   if (activeSelf_ == active) return;
   const bool was = activeInHierarchy();
   activeSelf_ = active;
+  activityChanged();
   const bool now = activeInHierarchy();
   if (was != now && Runtime::hasCurrent()) Runtime::current().lifecycle().activeChanged(*this, now);
 }

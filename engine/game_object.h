@@ -73,8 +73,12 @@ class GameObject final : public Object {
   bool compareTag(std::string_view tag) const { return tag_ == tag; }
 
   bool activeSelf() const { return activeSelf_; }
+  // Answered from the last walk up the hierarchy while nothing that can
+  // change it (an object's own flag, a parent, a scene coming to life or
+  // going) has changed anywhere since; such a change calls activityChanged().
   bool activeInHierarchy() const;
   void setActive(bool active);
+  static void activityChanged() { activity_.fetch_add(1, std::memory_order_relaxed); }
 
   Transform& transform() const { return *transform_; }
   Scene& scene() const { return *scene_; }
@@ -152,6 +156,9 @@ class GameObject final : public Object {
   std::string tag_ = "Untagged";
   bool activeSelf_ = true;
   bool destroyPending_ = false;
+  mutable bool activeCached_ = false;  // activeInHierarchy() as of activeAt_
+  mutable std::uint64_t activeAt_ = 0;
+  static inline std::atomic<std::uint64_t> activity_{1};
   Scene* scene_;
   ObjectIndex* index_ = nullptr;
   ObjectIndex::Listing listing_;

@@ -118,6 +118,7 @@ void Lifecycle::deactivateTree(GameObject& object) {
 
 void Lifecycle::wakeScene(Scene& scene) {
   scene.live_ = true;
+  GameObject::activityChanged();
   scene.woken_ = true;
   const auto roots = scene.roots_;
   for (Transform* root : roots) activateTree(root->gameObject());
@@ -151,6 +152,7 @@ void Lifecycle::unloadScene(Scene& scene) {
   // shows another object must not put it back on the running list of a
   // scene about to be freed.
   scene.live_ = false;
+  GameObject::activityChanged();
   for (std::size_t i = 0; i < roots.size(); ++i) {
     if (wasActive[i]) deactivateTree(roots[i]->gameObject());
   }
@@ -183,6 +185,7 @@ void Lifecycle::destroyNow(GameObject& object) {
   }
   // It is going away: leaving an inactive parent must not wake it again.
   object.activeSelf_ = false;
+  GameObject::activityChanged();
   Transform& t = object.transform();
   if (Transform* parent = t.parent()) {
     t.setParent(nullptr, false);

@@ -67,6 +67,7 @@ std::unique_ptr<GameObject> Scene::release(GameObject& object) {
 
 void Scene::adopt(std::unique_ptr<GameObject> object) {
   object->scene_ = this;
+  GameObject::activityChanged();
   if (!object->transform().parent()) roots_.push_back(&object->transform());
   objects_.push_back(std::move(object));
 }

@@ -271,6 +271,7 @@ void Transform::setParent(Transform* parent, bool keepWorldPose) {
   const auto watched = static_cast<std::int64_t>(watchedBelow_);
   if (parent_ && watched != 0) parent_->countWatches(-watched);
   parent_ = parent;
+  GameObject::activityChanged();
   if (parent_ && watched != 0) parent_->countWatches(watched);
   auto& newList = parent_ ? parent_->children_ : self.scene().rootTransforms();
   newList.push_back(this);

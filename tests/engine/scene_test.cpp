@@ -95,6 +95,49 @@ TEST_F(SceneTest, KeptObjectsSurviveALoadAndAReloadBringsFreshCopies) {
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "KeeperChild.onDestroy"), 0);
 }
 
+// Each answer is asked for before the change that follows it, so one
+// remembered from before a change would show.
+TEST_F(SceneTest, ActiveInHierarchyFollowsEveryChangeAfterItWasAsked) {
+  rt.scenes().loadNow("Menu");
+  GameObject& top = GameObject::create("Top");
+  GameObject& middle = GameObject::create("Middle", &top.transform());
+  GameObject& leaf = GameObject::create("Leaf", &middle.transform());
+  GameObject& hidden = GameObject::create("Hidden");
+  hidden.setActive(false);
+  const auto step = [&](const char* what, bool expected) {
+    EXPECT_EQ(leaf.activeInHierarchy(), expected) << what;
+    EXPECT_EQ(leaf.activeInHierarchy(), expected) << what << ", asked again";
+  };
+  step("made under active parents", true);
+  top.setActive(false);
+  step("its top switched off", false);
+  top.setActive(true);
+  step("its top back on", true);
+  middle.setActive(false);
+  middle.setActive(true);
+  step("its parent off and on again", true);
+  leaf.transform().setParent(&hidden.transform(), false);
+  step("moved under a hidden object", false);
+  hidden.setActive(true);
+  step("that object shown", true);
+  leaf.transform().setParent(nullptr, false);
+  leaf.setActive(false);
+  step("a root switched off", false);
+  leaf.setActive(true);
+  engine::dontDestroyOnLoad(leaf);
+  step("kept across loads", true);
+  rt.scenes().load("Level");
+  rt.step();
+  step("after a load, in the kept scene", true);
+  GameObject& levelRoot = *GameObject::find("LevelRoot");
+  GameObject& onLevel = GameObject::create("OnLevel", &levelRoot.transform());
+  EXPECT_TRUE(onLevel.activeInHierarchy());
+  engine::destroy(levelRoot);
+  rt.step();
+  EXPECT_EQ(GameObject::find("OnLevel"), nullptr) << "gone with its parent";
+  step("after another object's destruction", true);
+}
+
 TEST_F(SceneTest, AnObjectShownWhileItsSceneUnloadsDoesNotOutliveIt) {
   // Like a cut scene whose "stopped" handler shows the driving controls.
   struct ShowOnDisable : engine::Behaviour {
