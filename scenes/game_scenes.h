@@ -21,8 +21,8 @@ void registerGameScenes(engine::Runtime& runtime, std::shared_ptr<const GameAsse
 
 // How a scene is built: as the game loads it, each level's things (its
 // trailer point, finish, obstacles, props, traffic, sign, its checkpoints'
-// markers and gates) made when the
-// level is first shown, or with them all made at once, for a list of every
+// markers and gates) made when the level is first shown and each trailer's
+// models when it is, or with them all made at once, for a list of every
 // object a script may name. A level's land comes when it is shown either way.
 enum class SceneBuild { AsLoaded, Whole };
 

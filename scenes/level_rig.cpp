@@ -21,6 +21,7 @@
 #include "scenes/content/level_ground.h"
 #include "scenes/level_parts.h"
 #include "scenes/menu_widgets.h"
+#include "scenes/on_first_show.h"
 #include "scenes/world_look.h"
 
 namespace scenes {
@@ -68,21 +69,33 @@ void environment(game::Game_Manager& gm, const GameplayContent& content, LookLib
   gm.Environmnt = env;
 }
 
+// Each level's trailer. Only the level being played couples its own, so a
+// trailer's models (its body and tyres, which only show) are made when it
+// is first shown; its body, wheels and hitch, which the flow reads while
+// it is hidden, come with the scene.
 void trailers(const GameplayContent& content, const ClipPtr& clunk, LookLibrary& look,
-              std::vector<engine::Ref<GameObject>>& out) {
+              std::vector<engine::Ref<GameObject>>& out, SceneBuild how) {
   GameObject& root = GameObject::create("Trailers");
   for (std::size_t i = 0; i < content.levels.size(); ++i) {
     const LevelContent& level = content.levels[i];
     const float length = level.trailerLength;
     GameObject& t = GameObject::create("Trailer_" + std::to_string(i), &root.transform());
     t.setActive(false);
+    auto& show = t.addComponent<OnFirstShow>();
     t.transform().setPosition(onLevelGround(level, coupledTrailerPosition(level.trailerPoint, length)));
     t.transform().setRotation(headingRotation(level.trailerPoint.heading));
     vehicle::TrailerSpec spec = trailerSpec(content.trailerOf(level), length, level.trailerMass);
     spec.paint = colourPaint("trailer_" + std::to_string(i), level.trailerPaint, look);
     spec.tyre = look.material(look.content().world.tyreMaterial);
     vehicle::buildTrailer(t, spec).couplingClunk = clunk;
-    dressTrailer(t, trailerModelOf(look, i, level.trailerModel), length, spec.paint, look);
+    // The scene's assets (the look library) outlive its objects.
+    auto dress = [trailer = &t, model = trailerModelOf(look, i, level.trailerModel), length, paint = spec.paint,
+                  &look] { dressTrailer(*trailer, model, length, paint, look); };
+    if (how == SceneBuild::Whole) {
+      dress();
+    } else {
+      show.hidden = std::move(dress);
+    }
     out.push_back(t);
   }
 }
@@ -183,7 +196,7 @@ void buildLevelWorld(game::Game_Manager& gm, game::Checkpoint_Manager& checkpoin
   const GameplayContent& content = assets.content.gameplay;
   environment(gm, content, *assets.look);
   buildLevelRoots(gm, checkpoints, assets, ui, how);
-  trailers(content, assets.audio.trucks.couplingClunk, *assets.look, trailerList);
+  trailers(content, assets.audio.trucks.couplingClunk, *assets.look, trailerList, how);
   cutScenes(gm, content);
   driveCamera(gm);
 }

@@ -34,6 +34,7 @@
 #include "scenes/assets/game_assets.h"
 #include "scenes/land_plan.h"
 #include "scenes/level_parts.h"
+#include "scenes/on_first_show.h"
 #include "platform/vehicle/truck_builder.h"
 #include "scenes/world_look.h"
 
@@ -56,25 +57,8 @@ constexpr float kBarrierPiece = 3.0f;
 // land (terrain, roads, rails, scenery) are most of its objects, and only
 // the level being played needs them: each level builds them when it is
 // first shown. What the flow reads while the level is hidden (its start,
-// timer and checkpoints) and its sky come with the scene.
-class LevelOnFirstShow final : public engine::Behaviour {
- public:
-  // Made with the level hidden and put in their places among its children,
-  // so they wake with the rest of the level, in its order.
-  std::function<void()> things;
-  // Made as the level wakes, before its children.
-  std::function<void()> land;
-  void awake() override {
-    auto build = std::exchange(things, nullptr);
-    if (!build) return;
-    gameObject().setActive(false);
-    build();
-    gameObject().setActive(true);
-  }
-  void onEnable() override {
-    if (auto build = std::exchange(land, nullptr)) build();
-  }
-};
+// timer and checkpoints) and its sky come with the scene; the OnFirstShow
+// on the level's root makes its things hidden and its land as it shows.
 
 GameObject& placed(const std::string& name, Transform* parent, LandPlan& land, const PoseContent& pose) {
   GameObject& o = GameObject::create(name, parent);
@@ -339,7 +323,7 @@ void buildLevelRoots(game::Game_Manager& gm, game::Checkpoint_Manager& chain,
     timer.totalTimeSec = level.timeLimit;
     timer.TimeText = ui.timeText;
     GateLooks gates = checkpoints(r, level, land, content.triggers, chain);
-    auto& show = root.addComponent<LevelOnFirstShow>();
+    auto& show = root.addComponent<OnFirstShow>();
     // Ready before the level first shows, so its sky holds from the first frame.
     Transform* sky = setting.setting ? &buildSetting(r, level.setting, *setting.setting).transform() : nullptr;
     // The scene's assets outlive its objects: the scene list holds them.
@@ -369,9 +353,9 @@ void buildLevelRoots(game::Game_Manager& gm, game::Checkpoint_Manager& chain,
     if (how == SceneBuild::Whole) {
       things();
     } else {
-      show.things = std::move(things);
+      show.hidden = std::move(things);
     }
-    show.land = [r, look = assets.look, plan, setting] {
+    show.shown = [r, look = assets.look, plan, setting] {
       const LandParts parts = plan->parts(*look, *setting.scenery);
       buildGround(r, *look, *plan, parts, setting.terrain.material);
       buildScenery(r, *look, parts.scenery);

@@ -238,6 +238,17 @@ TEST(LevelOnFirstShowTest, AShownLevelHasTheThingsABuildOfEveryLevelAtOnceGivesI
     for (const engine::Transform* c : level->transform().children()) names.push_back(c->name());
   }
   ASSERT_EQ(whole.size(), assets->content.gameplay.levels.size());
+  // Each level's trailer, as a whole build makes it.
+  const auto trailers = [&rt]() -> engine::Transform* {
+    for (engine::Transform* t : rt.scenes().activeScene().rootTransforms()) {
+      if (t->name() == "Trailers") return t;
+    }
+    return nullptr;
+  };
+  std::vector<std::vector<std::string>> wholeTrailers;
+  ASSERT_NE(trailers(), nullptr);
+  for (const engine::Transform* t : trailers()->children()) describe(*t, t->name(), wholeTrailers.emplace_back());
+  ASSERT_EQ(wholeTrailers.size(), whole.size());
 
   rt.scenes().loadNow(scenes::kLevelScene);
   const std::vector<engine::GameObject*> shown = levels();
@@ -267,6 +278,19 @@ TEST(LevelOnFirstShowTest, AShownLevelHasTheThingsABuildOfEveryLevelAtOnceGivesI
     // The whole build's entries after the root's own line.
     std::vector<std::string> expected(whole[i].begin() + 1, whole[i].end());
     EXPECT_EQ(things, expected) << "level " << i;
+  }
+  // A trailer waits for its first showing to dress in its models, then has
+  // what the whole build gave it, in the same order and poses.
+  ASSERT_NE(trailers(), nullptr);
+  const std::vector<engine::Transform*> loadedTrailers = trailers()->children();
+  ASSERT_EQ(loadedTrailers.size(), wholeTrailers.size());
+  for (std::size_t i = 0; i < loadedTrailers.size(); ++i) {
+    std::vector<std::string> before, after;
+    describe(*loadedTrailers[i], loadedTrailers[i]->name(), before);
+    EXPECT_LT(before.size(), wholeTrailers[i].size()) << "trailer " << i << ": its models wait";
+    loadedTrailers[i]->gameObject().setActive(true);
+    describe(*loadedTrailers[i], loadedTrailers[i]->name(), after);
+    EXPECT_EQ(after, wholeTrailers[i]) << "trailer " << i;
   }
 }
 

@@ -119,6 +119,13 @@ TEST_F(LevelSettingTest, ALevelsNamedTrailerModelIsTheOneDrawn) {
   load(8);
   ASSERT_EQ(content.gameplay.levels.at(8).trailerModel, "trailer_tanker");
   EXPECT_NE(content.gameplay.levels.at(8).instruction.find("tanker"), std::string::npos);
+  // The trailer dresses in its models when first shown, as coupling shows it.
+  GameObject* trailer = nullptr;
+  rt.scenes().forEachObject([&](GameObject& o) {
+    if (o.name() == "Trailer_8") trailer = &o;
+  });
+  ASSERT_NE(trailer, nullptr);
+  trailer->setActive(true);
   int tankers = 0, others = 0;
   rt.scenes().forEachObject([&](GameObject& o) {
     const engine::Transform* dressed = o.transform().parent();
