@@ -25,8 +25,12 @@ class Scene;
 // classes over and over, and a cast that fails walks the class's bases
 // comparing their names. Each slot holds a class's type_info address with
 // the answer in its low bit (type_info is pointer aligned), in one word so a
-// slot is never read half written; a class whose slot another took is cast
-// again, so the cache only ever saves work.
+// slot is never read half written. Slots are filled once and never given
+// to another class (open addressing): with a slot per class, two classes
+// met alternately would knock each other out whenever the binary's layout
+// put their type_info on one slot, and the cost of a lookup would move with
+// unrelated changes. The game has far fewer component classes than slots;
+// should a table ever fill, the rest are simply cast each time.
 inline std::uintptr_t componentClass(const Component& c) {
   // Out of the template: inside an if-constexpr branch of a template, GCC 12
   // reads typeid of a non-dependent operand as its static type.
@@ -40,14 +44,21 @@ T* componentAs(Component* c) {
   } else if constexpr (!std::is_base_of_v<Component, T>) {
     return dynamic_cast<T*>(c);
   } else {
-    static std::atomic<std::uintptr_t> slots[16];
+    constexpr std::size_t kSlots = 128;
+    static std::atomic<std::uintptr_t> slots[kSlots];
     const std::uintptr_t type = componentClass(*c);
-    std::atomic<std::uintptr_t>& slot = slots[((type >> 3) ^ (type >> 7)) & 15];
-    const std::uintptr_t known = slot.load(std::memory_order_relaxed);
-    if ((known & ~std::uintptr_t{1}) == type) return (known & 1) ? static_cast<T*>(c) : nullptr;
-    T* t = dynamic_cast<T*>(c);
-    slot.store(type | (t ? 1 : 0), std::memory_order_relaxed);
-    return t;
+    // Fibonacci hashing spreads type_info objects laid out side by side.
+    std::size_t i = static_cast<std::size_t>((std::uint64_t{type} * 0x9E3779B97F4A7C15ull) >> 57);
+    for (std::size_t probes = 0; probes < kSlots; ++probes, i = (i + 1) & (kSlots - 1)) {
+      std::uintptr_t known = slots[i].load(std::memory_order_relaxed);
+      if (known == 0) {
+        T* t = dynamic_cast<T*>(c);
+        if (slots[i].compare_exchange_strong(known, type | (t ? 1 : 0), std::memory_order_relaxed)) return t;
+        // Another thread filled it first: `known` now holds its class.
+      }
+      if ((known & ~std::uintptr_t{1}) == type) return (known & 1) ? static_cast<T*>(c) : nullptr;
+    }
+    return dynamic_cast<T*>(c);
   }
 }
 

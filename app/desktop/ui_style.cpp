@@ -270,7 +270,7 @@ float lineWidth(const std::string& line, float px) {
 }
 
 std::vector<Styled> styleAll(const UiLayout& layout, const UiSkin& skin, const UiArt& art) {
-  Styler styler{layout, skin, art};
+  Styler styler{layout, skin, art, skin.palette(), {}, {}};
   std::vector<Styled> out;
   out.reserve(layout.elements().size());
   for (const LaidOut& e : layout.elements()) out.push_back(styler.style(e));

@@ -182,7 +182,7 @@ class UiLayoutTest : public ::testing::TestWithParam<Shape> {
     // Held sideways the reference fits whole: nothing is drawn smaller than
     // the layout's scale (only an upright screen shrinks a panel too wide).
     for (const LaidOut& e : elements) {
-      if (!layout.upright()) EXPECT_FLOAT_EQ(e.scale, layout.scale()) << e.object->name();
+      if (!layout.upright()) { EXPECT_FLOAT_EQ(e.scale, layout.scale()) << e.object->name(); }
     }
     // A card over the screen (its dimmed backdrop) has no stray caption of
     // the view beneath drawn above it: a text after it is the card's own, or

@@ -45,15 +45,15 @@ void expectWalked(const Transform& t, const std::string& when, unsigned which = 
   SCOPED_TRACE(t.name() + " after " + when);
   const glm::mat4 m = walkedMatrix(t);
   const glm::vec3 p(0.5f, -2.0f, 3.25f);
-  if (which & 1) EXPECT_TRUE(sameBits(t.localToWorldMatrix(), m));
-  if (which & 2) EXPECT_TRUE(sameBits(t.worldToLocalMatrix(), glm::inverse(m)));
-  if (which & 4) EXPECT_TRUE(sameBits(t.rotation(), walkedRotation(t)));
-  if (which & 8) EXPECT_TRUE(sameBits(t.position(), walkedPosition(t)));
-  if (which & 16) EXPECT_TRUE(sameBits(t.transformPoint(p), glm::vec3(m * glm::vec4(p, 1.0f))));
+  if (which & 1) { EXPECT_TRUE(sameBits(t.localToWorldMatrix(), m)); }
+  if (which & 2) { EXPECT_TRUE(sameBits(t.worldToLocalMatrix(), glm::inverse(m))); }
+  if (which & 4) { EXPECT_TRUE(sameBits(t.rotation(), walkedRotation(t))); }
+  if (which & 8) { EXPECT_TRUE(sameBits(t.position(), walkedPosition(t))); }
+  if (which & 16) { EXPECT_TRUE(sameBits(t.transformPoint(p), glm::vec3(m * glm::vec4(p, 1.0f)))); }
   if (which & 32) {
     EXPECT_TRUE(sameBits(t.inverseTransformPoint(p), glm::vec3(glm::inverse(m) * glm::vec4(p, 1.0f))));
   }
-  if (which & 64) EXPECT_TRUE(sameBits(t.transformDirection(p), walkedRotation(t) * p));
+  if (which & 64) { EXPECT_TRUE(sameBits(t.transformDirection(p), walkedRotation(t) * p)); }
 }
 
 TEST(TransformCacheTest, AGrandchildFollowsEveryAncestorsMoveAndItsNewParent) {

@@ -147,7 +147,7 @@ TEST_P(HillyLevelTest, TheRoadUnderEachTriggerIsTheTriggersGround) {
     EXPECT_NEAR(physicsGround({at.x, ground, at.z}), std::max(ground, 0.0f), 0.04f) << p.name;
     // A bay stands off the road, on its own markings.
     const bool bay = p.name == "Finish" && level().finishTrailerInside;
-    if (!bay) EXPECT_NEAR(roadSurface({at.x, at.z}) - 0.03f, ground, 0.025f) << p.name;
+    if (!bay) { EXPECT_NEAR(roadSurface({at.x, at.z}) - 0.03f, ground, 0.025f) << p.name; }
     lo = std::min(lo, ground);
     hi = std::max(hi, ground);
   }

@@ -326,7 +326,7 @@ TEST_F(VehicleTest, TheAutopilotForetellsOnlyTheMoversThatCanComeNear) {
   }
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(asked[i] > 0, cases[i].foretold) << cases[i].name << ": asked " << asked[i] << " times";
-    if (cases[i].foretold) EXPECT_NEAR(earliest[i], cases[i].earliest, 0.1f) << cases[i].name;
+    if (cases[i].foretold) { EXPECT_NEAR(earliest[i], cases[i].earliest, 0.1f) << cases[i].name; }
   }
   EXPECT_TRUE(heldBack) << "the van on the line ahead held the truck back";
   EXPECT_LT(z(), 40.0f - 6.0f) << "it stopped short of the van";
