@@ -41,6 +41,21 @@ inline float toSegment2(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
   return glm::dot(d, d);
 }
 
+// Measures segments [first, first + count) from p, keeping the nearest
+// and the distance past which no box holds a nearer one.
+template <class Segments>
+inline void nearestOf(const Segments& segments, glm::vec2 p, std::uint32_t first, std::uint32_t count,
+                      float& best, std::uint32_t& nearest, float& limit) {
+  for (std::uint32_t k = first; k < first + count; ++k) {
+    const float d = toSegment2(p, segments[k].a, segments[k].b);
+    if (d < best) {
+      best = d;
+      nearest = k;
+      limit = passOver(best);
+    }
+  }
+}
+
 }  // namespace
 
 float segmentDistance2(glm::vec2 p, glm::vec2 a, glm::vec2 b) { return toSegment2(p, a, b); }
@@ -110,14 +125,7 @@ float FlatGround::nearest2(glm::vec2 p, float best, bool& any, std::uint32_t* hi
     float limit = passOver(best);
     for (const Run& r : runs) {
       if (boxDistance2(p, r.lo, r.hi) > limit) continue;
-      for (std::uint32_t k = r.first; k < r.first + r.count; ++k) {
-        const float d = toSegment2(p, segments[k].a, segments[k].b);
-        if (d < best) {
-          best = d;
-          nearest = k;
-          limit = passOver(best);
-        }
-      }
+      nearestOf(segments, p, r.first, r.count, best, nearest, limit);
     }
     if (hint) *hint = nearest;
   } else {
@@ -152,14 +160,7 @@ float FlatGround::Row::distance(float x, std::uint32_t& hint) const {
     if (g.across2 > limit) break;  // so are all after it
     const float dx = std::max(std::max(g.lo - x, x - g.hi), 0.0f);
     if (dx * dx + g.across2 > limit) continue;
-    for (std::uint32_t k = g.first; k < g.first + g.count; ++k) {
-      const float d = toSegment2(p, segments[k].a, segments[k].b);
-      if (d < best) {
-        best = d;
-        nearest = k;
-        limit = passOver(best);
-      }
-    }
+    nearestOf(segments, p, g.first, g.count, best, nearest, limit);
   }
   hint = nearest;
   for (glm::vec2 s : flat_.spots) best = std::min(best, glm::dot(p - s, p - s));
