@@ -62,7 +62,9 @@ TEST_P(LevelOrderTest, LeavingOutAPlaceOnTheWayDoesNotCompleteTheLevel) {
       << what << ": the finish was reached in " << drive.seconds << " s with " << drive.checkpointsPassed << " of "
       << data.checkpoints.size() << " checkpoints passed" << (drive.coupled ? "" : " and no trailer");
   // Straight at the finish from the start the truck never gets there.
-  if (shortcut.style == app::DriveStyle::Straight) EXPECT_FALSE(drive.completed) << what;
+  if (shortcut.style == app::DriveStyle::Straight) {
+    EXPECT_FALSE(drive.completed) << what;
+  }
   // The drive really went, so a level that failed to load or a pilot that
   // never moved cannot pass for a blocked road: it left the start, or it
   // coupled the trailer before trying its shortcut.
