@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,16 @@
 #include "engine/runtime.h"
 
 namespace tumblo::test {
+
+// Where two runs' recorded numbers first differ bit for bit; the shorter
+// run's length when they never do.
+template <class T>
+std::size_t firstBitDifference(const std::vector<T>& a, const std::vector<T>& b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  std::size_t i = 0;
+  while (i < n && std::memcmp(&a[i], &b[i], sizeof(T)) == 0) ++i;
+  return i;
+}
 
 // Records contact callbacks as "<self> <kind> <other object>".
 class ContactLog : public engine::Behaviour {

@@ -120,8 +120,7 @@ TEST(PhysicsStepWalksTest, MovingBodiesOnlyGiveBulletsOwnStepToTheBit) {
   // The scene does what it is for: bodies sleep, and wake again.
   EXPECT_GE(ours.mostAsleep, 20);
   ASSERT_EQ(ours.poses.size(), bullet.poses.size());
-  std::size_t differ = 0;
-  while (differ < ours.poses.size() && ours.poses[differ] == bullet.poses[differ]) ++differ;
+  const std::size_t differ = t::firstBitDifference(ours.poses, bullet.poses);
   EXPECT_EQ(differ, ours.poses.size()) << "first difference at word " << differ << " of "
                                        << ours.poses.size() << " (" << ours.frames << " frames)";
 }

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -111,11 +110,7 @@ TEST(PhysicsVehicleStep, LeavesEveryNumberAsBulletsWholeStepDoes) {
   const Seen ours = drive(false);
   const Seen bullet = drive(true);
   ASSERT_EQ(ours.numbers.size(), bullet.numbers.size());
-  std::size_t first = 0;
-  while (first < ours.numbers.size() &&
-         std::memcmp(&ours.numbers[first], &bullet.numbers[first], sizeof(float)) == 0) {
-    ++first;
-  }
+  const std::size_t first = t::firstBitDifference(ours.numbers, bullet.numbers);
   EXPECT_EQ(first, ours.numbers.size()) << "first different number: " << ours.numbers[first] << " against "
                                         << bullet.numbers[first] << " at " << first;
   // The drive met what it set out to: skids, wheels in the air and on the ground.
