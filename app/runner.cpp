@@ -166,6 +166,9 @@ bool Runner::start() {
   ro.wallClock = options_.realtime;
   ro.platform = options_.platform;
   ro.systemMemoryMb = options_.ramMb;
+  // A headless autoplay is watched by no one: what only shows is left undone.
+  // Scripts and replays keep it, whatever they may look at.
+  ro.unseen = !frontEnd_ && options_.script.empty() && options_.replayFile.empty();
   runtime_ = std::make_unique<engine::Runtime>(ro);
   runtime_->log().setIgnoreOffSwitch(options_.keepLog);
   runtime_->log().setSink([this](engine::LogLevel level, std::string_view line) {

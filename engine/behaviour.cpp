@@ -25,6 +25,12 @@ Behaviour::Timed& Behaviour::timed() {
 
 std::size_t Behaviour::runningSequences() const { return timed_ ? timed_->sequences.size() : 0; }
 
+bool Behaviour::updateUnseen() {
+  if (!Runtime::hasCurrent() || !Runtime::current().options().unseen) return false;
+  markDefault(Pass::Update);
+  return true;
+}
+
 void Behaviour::setEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;

@@ -98,6 +98,14 @@ class Behaviour : public Component {
   void stopAllSequences();
   std::size_t runningSequences() const;
 
+ protected:
+  // For an update() that only moves what is drawn or sets what is heard,
+  // called first: true in a runtime nobody sees or hears
+  // (RuntimeOptions::unseen), and then this behaviour's type leaves the
+  // update pass as one that does not override it. Nothing the game decides
+  // may read what such an update does.
+  bool updateUnseen();
+
  private:
   friend class Lifecycle;
   friend class SequenceState;

@@ -30,6 +30,10 @@ struct RuntimeOptions {
   Platform platform = Platform::Android;
   int systemMemoryMb = 4096;
   int refreshRate = 60;
+  // Nobody sees or hears this run (a headless autoplay): work that only
+  // moves what is drawn or sets what is heard is left undone (see
+  // Behaviour::updateUnseen and the animators' IK pass).
+  bool unseen = false;
 };
 
 // A facility the runtime steps along with the frame (physics, animation,

@@ -116,7 +116,8 @@ void Animator::advance(double dt) {
   time_ += dt * speed_;
   if (time_ < 0.0) time_ = 0.0;
   pose();
-  if (ikPass_) runIkPass();
+  // The goals pose only what is drawn.
+  if (ikPass_ && !Runtime::current().options().unseen) runIkPass();
 }
 
 void Animator::pose() {

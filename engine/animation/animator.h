@@ -53,7 +53,9 @@ class Animator : public Behaviour {
   float speed() const { return speed_; }
   void setSpeed(float speed) { speed_ = speed; }
 
-  // The IK pass runs only when this is set (on by default).
+  // The IK pass runs only when this is set (on by default), and never in a
+  // runtime nobody sees (RuntimeOptions::unseen): its goals pose only what
+  // is drawn.
   bool ikPass() const { return ikPass_; }
   void setIkPass(bool on) { ikPass_ = on; }
   void setIkPosition(AvatarIkGoal goal, const glm::vec3& position);

@@ -66,6 +66,8 @@ float Trailer::articulation() const {
 }
 
 void Trailer::update() {
+  // The tyres only show.
+  if (updateUnseen()) return;
   for (std::size_t i = 0; i < wheels.size() && i < tyres.size(); ++i) {
     engine::WheelCollider* w = wheels[i].get();
     engine::Transform* t = tyres[i].get();

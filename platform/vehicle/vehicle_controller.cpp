@@ -138,6 +138,8 @@ DriveInput VehicleController::readPlayerControls() const {
 }
 
 void VehicleController::update() {
+  // The tyres and the leaning body only show.
+  if (updateUnseen()) return;
   for (Wheel& w : wheels) {
     if (!w.collider || !w.visual) continue;
     glm::vec3 p;

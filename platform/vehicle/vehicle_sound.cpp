@@ -51,6 +51,7 @@ static void loopAt(engine::AudioSource* s, float v) {
 }
 
 void VehicleSound::update() {
+  if (updateUnseen()) return;
   const auto* v = getComponent<VehicleController>();
   if (!v) return;
   // The two loops around the revolutions, weighted by how near each is.

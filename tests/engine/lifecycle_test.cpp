@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "engine/animation/animator.h"
 #include "engine/game_object.h"
 #include "engine/runtime.h"
 #include "engine/scene_manager.h"
@@ -147,6 +148,49 @@ TEST_F(LifecycleTest, ExceptionInCallbackIsLoggedOnceAndTheFrameGoesOn) {
   EXPECT_EQ(probe.updates, 1);
   ASSERT_EQ(log.count(engine::LogLevel::Error), 1);
   EXPECT_TRUE(log.contains("Thrower on 'Bad' threw in update: boom"));
+}
+
+// What only shows is left undone in a runtime nobody sees: an update that
+// says so leaves the pass after its first call (and its type with it), and
+// animators run no IK pass, while their clips still pose. Watched, both go on.
+TEST(UnseenRuntime, UpdatesThatOnlyShowLeaveThePassAndAnimatorsSkipTheirIkPass) {
+  struct Shows : engine::Behaviour {
+    void update() override {
+      ++calls;
+      if (updateUnseen()) return;
+      ++shown;
+    }
+    int calls = 0, shown = 0;
+  };
+  struct Hands : engine::Behaviour {
+    void onAnimatorIk(int) override { ++passes; }
+    int passes = 0;
+  };
+  for (const bool unseen : {false, true}) {
+    SCOPED_TRACE(unseen ? "unseen" : "watched");
+    engine::RuntimeOptions options;
+    options.unseen = unseen;
+    Runtime rt(options);
+    Shows& first = GameObject::create("First").addComponent<Shows>();
+    GameObject& figure = GameObject::create("Figure");
+    GameObject& arm = GameObject::create("Arm", &figure.transform());
+    engine::AnimationClip clip;
+    clip.key("Arm", engine::TrackProperty::LocalPosition, 0.0f, {0, 0, 0})
+        .key("Arm", engine::TrackProperty::LocalPosition, 1.0f, {6, 0, 0});
+    auto& animator = figure.addComponent<engine::Animator>();
+    animator.addState("Wave", clip);
+    Hands& hands = figure.addComponent<Hands>();
+    rt.stepFrames(3);
+    Shows& later = GameObject::create("Later").addComponent<Shows>();
+    rt.stepFrames(2);
+    EXPECT_EQ(first.calls, unseen ? 1 : 5);
+    EXPECT_EQ(first.shown, unseen ? 0 : 5);
+    EXPECT_EQ(later.calls, unseen ? 0 : 2);  // of a type known to leave
+    EXPECT_EQ(rt.lifecycle().passCount(engine::Pass::Update), unseen ? 0u : 2u);
+    EXPECT_EQ(hands.passes, unseen ? 0 : 5);
+    EXPECT_EQ(animator.ikPassCount(), unseen ? 0 : 5);
+    EXPECT_NEAR(arm.transform().localPosition().x, 0.5f, 1e-4f);  // posed all the same: 5 frames at 6 m/s
+  }
 }
 
 // Each frame pass keeps only behaviours that override it, yet the calls keep
