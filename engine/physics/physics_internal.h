@@ -93,6 +93,10 @@ void setVehicleStepsThroughBullet(bool on);
 // the baseline tests hold the shortcuts to, bit for bit. Process-wide.
 void setStepWalksThroughBullet(bool on);
 bool stepWalksThroughBullet();
+// The solver works its rows four floats at a time, to the bit as Bullet's
+// own rows. Worlds made while this is on keep Bullet's rows: the baseline
+// tests hold ours to. Process-wide (packed_row_solver.cpp).
+void setSolverRowsThroughBullet(bool on);
 // The broadphase meets settled proxies through a packed list of the fixed
 // tree's leaves. Switched on, it walks that tree as Bullet does: the
 // reference tests hold the list to. Process-wide (broadphase.cpp).

@@ -6,6 +6,7 @@
 #include "engine/physics/closest_hit_internal.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/joint.h"
+#include "engine/physics/packed_row_solver_internal.h"
 #include "engine/physics/physics_internal.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
@@ -61,7 +62,7 @@ WorldImpl::WorldImpl(Runtime& rt) : runtime(rt) {
   auto tree = std::make_unique<BatchedBroadphase>(pairs.get());
   batched = tree.get();
   broadphase = std::move(tree);
-  solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+  solver = std::make_unique<PackedRowSolver>();
   auto simWorld = std::make_unique<SimWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
   sim = simWorld.get();
   world = std::move(simWorld);

@@ -1,0 +1,132 @@
+// Bullet's sequential impulse solver, its rows worked four lanes at a time.
+//
+// The Bullet we link is built without its SIMD paths, so every row of every
+// solver iteration (the hitch's, the contacts' and their friction) runs its
+// plain reference: four dot products and two impulses, one float at a time.
+// These rows do the same sums in the same order, lane by lane, so each
+// multiplication and each addition rounds exactly as there and the impulses
+// and velocities come out to the bit. Only x, y and z are written back: the
+// fourth float of each vector is left as Bullet leaves it. The solver's pools
+// are not kept on 16-byte boundaries, so vectors are read unaligned.
+#include "engine/physics/packed_row_solver_internal.h"
+
+#include <atomic>
+
+#include <emmintrin.h>
+
+#include "engine/physics/physics_internal.h"
+
+namespace engine::physics_detail {
+
+namespace {
+
+std::atomic<bool> rowsThroughBullet{false};
+
+inline __m128 lanes(const btVector3& v) { return _mm_loadu_ps(v.m_floats); }
+
+// Writes x, y and z of `sum` and keeps the fourth float.
+inline void storeXyz(btVector3& to, __m128 sum) {
+  _mm_storel_pi(reinterpret_cast<__m64*>(to.m_floats), sum);
+  _mm_store_ss(to.m_floats + 2, _mm_movehl_ps(sum, sum));
+}
+
+// What the row asks of the two bodies' velocities so far, as Bullet's
+// reference works it out: deltaImpulse less each body's share of
+// (normal . delta linear + cross . delta angular) times the row's inverse
+// mass, each dot product summed x, y, then z.
+inline btScalar rowImpulse(const btSolverBody& a, const btSolverBody& b, const btSolverConstraint& c) {
+  // One product per lane: a's linear, b's linear, a's angular, b's angular.
+  __m128 linA = _mm_mul_ps(lanes(c.m_contactNormal1), lanes(a.m_deltaLinearVelocity));
+  __m128 linB = _mm_mul_ps(lanes(c.m_contactNormal2), lanes(b.m_deltaLinearVelocity));
+  __m128 angA = _mm_mul_ps(lanes(c.m_relpos1CrossNormal), lanes(a.m_deltaAngularVelocity));
+  __m128 angB = _mm_mul_ps(lanes(c.m_relpos2CrossNormal), lanes(b.m_deltaAngularVelocity));
+  _MM_TRANSPOSE4_PS(linA, linB, angA, angB);
+  // Now linA holds the four products' x, linB their y, angA their z.
+  const __m128 dots = _mm_add_ps(_mm_add_ps(linA, linB), angA);
+  // Lanes 0 and 1: each body's linear dot plus its angular dot.
+  const __m128 shares = _mm_add_ps(dots, _mm_movehl_ps(dots, dots));
+  const btScalar deltaVel1Dotn = _mm_cvtss_f32(shares);
+  const btScalar deltaVel2Dotn = _mm_cvtss_f32(_mm_shuffle_ps(shares, shares, _MM_SHUFFLE(1, 1, 1, 1)));
+  btScalar deltaImpulse = c.m_rhs - btScalar(c.m_appliedImpulse) * c.m_cfm;
+  deltaImpulse -= deltaVel1Dotn * c.m_jacDiagABInv;
+  deltaImpulse -= deltaVel2Dotn * c.m_jacDiagABInv;
+  return deltaImpulse;
+}
+
+// Bullet's btSolverBody::internalApplyImpulse for a row's two bodies.
+inline void applyRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c, btScalar deltaImpulse) {
+  const __m128 impulse = _mm_set1_ps(deltaImpulse);
+  if (a.m_originalBody) {
+    const __m128 linear = _mm_mul_ps(lanes(c.m_contactNormal1), lanes(a.m_invMass));
+    storeXyz(a.m_deltaLinearVelocity, _mm_add_ps(lanes(a.m_deltaLinearVelocity),
+                                                 _mm_mul_ps(_mm_mul_ps(linear, impulse), lanes(a.m_linearFactor))));
+    storeXyz(a.m_deltaAngularVelocity,
+             _mm_add_ps(lanes(a.m_deltaAngularVelocity),
+                        _mm_mul_ps(lanes(c.m_angularComponentA), _mm_mul_ps(impulse, lanes(a.m_angularFactor)))));
+  }
+  if (b.m_originalBody) {
+    const __m128 linear = _mm_mul_ps(lanes(c.m_contactNormal2), lanes(b.m_invMass));
+    storeXyz(b.m_deltaLinearVelocity, _mm_add_ps(lanes(b.m_deltaLinearVelocity),
+                                                 _mm_mul_ps(_mm_mul_ps(linear, impulse), lanes(b.m_linearFactor))));
+    storeXyz(b.m_deltaAngularVelocity,
+             _mm_add_ps(lanes(b.m_deltaAngularVelocity),
+                        _mm_mul_ps(lanes(c.m_angularComponentB), _mm_mul_ps(impulse, lanes(b.m_angularFactor)))));
+  }
+}
+
+// The row's residual as Bullet returns it, in double.
+inline btScalar residual(const btSolverConstraint& c, btScalar deltaImpulse) {
+  return static_cast<btScalar>(deltaImpulse * (1. / c.m_jacDiagABInv));
+}
+
+btScalar rowGeneric(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+  btScalar deltaImpulse = rowImpulse(a, b, c);
+  const btScalar sum = btScalar(c.m_appliedImpulse) + deltaImpulse;
+  if (sum < c.m_lowerLimit) {
+    deltaImpulse = c.m_lowerLimit - c.m_appliedImpulse;
+    c.m_appliedImpulse = c.m_lowerLimit;
+  } else if (sum > c.m_upperLimit) {
+    deltaImpulse = c.m_upperLimit - c.m_appliedImpulse;
+    c.m_appliedImpulse = c.m_upperLimit;
+  } else {
+    c.m_appliedImpulse = sum;
+  }
+  applyRow(a, b, c, deltaImpulse);
+  return residual(c, deltaImpulse);
+}
+
+btScalar rowLowerLimit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+  btScalar deltaImpulse = rowImpulse(a, b, c);
+  const btScalar sum = btScalar(c.m_appliedImpulse) + deltaImpulse;
+  if (sum < c.m_lowerLimit) {
+    deltaImpulse = c.m_lowerLimit - c.m_appliedImpulse;
+    c.m_appliedImpulse = c.m_lowerLimit;
+  } else {
+    c.m_appliedImpulse = sum;
+  }
+  applyRow(a, b, c, deltaImpulse);
+  return residual(c, deltaImpulse);
+}
+
+}  // namespace
+
+void setSolverRowsThroughBullet(bool on) { rowsThroughBullet.store(on, std::memory_order_relaxed); }
+
+PackedRowSolver::PackedRowSolver() : bulletRows_(rowsThroughBullet.load(std::memory_order_relaxed)) {}
+
+btScalar PackedRowSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies,
+                                                       btPersistentManifold** manifolds, int numManifolds,
+                                                       btTypedConstraint** constraints, int numConstraints,
+                                                       const btContactSolverInfo& info, btIDebugDraw* debugDrawer) {
+  // Bullet picks its row functions here whenever the solver mode changes;
+  // ours go in after it, before any row is solved.
+  const btScalar r = btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySetup(
+      bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
+  if (!bulletRows_) {
+    m_resolveSingleConstraintRowGeneric = rowGeneric;
+    m_resolveSingleConstraintRowLowerLimit = rowLowerLimit;
+  }
+  return r;
+}
+
+}  // namespace engine::physics_detail

@@ -1,0 +1,27 @@
+#pragma once
+
+// The constraint solver the world steps with. It names Bullet types, so only
+// sources in engine/physics include this.
+
+#include <btBulletDynamicsCommon.h>
+
+namespace engine::physics_detail {
+
+// Bullet's sequential impulse solver whose rows (joint limits, contacts and
+// their friction) are worked four floats at a time, to the bit as Bullet's
+// own rows work them (packed_row_solver.cpp). Made while
+// setSolverRowsThroughBullet is on, it keeps Bullet's rows.
+class PackedRowSolver final : public btSequentialImpulseConstraintSolver {
+ public:
+  PackedRowSolver();
+
+ protected:
+  btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                                        int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                                        const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
+
+ private:
+  bool bulletRows_ = false;
+};
+
+}  // namespace engine::physics_detail

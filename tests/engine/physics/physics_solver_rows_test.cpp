@@ -1,0 +1,107 @@
+// The solver works its rows four floats at a time. A world made to keep
+// Bullet's own rows must move every body to the same bit: a truck towing a
+// trailer on a fifth wheel, jack-knifed into its yaw limit while reversing,
+// pushing through crates (contacts and their friction) past a hanging chain.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "engine/physics/joint.h"
+#include "engine/physics/physics_internal.h"
+#include "physics_fixture.h"
+
+using engine::Rigidbody;
+using engine::Runtime;
+namespace t = tumblo::test;
+
+namespace {
+
+struct Played {
+  std::vector<std::uint32_t> numbers;  // every body's pose and velocities, frame by frame
+  float widestYaw = 0.0f;              // degrees between truck and trailer, at most
+  float cratesMoved = 0.0f;            // metres the crates were pushed, all told
+};
+
+void record(Played& run, const std::vector<Rigidbody*>& bodies) {
+  for (const Rigidbody* rb : bodies) {
+    const glm::vec3 p = rb->position();
+    const glm::quat r = rb->rotation();
+    const glm::vec3 v = rb->velocity();
+    const glm::vec3 w = rb->angularVelocity();
+    for (float f : {p.x, p.y, p.z, r.w, r.x, r.y, r.z, v.x, v.y, v.z, w.x, w.y, w.z}) {
+      run.numbers.push_back(std::bit_cast<std::uint32_t>(f));
+    }
+  }
+}
+
+float yawBetween(const engine::Transform& a, const engine::Transform& b) {
+  const glm::vec3 fa = a.forward();
+  const glm::vec3 fb = b.forward();
+  return glm::degrees(std::abs(std::atan2(fa.x * fb.z - fa.z * fb.x, fa.x * fb.x + fa.z * fb.z)));
+}
+
+Played play(bool bulletRows) {
+  engine::physics_detail::setSolverRowsThroughBullet(bulletRows);
+  Played run;
+  {
+    Runtime rt{t::oneStepPerFrame()};
+    t::ground();
+    t::Vehicle truck = t::truck({0, 1.0f, 0});
+    t::Vehicle trailer = t::vehicle("Trailer", {0, 1.0f, -7.5f}, {2.5f, 1.5f, 6.0f}, 4000.0f, {-1.5f, -2.5f}, 80000.0f);
+    auto& hitch = trailer.root->addComponent<engine::HitchJoint>();
+    hitch.connectedBody = truck.rb;
+    hitch.anchor = {0, 0.5f, 3.25f};
+    hitch.yawLimit = 35.0f;
+    std::vector<Rigidbody*> bodies{truck.rb, trailer.rb};
+    std::vector<glm::vec3> cratesAt;
+    for (int k = 0; k < 6; ++k) {
+      bodies.push_back(&t::body(t::box("Crate", {-1.5f + 0.6f * k, 0.5f + 1.02f * (k % 2), 14.0f + 0.8f * k}, {1, 1, 1}), 50.0f));
+      cratesAt.push_back(bodies.back()->position());
+    }
+    Rigidbody* previous = nullptr;
+    for (int k = 0; k < 3; ++k) {
+      auto& link = t::body(t::box("Link", {4.0f + 1.2f * k, 5.0f, 18.0f}, {1, 0.3f, 0.3f}), 5.0f);
+      auto& joint = link.gameObject().addComponent<engine::BallJoint>();
+      joint.anchor = {-0.6f, 0, 0};
+      if (previous) joint.connectedBody = previous;
+      previous = &link;
+      bodies.push_back(&link);
+    }
+    for (int frame = 0; frame < 700; ++frame) {
+      if (frame == 50) truck.drive(6000.0f, 0.0f);
+      if (frame == 160) {
+        for (std::size_t i = 0; i < 2; ++i) truck.wheels[i]->steerAngle = 25.0f;
+      }
+      if (frame == 330) truck.drive(0.0f, 40000.0f);
+      if (frame == 400) {
+        truck.drive(-5000.0f, 0.0f);
+        for (std::size_t i = 0; i < 2; ++i) truck.wheels[i]->steerAngle = -30.0f;
+      }
+      if (frame == 620) truck.drive(0.0f, 40000.0f);
+      rt.step();
+      record(run, bodies);
+      run.widestYaw = std::max(run.widestYaw, yawBetween(truck.root->transform(), trailer.root->transform()));
+    }
+    EXPECT_TRUE(hitch.isFormed());
+    for (std::size_t k = 0; k < cratesAt.size(); ++k) run.cratesMoved += glm::distance(cratesAt[k], bodies[2 + k]->position());
+  }
+  engine::physics_detail::setSolverRowsThroughBullet(false);
+  return run;
+}
+
+TEST(PhysicsSolverRowsTest, PackedRowsGiveBulletsOwnRowsToTheBit) {
+  const Played ours = play(false);
+  const Played bullet = play(true);
+  // The run does what it is for: the trailer swings into its yaw limit and
+  // the truck shoves the crates about.
+  EXPECT_GT(ours.widestYaw, 33.0f);
+  EXPECT_GT(ours.cratesMoved, 3.0f);
+  ASSERT_EQ(ours.numbers.size(), bullet.numbers.size());
+  const std::size_t differ = t::firstBitDifference(ours.numbers, bullet.numbers);
+  EXPECT_EQ(differ, ours.numbers.size()) << "first difference at word " << differ << " of " << ours.numbers.size();
+}
+
+}  // namespace
