@@ -25,9 +25,9 @@ Behaviour::Timed& Behaviour::timed() {
 
 std::size_t Behaviour::runningSequences() const { return timed_ ? timed_->sequences.size() : 0; }
 
-bool Behaviour::updateUnseen() {
+bool Behaviour::unseen(Pass pass) {
   if (!Runtime::hasCurrent() || !Runtime::current().options().unseen) return false;
-  markDefault(Pass::Update);
+  markDefault(pass);
   return true;
 }
 

@@ -99,12 +99,12 @@ class Behaviour : public Component {
   std::size_t runningSequences() const;
 
  protected:
-  // For an update() that only moves what is drawn or sets what is heard,
-  // called first: true in a runtime nobody sees or hears
-  // (RuntimeOptions::unseen), and then this behaviour's type leaves the
-  // update pass as one that does not override it. Nothing the game decides
-  // may read what such an update does.
-  bool updateUnseen();
+  // For a frame callback (update() by default) that only moves what is
+  // drawn or sets what is heard, asked first: true in a runtime nobody sees
+  // or hears (RuntimeOptions::unseen), and then this behaviour's type leaves
+  // that pass as one that does not override it. Nothing the game decides
+  // may read what such a callback does.
+  bool unseen(Pass pass = Pass::Update);
 
  private:
   friend class Lifecycle;

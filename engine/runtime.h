@@ -32,7 +32,7 @@ struct RuntimeOptions {
   int refreshRate = 60;
   // Nobody sees or hears this run (a headless autoplay): work that only
   // moves what is drawn or sets what is heard is left undone (see
-  // Behaviour::updateUnseen and the animators' IK pass).
+  // Behaviour::unseen and the animators' IK pass).
   bool unseen = false;
 };
 

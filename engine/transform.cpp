@@ -137,8 +137,11 @@ void Transform::setRotation(const glm::quat& r) {
 glm::vec3 Transform::eulerAngles() const { return eulerFromQuat(rotation()); }
 void Transform::setEulerAngles(const glm::vec3& d) { setRotation(quatFromEuler(d)); }
 void Transform::setPositionAndRotation(const glm::vec3& p, const glm::quat& r) {
-  setPosition(p);
-  setRotation(r);
+  // setPosition then setRotation, as one change: a move of this transform
+  // leaves its parent's pose, which both halves read, as it was.
+  localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+  localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * r : r);
+  touched();
 }
 glm::vec3 Transform::lossyScale() const {
   return parent_ ? parent_->lossyScale() * localScale_ : localScale_;

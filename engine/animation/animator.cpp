@@ -26,9 +26,10 @@ class AnimationSystem final : public RuntimeSystem {
   }
 
   void afterUpdate() override {
-    // Poses and IK callbacks may enable or disable animators.
-    const std::vector<Ref<Animator>> snapshot = animators_;
-    for (const Ref<Animator>& r : snapshot) {
+    // Poses and IK callbacks may enable or disable animators. The copy is
+    // kept, so a frame allocates nothing.
+    snapshot_ = animators_;
+    for (const Ref<Animator>& r : snapshot_) {
       Animator* a = r.get();
       if (!a || !a->isActiveAndEnabled()) continue;
       runtime_.guard(*a, "animation", [&] { a->advance(runtime_.time().deltaTime); });
@@ -38,6 +39,7 @@ class AnimationSystem final : public RuntimeSystem {
  private:
   Runtime& runtime_;
   std::vector<Ref<Animator>> animators_;
+  std::vector<Ref<Animator>> snapshot_;
 };
 
 AnimationSystem& animationSystem() {

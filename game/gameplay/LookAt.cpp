@@ -22,7 +22,7 @@ void LookAt::start() {
 
 void LookAt::update() {
   // A sign or a camera turning to the truck only shows.
-  if (updateUnseen()) return;
+  if (unseen()) return;
   if (engine::Transform* t = target.get()) transform().lookAt(t->position());
 }
 

@@ -5,6 +5,8 @@
 namespace game {
 
 void RotateCheckpoint::update() {
+  // A marker's spin only shows (its trigger sits on the object above).
+  if (unseen()) return;
   glm::vec3 axis(0.0f);
   if (rotateX) {
     axis = {1, 0, 0};

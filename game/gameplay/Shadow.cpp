@@ -8,7 +8,7 @@ void Shadow::start() { transform().setParent(nullptr, true); }
 
 void Shadow::update() {
   // Where the shadow lies only shows.
-  if (updateUnseen()) return;
+  if (unseen()) return;
   engine::Transform* t = target.get();
   if (!t) return;
   transform().setPosition(t->position() + glm::vec3(0.0f, offset, 0.0f));

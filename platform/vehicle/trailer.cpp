@@ -67,7 +67,7 @@ float Trailer::articulation() const {
 
 void Trailer::update() {
   // The tyres only show.
-  if (updateUnseen()) return;
+  if (unseen()) return;
   for (std::size_t i = 0; i < wheels.size() && i < tyres.size(); ++i) {
     engine::WheelCollider* w = wheels[i].get();
     engine::Transform* t = tyres[i].get();
@@ -104,7 +104,8 @@ void Trailer::fixedUpdate() {
   const float brake = parked ? maxBrakeTorque : pedal * maxBrakeTorque;
   const float count = static_cast<float>(std::max<std::size_t>(wheels.size(), 1));
   const float weightPerWheel = body->mass() * kGravity / count;
-  std::vector<const engine::WheelCollider*> braked;
+  std::vector<const engine::WheelCollider*>& braked = braked_;
+  braked.clear();
   float radius = 0.0f;
   for (auto& ref : wheels) {
     engine::WheelCollider* w = ref.get();

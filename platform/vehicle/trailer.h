@@ -50,6 +50,7 @@ class Trailer : public engine::Behaviour {
   engine::Ref<engine::HitchJoint> joint_;
   engine::Ref<VehicleController> truck_;
   bool clunked_ = false;
+  std::vector<const engine::WheelCollider*> braked_;  // each step's, kept so a step allocates nothing
 };
 
 }  // namespace vehicle

@@ -38,6 +38,7 @@ void VehicleCamera::follow(float t) {
 }
 
 void VehicleCamera::lateUpdate() {
+  if (unseen(engine::Pass::LateUpdate)) return;
   const float dt = engine::Time::deltaTime();
   follow(1.0f - std::exp(-followSharpness * dt));
 }

@@ -8,6 +8,7 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/process_reset.h"
+#include "engine/runtime.h"
 #include "engine/time.h"
 #include "platform/vehicle/vehicle_settings.h"
 
@@ -139,7 +140,7 @@ DriveInput VehicleController::readPlayerControls() const {
 
 void VehicleController::update() {
   // The tyres and the leaning body only show.
-  if (updateUnseen()) return;
+  if (unseen()) return;
   for (Wheel& w : wheels) {
     if (!w.collider || !w.visual) continue;
     glm::vec3 p;
@@ -183,7 +184,8 @@ void VehicleController::fixedUpdate() {
   const float dt = engine::Time::deltaTime();
   applyWheels(dt);
   applyAirDrag();
-  leanBody(dt);
+  // The lean only shows (update() puts it on the sprung body).
+  if (!engine::Runtime::current().options().unseen) leanBody(dt);
   holdOnHandbrake(dt);
 }
 
@@ -191,7 +193,8 @@ void VehicleController::holdOnHandbrake(float dt) {
   engine::Rigidbody* rb = body();
   if (!rb || !input_.handbrake) return;
   // The handbrake locks the rear axles; they hold what they stand on.
-  std::vector<const engine::WheelCollider*> locked;
+  std::vector<const engine::WheelCollider*>& locked = locked_;
+  locked.clear();
   float radius = 0.0f;
   for (const Wheel& w : wheels) {
     if (w.front || !w.collider) continue;

@@ -130,6 +130,7 @@ class VehicleController : public engine::Behaviour {
   glm::vec3 lastVelocity_{0.0f};
   bool starting_ = false;
   bool shifting_ = false;
+  std::vector<const engine::WheelCollider*> locked_;  // each step's, kept so a step allocates nothing
 };
 
 }  // namespace vehicle

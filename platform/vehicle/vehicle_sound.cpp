@@ -51,7 +51,7 @@ static void loopAt(engine::AudioSource* s, float v) {
 }
 
 void VehicleSound::update() {
-  if (updateUnseen()) return;
+  if (unseen()) return;
   const auto* v = getComponent<VehicleController>();
   if (!v) return;
   // The two loops around the revolutions, weighted by how near each is.

@@ -157,7 +157,7 @@ TEST(UnseenRuntime, UpdatesThatOnlyShowLeaveThePassAndAnimatorsSkipTheirIkPass) 
   struct Shows : engine::Behaviour {
     void update() override {
       ++calls;
-      if (updateUnseen()) return;
+      if (unseen()) return;
       ++shown;
     }
     int calls = 0, shown = 0;
