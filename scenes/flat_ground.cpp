@@ -41,13 +41,22 @@ inline float toSegment2(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
   return glm::dot(d, d);
 }
 
+// toSegment2 of an indexed segment: the same number.
+inline float toSegment2(glm::vec2 p, const FlatGround::Segment& s) {
+  const float t = s.len2 > 1e-8f ? std::clamp(glm::dot(p - s.a, s.ab) / s.len2, 0.0f, 1.0f) : 0.0f;
+  const glm::vec2 d = p - (s.a + s.ab * t);
+  return glm::dot(d, d);
+}
+
 // Measures segments [first, first + count) from p, keeping the nearest
-// and the distance past which no box holds a nearer one.
-template <class Segments>
-inline void nearestOf(const Segments& segments, glm::vec2 p, std::uint32_t first, std::uint32_t count,
-                      float& best, std::uint32_t& nearest, float& limit) {
+// and the distance past which no box holds a nearer one; a segment whose
+// own box lies past it is passed over.
+inline void nearestOf(const std::vector<FlatGround::Segment>& segments, glm::vec2 p, std::uint32_t first,
+                      std::uint32_t count, float& best, std::uint32_t& nearest, float& limit) {
   for (std::uint32_t k = first; k < first + count; ++k) {
-    const float d = toSegment2(p, segments[k].a, segments[k].b);
+    const FlatGround::Segment& s = segments[k];
+    if (boxDistance2(p, s.lo, s.hi) > limit) continue;
+    const float d = toSegment2(p, s);
     if (d < best) {
       best = d;
       nearest = k;
@@ -59,6 +68,9 @@ inline void nearestOf(const Segments& segments, glm::vec2 p, std::uint32_t first
 }  // namespace
 
 float segmentDistance2(glm::vec2 p, glm::vec2 a, glm::vec2 b) { return toSegment2(p, a, b); }
+
+FlatGround::Segment::Segment(glm::vec2 from, glm::vec2 to)
+    : a(from), b(to), ab(to - from), len2(glm::dot(ab, ab)), lo(glm::min(from, to)), hi(glm::max(from, to)) {}
 
 void FlatGround::index() {
   segments.clear();
@@ -121,7 +133,7 @@ float FlatGround::nearest2(glm::vec2 p, float best, bool& any, std::uint32_t* hi
         }
       }
     }
-    best = std::min(best, toSegment2(p, segments[nearest].a, segments[nearest].b));
+    best = std::min(best, toSegment2(p, segments[nearest]));
     float limit = passOver(best);
     for (const Run& r : runs) {
       if (boxDistance2(p, r.lo, r.hi) > limit) continue;
@@ -154,7 +166,7 @@ float FlatGround::Row::distance(float x, std::uint32_t& hint) const {
   if (gaps_.empty()) return flat_.distance(p, hint);
   const std::vector<Segment>& segments = flat_.segments;
   std::uint32_t nearest = hint < segments.size() ? hint : gaps_.front().first;
-  float best = toSegment2(p, segments[nearest].a, segments[nearest].b);
+  float best = toSegment2(p, segments[nearest]);
   float limit = passOver(best);
   for (const Gap& g : gaps_) {
     if (g.across2 > limit) break;  // so are all after it
@@ -165,6 +177,12 @@ float FlatGround::Row::distance(float x, std::uint32_t& hint) const {
   hint = nearest;
   for (glm::vec2 s : flat_.spots) best = std::min(best, glm::dot(p - s, p - s));
   return std::sqrt(best);
+}
+
+float FlatGround::Row::bound(float x, std::uint32_t hint) const {
+  const std::vector<Segment>& segments = flat_.segments;
+  if (gaps_.empty() || hint >= segments.size()) return 1e30f;
+  return std::sqrt(toSegment2({x, y_}, segments[hint]));
 }
 
 float FlatGround::distance(glm::vec2 p) const {

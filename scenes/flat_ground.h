@@ -48,6 +48,9 @@ struct FlatGround {
     void at(float y);
     // distance({x, y}): the same number; `hint` as for distance(p, hint).
     float distance(float x, std::uint32_t& hint) const;
+    // A number distance({x, y}) cannot exceed: the distance to the segment
+    // `hint` names (1e30 when it names none).
+    float bound(float x, std::uint32_t hint) const;
 
    private:
     struct Gap {
@@ -61,7 +64,14 @@ struct FlatGround {
   };
 
   struct Segment {
+    Segment(glm::vec2 from, glm::vec2 to);
     glm::vec2 a{0.0f}, b{0.0f};
+    // Worked out once: its way from a to b, that way's squared length (the
+    // very numbers a measure from a and b works out), and its box, which
+    // no point of it lies outside.
+    glm::vec2 ab{0.0f};
+    float len2 = 0.0f;
+    glm::vec2 lo{0.0f}, hi{0.0f};
   };
   struct Run {
     glm::vec2 lo{0.0f}, hi{0.0f};

@@ -41,32 +41,56 @@ class NoiseOctave {
  public:
   explicit NoiseOctave(int seed) : seed_(seed) {}
   float at(glm::vec2 p) {
-    const glm::vec2 i = glm::floor(p);
-    glm::vec2 f = p - i;
+    row(p.y);
+    return along(p.x);
+  }
+  // at({x, y}) for the points of one row, its y worked out once: row(y),
+  // then along(x) for each x.
+  void row(float y) {
+    const float i = std::floor(y);
+    const float f = y - i;
+    fy_ = f * f * (3.0f - 2.0f * f);
+    const int cy = static_cast<int>(i);
+    if (cy != y_) known_ = false;
+    y_ = cy;
+  }
+  float along(float x) {
+    const float i = std::floor(x);
+    float f = x - i;
     f = f * f * (3.0f - 2.0f * f);
-    const int x = static_cast<int>(i.x), y = static_cast<int>(i.y);
-    if (!known_ || x != x_ || y != y_) {
+    const int cx = static_cast<int>(i);
+    if (!known_ || cx != x_) {
       known_ = true;
-      x_ = x;
-      y_ = y;
-      a_ = hash2(x, y, seed_);
-      b_ = hash2(x + 1, y, seed_);
-      c_ = hash2(x, y + 1, seed_);
-      d_ = hash2(x + 1, y + 1, seed_);
+      x_ = cx;
+      a_ = hash2(cx, y_, seed_);
+      b_ = hash2(cx + 1, y_, seed_);
+      c_ = hash2(cx, y_ + 1, seed_);
+      d_ = hash2(cx + 1, y_ + 1, seed_);
     }
-    return glm::mix(glm::mix(a_, b_, f.x), glm::mix(c_, d_, f.x), f.y);
+    return glm::mix(glm::mix(a_, b_, f), glm::mix(c_, d_, f), fy_);
   }
 
  private:
   int seed_;
   bool known_ = false;
   int x_ = 0, y_ = 0;
+  float fy_ = 0.0f;
   float a_ = 0.0f, b_ = 0.0f, c_ = 0.0f, d_ = 0.0f;
 };
 
-// The land's three octaves of hills for one seed.
+// The land's three octaves of hills for one seed, at a point or along a row.
 struct LandNoise {
   explicit LandNoise(int seed) : coarse(seed), middle(seed + 7), fine(seed + 13) {}
+  // `q` is a point over the hills' size.
+  float at(glm::vec2 q) { return coarse.at(q) * 0.6f + middle.at(q * 2.1f) * 0.28f + fine.at(q * 4.3f) * 0.12f; }
+  void row(float qy) {
+    coarse.row(qy);
+    middle.row(qy * 2.1f);
+    fine.row(qy * 4.3f);
+  }
+  float along(float qx) {
+    return coarse.along(qx) * 0.6f + middle.along(qx * 2.1f) * 0.28f + fine.along(qx * 4.3f) * 0.12f;
+  }
   NoiseOctave coarse, middle, fine;
 };
 
@@ -355,15 +379,20 @@ engine::HeightField levelTerrainGrid(const LevelContent& level, const TerrainCon
 
 namespace {
 
-// The land's height at `p`, `d` from what it keeps flat.
-float terrainHeightAt(const LevelContent& level, const TerrainContent& terrain, LandNoise& noise, glm::vec2 p,
-                      float d) {
-  const glm::vec2 q = p / terrain.hillSize;
-  const float n = noise.coarse.at(q) * 0.6f + noise.middle.at(q * 2.1f) * 0.28f + noise.fine.at(q * 4.3f) * 0.12f;
-  const float hills = std::max(0.0f, n - 0.3f) / 0.7f;
+// The far land climbs a little more from this far out, so the horizon is
+// hills, not a rim.
+constexpr float kFarClimb = 200.0f;
+
+// How high the hills' noise `n` raises the land, before the rise from
+// the flat ground: none below 0.3.
+float hillsOf(float n) { return std::max(0.0f, n - 0.3f) / 0.7f; }
+
+// The land's height at `p`, `d` from what it keeps flat, where its hills'
+// noise is `n`.
+float terrainHeightAt(const LevelContent& level, const TerrainContent& terrain, float n, glm::vec2 p, float d) {
+  const float hills = hillsOf(n);
   const float rise = glm::smoothstep(terrain.flatWidth, terrain.flatWidth + terrain.blend, d);
-  // The far land climbs a little more, so the horizon is hills, not a rim.
-  const float far = glm::smoothstep(200.0f, terrain.margin, d);
+  const float far = glm::smoothstep(kFarClimb, terrain.margin, d);
   return groundHeight(level, p) + terrain.hillHeight * hills * hills * rise * (1.0f + far) +
          (rise > 0.0f ? 0.0f : -0.02f);
 }
@@ -374,7 +403,7 @@ float levelTerrainHeight(const LevelContent& level, const TerrainContent& terrai
                          const engine::HeightField& grid, int i, int j) {
   const glm::vec2 p = grid.origin + glm::vec2(i, j) * terrain.cell;
   LandNoise noise(seed);
-  return terrainHeightAt(level, terrain, noise, p, flat.distance(p));
+  return terrainHeightAt(level, terrain, noise.at(p / terrain.hillSize), p, flat.distance(p));
 }
 
 std::shared_ptr<engine::HeightField> levelTerrain(const LevelContent& level, const TerrainContent& terrain,
@@ -386,7 +415,14 @@ std::shared_ptr<engine::HeightField> levelTerrain(const LevelContent& level, con
   const float reach = terrain.cell * 1.01f + 0.01f;
   // Past this the land no longer changes with the distance (its hills stand
   // full, the far climb is done): a point known to lie farther needs none.
-  const float beyond = std::max({terrain.margin, 200.0f, terrain.flatWidth + terrain.blend});
+  const float beyond = std::max({terrain.margin, kFarClimb, terrain.flatWidth + terrain.blend});
+  // Nearer, the distance matters less: a point known to lie past `rising`
+  // (its rise begun) where no hills stand, or past `risen` (its rise
+  // complete) and within the far climb's start, has one height for every
+  // distance it may have. A metre's room for rounding each.
+  const float risen = terrain.flatWidth + terrain.blend + 1.0f;
+  const float rising = terrain.flatWidth + 1.0f;
+  const bool risingShows = glm::smoothstep(terrain.flatWidth, terrain.flatWidth + terrain.blend, rising) > 0.0f;
   LandNoise noise(seed);
   float rowNearest = -1e30f;  // the row before's first distance, or no more
   // The segment nearest the point before, and the row before's first: the
@@ -396,17 +432,29 @@ std::shared_ptr<engine::HeightField> levelTerrain(const LevelContent& level, con
   for (int j = 0; j < field->rows; ++j) {
     float nearest = rowNearest - reach;
     hint = rowHint;
-    row.at((field->origin + glm::vec2(0, j) * terrain.cell).y);
+    const float y = (field->origin + glm::vec2(0, j) * terrain.cell).y;
+    row.at(y);
+    noise.row(y / terrain.hillSize);
     for (int i = 0; i < field->columns; ++i) {
       const glm::vec2 p = field->origin + glm::vec2(i, j) * terrain.cell;
-      // Any distance past `beyond` gives the same height.
-      const float d = nearest > beyond ? nearest : row.distance(p.x, hint);
+      const float n = noise.along(p.x / terrain.hillSize);
+      // What the point's distance is known to be at least, and the one its
+      // height is worked out with: its own, or any giving the same height.
+      float atLeast = nearest, d = nearest;
+      if (nearest > beyond || (risingShows && nearest > rising && hillsOf(n) == 0.0f)) {
+        // Past `beyond`, or flat but for the rise: any distance it may have.
+      } else if (const float atMost = nearest > risen && nearest <= kFarClimb ? row.bound(p.x, hint) : 1e30f;
+                 atMost <= kFarClimb) {
+        d = atMost;  // fully risen, not yet climbing: as its own distance
+      } else {
+        atLeast = d = row.distance(p.x, hint);
+      }
       if (i == 0) {
-        rowNearest = d;
+        rowNearest = atLeast;
         rowHint = hint;
       }
-      nearest = d - reach;
-      field->heights[static_cast<std::size_t>(j) * field->columns + i] = terrainHeightAt(level, terrain, noise, p, d);
+      nearest = atLeast - reach;
+      field->heights[static_cast<std::size_t>(j) * field->columns + i] = terrainHeightAt(level, terrain, n, p, d);
     }
   }
   return field;

@@ -20,23 +20,34 @@ namespace {
 using tumblo::test::shipped;
 
 // The whole field is filled walking the grid with each point's distance
-// bounded by its neighbour's; a level's things stand on heights worked out
-// one point at a time. Both must be the very same numbers.
+// bounded by its neighbour's, and measured only where the height depends
+// on it; a level's things stand on heights worked out one point at a time.
+// Both must be the very same numbers, on the world's land and on each
+// level's own setting's, and on lands whose flat ground rises over a
+// wider or narrower band than the shipped ones.
 TEST(WorldLookTest, TheWholeLandIsBitForBitThePointsWorkedOutOneByOne) {
   const scenes::GameContent& c = shipped();
   for (std::size_t i = 0; i < c.gameplay.levels.size(); ++i) {
     const scenes::LevelContent& level = c.gameplay.levels[i];
     const scenes::FlatGround flat = scenes::levelFlatGround(level);
     const int seed = static_cast<int>(i) + 1;
-    const auto field = scenes::levelTerrain(level, c.look.world.terrain, flat, seed);
-    int differing = 0;
-    for (int j = 0; j < field->rows; ++j) {
-      for (int k = 0; k < field->columns; ++k) {
-        differing += field->heights[static_cast<std::size_t>(j) * field->columns + k] !=
-                     scenes::levelTerrainHeight(level, c.look.world.terrain, flat, seed, *field, k, j);
+    scenes::TerrainContent wide = c.look.world.terrain, narrow = wide;
+    wide.blend = 160.0f;
+    narrow.flatWidth = 4.0f;
+    narrow.blend = 6.0f;
+    for (const scenes::TerrainContent& terrain :
+         {c.look.world.terrain, scenes::levelLook(c.look, level).terrain, wide, narrow}) {
+      const auto field = scenes::levelTerrain(level, terrain, flat, seed);
+      int differing = 0;
+      for (int j = 0; j < field->rows; ++j) {
+        for (int k = 0; k < field->columns; ++k) {
+          differing += field->heights[static_cast<std::size_t>(j) * field->columns + k] !=
+                       scenes::levelTerrainHeight(level, terrain, flat, seed, *field, k, j);
+        }
       }
+      EXPECT_EQ(differing, 0) << "level " << i << ", rise from " << terrain.flatWidth << " over " << terrain.blend;
     }
-    EXPECT_EQ(differing, 0) << "level " << i;
+    const auto field = scenes::levelTerrain(level, c.look.world.terrain, flat, seed);
     // A bound too tight, about right or loose gives the same distance.
     for (const glm::vec2 p : {glm::vec2(0.0f), field->origin, field->origin + field->size() * 0.3f,
                               field->origin + field->size()}) {
