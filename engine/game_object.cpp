@@ -114,13 +114,25 @@ std::vector<GameObject*> inWalkOrder(const std::vector<GameObject*>& candidates,
 }
 
 GameObject* firstInWalkOrder(const std::vector<GameObject*>& candidates, bool activeOnly) {
-  // Names are mostly unique: one candidate needs no ordering.
-  if (candidates.size() == 1) {
-    GameObject* only = candidates.front();
-    return findable(*only, Runtime::current().scenes().loadedScenes(), activeOnly) ? only : nullptr;
+  // The earliest of the findable ones, as inWalkOrder's front; places are
+  // worked out only once a second one is found (names are mostly unique).
+  const std::vector<Scene*> scenes = Runtime::current().scenes().loadedScenes();
+  GameObject* first = nullptr;
+  std::vector<std::size_t> firstAt;
+  for (GameObject* o : candidates) {
+    if (!findable(*o, scenes, activeOnly)) continue;
+    if (!first) {
+      first = o;
+      continue;
+    }
+    if (firstAt.empty()) firstAt = walkPosition(*first, scenes);
+    std::vector<std::size_t> at = walkPosition(*o, scenes);
+    if (at < firstAt) {
+      first = o;
+      firstAt = std::move(at);
+    }
   }
-  const std::vector<GameObject*> found = inWalkOrder(candidates, activeOnly);
-  return found.empty() ? nullptr : found.front();
+  return first;
 }
 
 GameObject* findByPath(std::string_view path, bool activeOnly) {

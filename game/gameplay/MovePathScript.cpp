@@ -28,23 +28,32 @@ void MovePathScript::fixedUpdate() {
   if (engine::Rigidbody* body = kinematicBody()) advance(engine::Time::fixedDeltaTime(), body);
 }
 
-glm::vec3 MovePathScript::along(glm::vec3 at, float left, int next) const {
+void MovePathScript::walk(glm::vec3 at, int next, std::span<glm::vec3> out) const {
   const std::size_t count = goals_.size();
-  // A path of waypoints all in one spot would be walked for ever. Each
-  // moment subtracts the legs' lengths from its own distance one by one,
-  // as walking the path for it alone would.
-  for (std::size_t leg = 0; left > 0.0f && leg < 64 * count; ++leg) {
-    if (leg == legs_.size()) {
-      const std::optional<glm::vec3>& goal = goals_[(static_cast<std::size_t>(next) + leg) % count];
-      legs_.push_back({goal, goal ? MoveObjctSmothly::Measure(at, *goal) : MoveObjctSmothly::Way{}});
+  // Leg by leg, every moment not yet placed at once: each still subtracts
+  // the legs' lengths from its own distance one by one, as walking the
+  // path for it alone would. A path of waypoints all in one spot would be
+  // walked for ever.
+  for (std::size_t leg = 0; !walking_.empty() && leg < 64 * count; ++leg) {
+    const std::optional<glm::vec3>& goal = goals_[(static_cast<std::size_t>(next) + leg) % count];
+    const MoveObjctSmothly::Way way = goal ? MoveObjctSmothly::Measure(at, *goal) : MoveObjctSmothly::Way{};
+    std::size_t kept = 0;
+    for (Walker w : walking_) {
+      // A moment with no way left, or at the way's end, stands where the leg begins.
+      if (!(w.left > 0.0f) || !goal) {
+        out[w.moment] = at;
+      } else if (way.length >= w.left) {
+        out[w.moment] = MoveObjctSmothly::MoveTowards(at, *goal, way, w.left);
+      } else {
+        w.left -= way.length;
+        walking_[kept++] = w;
+      }
     }
-    const Leg& l = legs_[leg];
-    if (!l.to) break;
-    if (l.way.length >= left) return MoveObjctSmothly::MoveTowards(at, *l.to, l.way, left);
-    at = *l.to;
-    left -= l.way.length;
+    walking_.resize(kept);
+    if (goal) at = *goal;
   }
-  return at;
+  for (const Walker& w : walking_) out[w.moment] = at;
+  walking_.clear();
 }
 
 void MovePathScript::PositionsIn(std::span<const float> seconds, std::vector<glm::vec3>& out) const {
@@ -57,10 +66,9 @@ void MovePathScript::PositionsIn(std::span<const float> seconds, std::vector<glm
   for (std::size_t i = 0; i < count; ++i) {
     if (const engine::Transform* waypoint = path->path_objs[i].get()) goals_[i] = waypoint->position();
   }
-  legs_.clear();
-  for (std::size_t k = 0; k < seconds.size(); ++k) {
-    out[k] = along(at, speed * std::max(seconds[k], 0.0f), currentWayPointID);
-  }
+  walking_.clear();
+  for (std::size_t k = 0; k < seconds.size(); ++k) walking_.push_back({k, speed * std::max(seconds[k], 0.0f)});
+  walk(at, currentWayPointID, out);
 }
 
 void MovePathScript::advance(float dt, engine::Rigidbody* body) {

@@ -44,20 +44,20 @@ class MovePathScript : public engine::Behaviour {
   // only once the one found is gone.
   engine::Rigidbody* kinematicBody() const;
   mutable engine::Ref<engine::Rigidbody> body_;
-  // One leg of the way ahead, from where the leg before ended to a
-  // waypoint's world place (none where the waypoint is gone: the way ends).
-  struct Leg {
-    std::optional<glm::vec3> to;
-    MoveObjctSmothly::Way way;
+  // A moment of a forecast still on its way: its index and the metres it
+  // has left to go.
+  struct Walker {
+    std::size_t moment;
+    float left;
   };
-  // Where it will be after going `left` metres from `at`, walking the legs
-  // ahead (made as far as that goes the first time) from waypoint `next`.
-  glm::vec3 along(glm::vec3 at, float left, int next) const;
+  // Walks the legs ahead from `at` toward waypoint `next` on, placing each
+  // moment of walking_ in `out` where its metres run out (or the way ends).
+  void walk(glm::vec3 at, int next, std::span<glm::vec3> out) const;
   bool reported_ = false;
   // What a forecast works from, kept between calls so none allocates: the
-  // waypoints' world places and the legs walked so far.
+  // waypoints' world places and the moments still walking.
   mutable std::vector<std::optional<glm::vec3>> goals_;
-  mutable std::vector<Leg> legs_;
+  mutable std::vector<Walker> walking_;
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "game/gameplay/Timer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/process_reset.h"
@@ -18,12 +19,17 @@ engine::ProcessResetEntry reset([] {
 });
 }  // namespace
 
-std::string Timer::Format(float seconds) {
-  // Round the total first: 59.6 s is "1:00", never "0:60".
-  const long total = std::max(0L, std::lround(seconds));
+namespace {
+// Round the total first: 59.6 s is "1:00", never "0:60".
+long wholeSeconds(float seconds) { return std::max(0L, std::lround(seconds)); }
+
+std::string formatWhole(long total) {
   const long secs = total % 60;
   return std::to_string(total / 60) + ":" + (secs < 10 ? "0" : "") + std::to_string(secs);
 }
+}  // namespace
+
+std::string Timer::Format(float seconds) { return formatWhole(wholeSeconds(seconds)); }
 
 void Timer::start() {
   Instance = this;
@@ -33,7 +39,14 @@ void Timer::start() {
 void Timer::update() {
   if (totalTimeSec > 0.0f && TimeTicking) {
     totalTimeSec -= engine::Time::deltaTime();
-    if (TimeText) TimeText->setText(Format(totalTimeSec));
+    if (engine::Text* text = TimeText.get()) {
+      const long whole = wholeSeconds(totalTimeSec);
+      if (whole != shownWhole_) {
+        shownWhole_ = whole;
+        shown_ = formatWhole(whole);
+      }
+      if (text->text() != shown_) text->setText(shown_);
+    }
   }
   if (totalTimeSec <= 0.0f && !TimeOver) {
     TimeOver = true;

@@ -23,6 +23,13 @@ class Timer : public engine::Behaviour {
 
   // "m:ss" of the time left, from the whole seconds it rounds to.
   static std::string Format(float seconds);
+
+ private:
+  // The whole seconds last formatted and their text: the clock reads the
+  // same for sixty frames, so it is written again only when it changes (or
+  // when something else wrote the text).
+  long shownWhole_ = -1;
+  std::string shown_;
 };
 
 }  // namespace game

@@ -211,7 +211,11 @@ float Autopilot::giveWaySpeed(const VehicleController& v, glm::vec2 heading) {
       const float beyond = std::max({kNoseAhead - along, along - kLookFar, 0.0f});
       const float away = std::sqrt(off * off + beyond * beyond) - 1.0f;
       const float speed = std::abs(m.topSpeed());
-      while (from < moments.size() && speed * moments[from] < away) ++from;
+      // The moments count up and the speed is not negative, so the reach
+      // grows moment by moment: the first that gets there is found halving.
+      from = static_cast<std::size_t>(
+          std::partition_point(moments.begin(), moments.end(), [&](float t) { return speed * t < away; }) -
+          moments.begin());
       if (from == moments.size()) continue;
     }
     float meets = kNowhere;  // along the line, the nearest place ahead where it meets the rig
