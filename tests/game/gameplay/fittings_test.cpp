@@ -33,6 +33,9 @@ TEST_F(TimerLevelTest, RunningOutShowsTimeOverAndFailsOnce) {
   timer.TimeText = label;
   rt.stepSeconds(1.0);
   EXPECT_EQ(label.text(), "0:02");
+  label.setText("scribbled");  // written over between two frames of one second
+  rt.step();
+  EXPECT_EQ(label.text(), "0:02") << "the clock writes its time again";
   engine::Time::setTimeScale(0.0f);
   rt.stepSeconds(5.0);
   EXPECT_EQ(label.text(), "0:02") << "frozen while paused";
