@@ -8,6 +8,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/physics/physics_internal.h"
+#include "engine/physics/world_sim_internal.h"
 
 namespace engine::physics_detail {
 
@@ -32,7 +33,10 @@ std::atomic<bool> stepThroughBullet{false};
 class SettledGripVehicle final : public btRaycastVehicle {
  public:
   SettledGripVehicle(const btVehicleTuning& tuning, btRigidBody* chassis, btVehicleRaycaster* raycaster)
-      : btRaycastVehicle(tuning, chassis, raycaster), raycaster_(raycaster), ground_(&getFixedBody()) {}
+      : btRaycastVehicle(tuning, chassis, raycaster),
+        raycaster_(raycaster),
+        near_(neighbourhoodOf(*raycaster)),
+        ground_(&getFixedBody()) {}
 
   void updateVehicle(btScalar step) override {
     btRigidBody& b = *getRigidBody();
@@ -52,6 +56,17 @@ class SettledGripVehicle final : public btRaycastVehicle {
       btWheelInfo& wheel = m_wheelInfo[i];
       placeWheel(wheel, chassis);
       axles_[static_cast<std::size_t>(i)] = steeredAxle(wheel);
+    }
+    if (near_ && count > 0) {
+      btVector3 lo = m_wheelInfo[0].m_raycastInfo.m_hardPointWS, hi = lo;
+      for (int i = 0; i < count; ++i) {
+        const btWheelInfo& wheel = m_wheelInfo[i];
+        for (const btVector3& end : {wheel.m_raycastInfo.m_hardPointWS, rayEnd(wheel)}) {
+          lo.setMin(end);
+          hi.setMax(end);
+        }
+      }
+      near_->expect(lo, hi);
     }
     for (int i = 0; i < count; ++i) rayCast(m_wheelInfo[i], b);
     updateSuspension(step);
@@ -123,12 +138,18 @@ class SettledGripVehicle final : public btRaycastVehicle {
     return -first;
   }
 
+  // Where the wheel's ray ends: the rest length and the radius below its hard point.
+  static btVector3 rayEnd(const btWheelInfo& wheel) {
+    const btScalar raylen = wheel.m_suspensionRestLength1 + wheel.m_wheelsRadius;
+    const btVector3 rayvector = wheel.m_raycastInfo.m_wheelDirectionWS * raylen;
+    return wheel.m_raycastInfo.m_hardPointWS + rayvector;
+  }
+
   void rayCast(btWheelInfo& wheel, btRigidBody& b) {
     btWheelInfo::RaycastInfo& info = wheel.m_raycastInfo;
     const btScalar raylen = wheel.m_suspensionRestLength1 + wheel.m_wheelsRadius;
-    const btVector3 rayvector = info.m_wheelDirectionWS * raylen;
     const btVector3& source = info.m_hardPointWS;
-    info.m_contactPointWS = source + rayvector;
+    info.m_contactPointWS = rayEnd(wheel);
     const btVector3& target = info.m_contactPointWS;
     btVehicleRaycaster::btVehicleRaycasterResult result;
     void* object = raycaster_->castRay(source, target, result);
@@ -266,6 +287,7 @@ class SettledGripVehicle final : public btRaycastVehicle {
   }
 
   btVehicleRaycaster* raycaster_;
+  RayNeighbourhood* near_;  // the raycaster's, told where each step's rays lie
   btRigidBody* ground_;
   btVector3 linear_{0, 0, 0};
   btVector3 angular_{0, 0, 0};

@@ -45,6 +45,8 @@ class WheelCollider;
 
 namespace physics_detail {
 
+class RayNeighbourhood;
+
 btVector3 toBt(const glm::vec3& v);
 btQuaternion toBt(const glm::quat& q);
 btTransform toBt(const glm::vec3& p, const glm::quat& q);
@@ -75,6 +77,9 @@ const HeightField* heightFieldOf(const btCollisionShape& shape, float& middle);
 // Wheel rays that skip the chassis and triggers (world_rays.cpp).
 std::unique_ptr<btVehicleRaycaster> makeVehicleRaycaster(btDynamicsWorld& world,
                                                          const btCollisionObject& chassis);
+// The gathering of the broadphase that a wheel raycaster of ours shares among
+// its rays; null for any other raycaster (world_rays.cpp).
+RayNeighbourhood* neighbourhoodOf(btVehicleRaycaster& raycaster);
 // Wheel rays answer boxes and height fields themselves and leave only other
 // shapes to Bullet. Switched on, they go through Bullet's world ray test for
 // everything, as they used to: the baseline benchmarks compare against and
@@ -153,7 +158,6 @@ struct WorldImpl;
 class SimWorld;
 class PairCache;
 class BatchedBroadphase;
-class RayNeighbourhood;
 
 // Index of an item in the list that holds it, for removal in O(1).
 constexpr std::size_t kNoSlot = ~std::size_t{0};

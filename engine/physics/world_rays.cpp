@@ -5,6 +5,7 @@
 // candidates from Bullet's broadphase and the same closest-hit rules, and
 // any other shape still goes to Bullet.
 #include <atomic>
+#include <cstring>
 #include <optional>
 
 #include <btBulletDynamicsCommon.h>
@@ -26,10 +27,6 @@ std::atomic<bool> throughBullet{false};
 struct GroundRay : btBroadphaseRayCallback {
   GroundRay(const btVector3& rayFrom, const btVector3& rayTo, ClosestHit& closest)
       : from(rayFrom), to(rayTo), hit(closest) {
-    fromTrans.setIdentity();
-    fromTrans.setOrigin(from);
-    toTrans.setIdentity();
-    toTrans.setOrigin(to);
     btVector3 dir = to - from;
     dir.normalize();
     for (int k = 0; k < 3; ++k) {
@@ -50,16 +47,28 @@ struct GroundRay : btBroadphaseRayCallback {
     const bool box = shape->getShapeType() == BOX_SHAPE_PROXYTYPE;
     if (!box) field = heightFieldOf(*shape, middle);
     if (!box && !field) {
+      btTransform fromTrans, toTrans;
+      fromTrans.setIdentity();
+      fromTrans.setOrigin(from);
+      toTrans.setIdentity();
+      toTrans.setOrigin(to);
       btCollisionWorld::rayTestSingle(fromTrans, toTrans, object, shape, pose, hit);
       return true;
     }
-    const btTransform toLocal = pose.inverse();
     ShapeRay ray;
-    ray.from = toGlm(toLocal * from);
-    ray.to = toGlm(toLocal * to);
+    if (unturned(pose.getBasis())) {
+      // The floor and the land are only ever moved, and for them the sums
+      // below come to these, to the bit (but for the sign of a zero).
+      ray.from = local(from - pose.getOrigin());
+      ray.to = local(to - pose.getOrigin());
+    } else {
+      const btTransform toLocal = pose.inverse();
+      ray.from = local(toLocal * from);
+      ray.to = local(toLocal * to);
+    }
     ray.fraction = hit.m_closestHitFraction;
-    const bool met = box ? rayBox(toGlm(static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin()), ray)
-                         : rayHeightField(*field, middle, toGlm(shape->getLocalScaling()), ray);
+    const bool met = box ? rayBox(local(static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin()), ray)
+                         : rayHeightField(*field, middle, local(shape->getLocalScaling()), ray);
     if (met) {
       btCollisionWorld::LocalRayResult result(object, nullptr, pose.getBasis() * toBt(ray.normal), ray.fraction);
       hit.addSingleResult(result, true);
@@ -67,8 +76,17 @@ struct GroundRay : btBroadphaseRayCallback {
     return true;
   }
 
+  // Whether a basis is the identity, bit for bit.
+  static bool unturned(const btMatrix3x3& m) {
+    static constexpr btScalar kRows[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int r = 0; r < 3; ++r) {
+      if (std::memcmp(&m[r][0], kRows[r], sizeof kRows[r]) != 0) return false;
+    }
+    return true;
+  }
+  static glm::vec3 local(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+
   btVector3 from, to;
-  btTransform fromTrans, toTrans;
   ClosestHit& hit;
 };
 
@@ -92,7 +110,7 @@ void cast(btCollisionWorld& world, const btVector3& from, const btVector3& to, C
 // share one gathering of what lies around them.
 struct VehicleRaycaster : btVehicleRaycaster {
   VehicleRaycaster(btDynamicsWorld& w, const btCollisionObject& chassis) : world(w), self(chassis) {
-    if (auto* ours = dynamic_cast<BatchedBroadphase*>(w.getBroadphase())) near.emplace(*ours);
+    if (auto* ours = dynamic_cast<BatchedBroadphase*>(w.getBroadphase())) near.emplace(*ours, &chassis);
   }
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
     ClosestHit hit(from, to, &self, false);
@@ -114,6 +132,11 @@ struct VehicleRaycaster : btVehicleRaycaster {
 
 void setWheelRaysThroughBullet(bool on) { throughBullet.store(on, std::memory_order_relaxed); }
 bool wheelRaysThroughBullet() { return throughBullet.load(std::memory_order_relaxed); }
+
+RayNeighbourhood* neighbourhoodOf(btVehicleRaycaster& raycaster) {
+  auto* ours = dynamic_cast<VehicleRaycaster*>(&raycaster);
+  return ours && ours->near ? &*ours->near : nullptr;
+}
 
 std::unique_ptr<btVehicleRaycaster> makeVehicleRaycaster(btDynamicsWorld& world, const btCollisionObject& chassis) {
   return std::make_unique<VehicleRaycaster>(world, chassis);

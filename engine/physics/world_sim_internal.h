@@ -202,14 +202,25 @@ class BatchedBroadphase final : public btDbvtBroadphase {
 // until that tree changes or a ray leaves the surroundings.
 class RayNeighbourhood {
  public:
-  explicit RayNeighbourhood(BatchedBroadphase& broadphase) : broadphase_(broadphase) {}
+  // With `skip`, the rays' callback ignores that object (a vehicle's own
+  // chassis, which every one of its rays starts in): its leaves are left out.
+  explicit RayNeighbourhood(BatchedBroadphase& broadphase, const btCollisionObject* skip = nullptr)
+      : broadphase_(broadphase), skip_(skip) {}
 
   // Bullet's broadphase ray test from `from` to `to`; the callback holds the
   // ray's direction and length as Bullet's does.
   void rayTest(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& callback);
 
+  // The rays to come lie within [lo, hi] (a vehicle's wheels, all placed
+  // before the first casts): the surroundings are gathered around them all,
+  // so a long vehicle's rays need not gather again from one end to the other.
+  void expect(const btVector3& lo, const btVector3& hi);
+
  private:
+  void leaveOutSkipped(std::vector<const btDbvtNode*>& leaves) const;
+
   BatchedBroadphase& broadphase_;
+  const btCollisionObject* skip_;
   std::uint64_t revision_ = ~std::uint64_t{0};
   std::uint64_t fixedRevision_ = ~std::uint64_t{0};
   btVector3 lo_{0, 0, 0};

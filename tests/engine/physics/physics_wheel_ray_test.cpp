@@ -13,6 +13,7 @@
 #include "engine/physics/height_field_collider.h"
 #include "engine/physics/physics_internal.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/world_sim_internal.h"
 #include "physics_fixture.h"
 
 namespace t = tumblo::test;
@@ -318,6 +319,129 @@ TEST(WheelRaysTogether, MeetWhatARayCastAloneMeetsWhileTheWorldChanges) {
   for (const std::string& why : failures) ADD_FAILURE() << why;
   // The comparison means something only if most rays met something.
   EXPECT_GT(hits, rays * 3 / 4);
+}
+
+// Bullet's broadphase ray callback, recording the objects it is handed in order.
+struct Candidates final : btBroadphaseRayCallback {
+  Candidates(const btVector3& from, const btVector3& to) {
+    btVector3 dir = to - from;
+    dir.normalize();
+    for (int k = 0; k < 3; ++k) {
+      m_rayDirectionInverse[k] = dir[k] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[k];
+      m_signs[k] = m_rayDirectionInverse[k] < 0.0f;
+    }
+    m_lambda_max = dir.dot(to - from);
+  }
+  bool process(const btBroadphaseProxy* proxy) override {
+    met.push_back(proxy->m_clientObject);
+    return true;
+  }
+  std::vector<const void*> met;
+};
+
+// A vehicle's rays gathered for all its wheels at once, told where they lie,
+// leaving out its own chassis, must be handed exactly the objects Bullet's
+// broadphase hands them, in its order, less the chassis: for boxes the rays
+// graze or just miss, for wheels as far apart as a truck's, and whatever
+// moves or appears between two rays or two steps.
+TEST(WheelRaysTogether, AVehiclesGatheringHandsOnBulletsCandidatesInItsOrder) {
+  engine::Runtime rt{t::oneStepPerFrame()};
+  t::ground();
+  for (int k = 0; k < 60; ++k) t::box("Rail", {-40.0f + 1.3f * k, 0.4f, 3.0f}, {1.2f, 0.8f, 0.05f});
+  std::mt19937 random(9);
+  std::uniform_real_distribution<float> across(-40.0f, 40.0f), unit(0.0f, 1.0f), size(0.3f, 3.0f), tilt(-0.3f, 0.3f);
+  std::vector<engine::GameObject*> crates;
+  for (int k = 0; k < 40; ++k) {
+    engine::GameObject& c = t::box("Crate", {across(random), 0.5f + 4.0f * unit(random), across(random)},
+                                   {size(random), size(random), size(random)});
+    t::body(c, 20.0f);
+    crates.push_back(&c);
+  }
+  for (int k = 0; k < 6; ++k) t::box("Gate", {across(random), 1.0f, across(random)}, {6.0f, 2.0f, 1.0f}, true);
+  engine::GameObject& land = engine::GameObject::create("Land");
+  land.transform().setPosition({20.0f, 0.0f, -20.0f});
+  land.addComponent<engine::HeightFieldCollider>().setField(roughField());
+  rt.step();
+  auto& world = engine::PhysicsWorld::of(rt).impl();
+  engine::physics_detail::BatchedBroadphase& broadphase = *world.batched;
+  auto bulletsRay = [&broadphase](const btVector3& from, const btVector3& to, Candidates& out) {
+    broadphase.rayTest(from, to, out, btVector3(0, 0, 0), btVector3(0, 0, 0));
+  };
+
+  int rays = 0, met = 0, skipped = 0;
+  std::vector<std::string> failures;
+  auto compare = [&](const Candidates& ours, const Candidates& bullets, const char* which, int round, std::size_t w) {
+    if (ours.met != bullets.met && failures.size() < 10) {
+      failures.push_back(std::string(which) + " round " + std::to_string(round) + " wheel " + std::to_string(w) +
+                         ": " + std::to_string(ours.met.size()) + " candidates against Bullet's " +
+                         std::to_string(bullets.met.size()));
+    }
+  };
+  // One vehicle's gathering kept from step to step, as it drives on.
+  engine::physics_detail::RayNeighbourhood kept(broadphase);
+  glm::vec3 centre(0.0f);
+  float length = 0.0f;
+  for (int round = 0; round < 300; ++round) {
+    // Ten wheels along a vehicle up to 16 m long, rays of 0.8 to 2.3 m; it
+    // drives 0.4 m a step, and now and then it is somewhere else.
+    if (round % 6 == 0) {
+      centre = glm::vec3(across(random), 0.2f + 1.5f * unit(random), across(random));
+      length = 2.0f + 14.0f * unit(random);
+    } else {
+      centre += glm::vec3(0.0f, 0.0f, 0.4f);
+    }
+    std::vector<std::pair<btVector3, btVector3>> wheels;
+    for (int w = 0; w < 10; ++w) {
+      const glm::vec3 from = centre + glm::vec3(3.0f * (unit(random) - 0.5f), 0.0f, length * (unit(random) - 0.5f));
+      const glm::vec3 to = from + glm::vec3(tilt(random), -1.0f, tilt(random)) * (0.8f + 1.5f * unit(random));
+      wheels.emplace_back(btVector3(from.x, from.y, from.z), btVector3(to.x, to.y, to.z));
+    }
+    // Now and then a ray just beside a rail's box, and one far from the rest.
+    if (round % 5 == 0) {
+      const float x = -40.0f + 1.3f * static_cast<float>(random() % 60);
+      const float side = 3.0f + (random() % 2 ? 1.0f : -1.0f) * (0.025f + 0.02f * unit(random) + 0.04f);
+      wheels.emplace_back(btVector3(x, 1.0f, side), btVector3(x + 0.3f * unit(random), 0.2f, side));
+    }
+    btVector3 lo = wheels[0].first, hi = lo;
+    for (const auto& [from, to] : wheels) {
+      lo.setMin(from);
+      lo.setMin(to);
+      hi.setMax(from);
+      hi.setMax(to);
+    }
+    if (round % 7 == 0) wheels.emplace_back(btVector3(across(random), 1.0f, across(random)), btVector3(0, -1, 0));
+    // The chassis: whatever Bullet hands the first ray first.
+    Candidates first(wheels[0].first, wheels[0].second);
+    bulletsRay(wheels[0].first, wheels[0].second, first);
+    const auto* chassis = first.met.empty() ? nullptr : static_cast<const btCollisionObject*>(first.met[0]);
+    engine::physics_detail::RayNeighbourhood near(broadphase, chassis);
+    near.expect(lo, hi);
+    kept.expect(lo, hi);
+    for (std::size_t w = 0; w < wheels.size(); ++w) {
+      const auto& [from, to] = wheels[w];
+      if (w == 5 && round % 3 == 0) {
+        engine::GameObject* c = crates[static_cast<std::size_t>(random()) % crates.size()];
+        const btVector3 mid = (from + to) * 0.5f;
+        c->transform().setPosition({mid.x(), mid.y(), mid.z()});
+        rt.step();
+      }
+      if (w == 7 && round % 4 == 0) t::box("Dropped", {from.x(), from.y() - 0.6f, from.z()}, {0.5f, 0.3f, 0.5f});
+      Candidates ours(from, to), ourKept(from, to), bullets(from, to);
+      near.rayTest(from, to, ours);
+      kept.rayTest(from, to, ourKept);
+      bulletsRay(from, to, bullets);
+      ++rays;
+      met += bullets.met.size() > 1 ? 1 : 0;
+      compare(ourKept, bullets, "kept", round, w);
+      skipped += static_cast<int>(std::erase(bullets.met, static_cast<const void*>(chassis)));
+      compare(ours, bullets, "chassis left out", round, w);
+    }
+    if (round % 2 == 0) rt.step();
+  }
+  for (const std::string& why : failures) ADD_FAILURE() << why;
+  // The comparison means something only if most rays had several candidates and chassis were left out.
+  EXPECT_GT(met, rays / 8);
+  EXPECT_GT(skipped, 200);
 }
 
 }  // namespace
