@@ -4,6 +4,7 @@
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "engine/log.h"
@@ -44,6 +45,20 @@ class FieldShape final : public btHeightfieldTerrainShape {
   std::shared_ptr<const HeightField> field;
   float middle;
 
+  // The grid points whose cells Bullet walks for a box in the shape's
+  // space, from first to last along x and z: the box's own, and one cell
+  // more each way, as Bullet widens it.
+  void cellsUnder(const btVector3& aabbMin, const btVector3& aabbMax, int first[3], int last[3]) const {
+    const btVector3& scale = m_localScaling;
+    const btVector3 inverse(1.0f / scale[0], 1.0f / scale[1], 1.0f / scale[2]);
+    quantizeWithClamp(first, aabbMin * inverse + m_localOrigin, 0);
+    quantizeWithClamp(last, aabbMax * inverse + m_localOrigin, 1);
+    first[0] = std::max(first[0] - 1, 0);
+    last[0] = std::min(last[0] + 1, m_heightStickWidth - 1);
+    first[2] = std::max(first[2] - 1, 0);
+    last[2] = std::min(last[2] + 1, m_heightStickLength - 1);
+  }
+
   // Bullet's walk of the cells under a box, handing on each triangle whose
   // heights reach the box's, in its order and with its corners; but each
   // triangle is judged from the heights themselves, and only those handed
@@ -58,15 +73,9 @@ class FieldShape final : public btHeightfieldTerrainShape {
       return;
     }
     const btVector3& scale = m_localScaling;
-    const btVector3 inverse(1.0f / scale[0], 1.0f / scale[1], 1.0f / scale[2]);
-    const btVector3 localMin = aabbMin * inverse + m_localOrigin;
-    const btVector3 localMax = aabbMax * inverse + m_localOrigin;
-    int low[3], high[3];
-    quantizeWithClamp(low, localMin, 0);
-    quantizeWithClamp(high, localMax, 1);
-    // One cell more each way, as Bullet widens it.
-    const int startX = std::max(low[0] - 1, 0), endX = std::min(high[0] + 1, m_heightStickWidth - 1);
-    const int startJ = std::max(low[2] - 1, 0), endJ = std::min(high[2] + 1, m_heightStickLength - 1);
+    int first[3], last[3];
+    cellsUnder(aabbMin, aabbMax, first, last);
+    const int startX = first[0], endX = last[0], startJ = first[2], endJ = last[2];
     const Range band(aabbMin[1], aabbMax[1]);
     const float originY = m_localOrigin.getY(), scaleY = scale.getY();
     const float* heights = field->heights.data();
@@ -95,6 +104,26 @@ class FieldShape final : public btHeightfieldTerrainShape {
         }
       }
     }
+  }
+  // True when no point of the cells under a box (in the shape's space, as
+  // processAllTriangles is asked) comes within `room` of the box's bottom,
+  // the box taken `room` wider each way: processAllTriangles would hand on
+  // no triangle for that box, nor for one a rounding away from it.
+  bool clearBelow(const btVector3& aabbMin, const btVector3& aabbMax, float room) const {
+    if (m_upAxis != 1 || !m_flipQuadEdges || m_useDiamondSubdivision || m_useZigzagSubdivision ||
+        m_flipTriangleWinding) {
+      return false;
+    }
+    const btVector3 widen(room, room, room);
+    int low[3], high[3];
+    cellsUnder(aabbMin - widen, aabbMax + widen, low, high);
+    if (low[0] > high[0] || low[2] > high[2]) return false;
+    float top = -std::numeric_limits<float>::infinity();
+    for (int j = low[2]; j <= high[2]; ++j) {
+      const float* row = field->heights.data() + static_cast<std::size_t>(j) * m_heightStickWidth;
+      for (int x = low[0]; x <= high[0]; ++x) top = std::max(top, row[x]);
+    }
+    return aabbMin[1] - room > (top - m_localOrigin.getY()) * m_localScaling.getY();
   }
   void processWithoutShortcut(btTriangleCallback* callback, const btVector3& aabbMin, const btVector3& aabbMax) const {
     btHeightfieldTerrainShape::processAllTriangles(callback, aabbMin, aabbMax);
@@ -128,6 +157,19 @@ std::vector<FieldTriangle> heightFieldTriangles(const HeightFieldCollider& c, co
     field.processWithoutShortcut(&note, toBt(lo), toBt(hi));
   }
   return std::move(note.seen);
+}
+
+bool heightFieldClearBelow(const btCollisionShape& shape, const btVector3& aabbMin, const btVector3& aabbMax,
+                           float room) {
+  float middle = 0.0f;
+  if (!heightFieldOf(shape, middle)) return false;
+  return static_cast<const FieldShape&>(shape).clearBelow(aabbMin, aabbMax, room);
+}
+
+bool heightFieldClearBelow(const HeightFieldCollider& c, const glm::vec3& scale, const glm::vec3& lo,
+                           const glm::vec3& hi, float room) {
+  const auto shape = makeHeightFieldShape(c, scale);
+  return shape && heightFieldClearBelow(*shape, toBt(lo), toBt(hi), room);
 }
 
 const HeightField* heightFieldOf(const btCollisionShape& shape, float& middle) {

@@ -71,6 +71,23 @@ struct FieldTriangle {
 };
 std::vector<FieldTriangle> heightFieldTriangles(const HeightFieldCollider& c, const glm::vec3& scale,
                                                 const glm::vec3& lo, const glm::vec3& hi, bool ours);
+// True when our height field shape would hand on no triangle for a box in
+// its own space, nor for that box `room` wider each way: no point of the
+// cells under it comes within `room` of its bottom. False for other shapes.
+// The second form asks a height field collider's shape at this lossy scale.
+bool heightFieldClearBelow(const btCollisionShape& shape, const btVector3& aabbMin, const btVector3& aabbMax,
+                           float room);
+bool heightFieldClearBelow(const HeightFieldCollider& c, const glm::vec3& scale, const glm::vec3& lo,
+                           const glm::vec3& hi, float room);
+// Bullet's compound pairs against boxes and height fields, skipping the
+// steps on which a body's one box is plainly clear of the other and holds
+// no contact, which Bullet's walk would spend finding nothing
+// (clear_pairs.cpp). Worlds made while pairs go through Bullet leave every
+// pair to Bullet's walk: the tests hold the two to the bit. Process-wide.
+void useClearPairs(btCollisionDispatcher& dispatcher);
+void setPairsThroughBullet(bool on);
+// How many pair steps have been skipped so far, in every world.
+std::uint64_t clearPairsSkipped();
 // The heights a height field shape of ours was made from, with the height
 // halfway between its lowest and highest point; null for any other shape.
 const HeightField* heightFieldOf(const btCollisionShape& shape, float& middle);

@@ -58,6 +58,7 @@ WorldImpl::WorldImpl(Runtime& rt) : runtime(rt) {
   pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
   config = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+  useClearPairs(*dispatcher);
   pairs = std::make_unique<PairCache>(*this);
   auto tree = std::make_unique<BatchedBroadphase>(pairs.get());
   batched = tree.get();

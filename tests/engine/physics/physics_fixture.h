@@ -1,6 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -26,6 +28,21 @@ std::size_t firstBitDifference(const std::vector<T>& a, const std::vector<T>& b)
   std::size_t i = 0;
   while (i < n && std::memcmp(&a[i], &b[i], sizeof(T)) == 0) ++i;
   return i;
+}
+
+// Appends every body's position, rotation and sleep as their bits (nothing
+// for a body gone, a null); returns how many are asleep.
+inline int appendPoses(std::vector<std::uint32_t>& out, const std::vector<engine::Rigidbody*>& bodies) {
+  int asleep = 0;
+  for (const engine::Rigidbody* rb : bodies) {
+    if (!rb) continue;
+    const glm::vec3 p = rb->position();
+    const glm::quat r = rb->rotation();
+    for (float f : {p.x, p.y, p.z, r.w, r.x, r.y, r.z}) out.push_back(std::bit_cast<std::uint32_t>(f));
+    out.push_back(rb->isSleeping() ? 1u : 0u);
+    asleep += rb->isSleeping() ? 1 : 0;
+  }
+  return asleep;
 }
 
 // Records contact callbacks as "<self> <kind> <other object>".

@@ -133,14 +133,21 @@ std::string listed(const std::vector<engine::physics_detail::FieldTriangle>& tri
   return out;
 }
 
-TEST_F(PhysicsHeightFieldTest, ContactsMeetTheTrianglesBulletsOwnWalkHandsOn) {
+// A grid of heights drawn at random between low and high.
+std::shared_ptr<engine::HeightField> roughField(int columns, int rows, float cell, float low, float high,
+                                                std::mt19937& random) {
   auto field = std::make_shared<engine::HeightField>();
-  field->columns = 21;
-  field->rows = 15;
-  field->cell = 2.0f;
+  field->columns = columns;
+  field->rows = rows;
+  field->cell = cell;
+  std::uniform_real_distribution<float> height(low, high);
+  for (int k = 0; k < columns * rows; ++k) field->heights.push_back(height(random));
+  return field;
+}
+
+TEST_F(PhysicsHeightFieldTest, ContactsMeetTheTrianglesBulletsOwnWalkHandsOn) {
   std::mt19937 random(3);
-  std::uniform_real_distribution<float> height(-3.0f, 5.0f);
-  for (int k = 0; k < field->columns * field->rows; ++k) field->heights.push_back(height(random));
+  auto field = roughField(21, 15, 2.0f, -3.0f, 5.0f, random);
   // A flat patch, so boxes meet triangles whose corners share one height.
   for (int j = 2; j < 6; ++j) {
     for (int i = 2; i < 8; ++i) field->heights[static_cast<std::size_t>(j) * field->columns + i] = 1.0f;
@@ -179,6 +186,45 @@ TEST_F(PhysicsHeightFieldTest, ContactsMeetTheTrianglesBulletsOwnWalkHandsOn) {
   // Both kinds of box were met often.
   EXPECT_GT(some, 1000);
   EXPECT_GT(none, 1000);
+}
+
+// A body's box plainly clear of the ground skips Bullet's walk of the cells
+// under it. Wherever the field says a box is clear, Bullet's own walk hands
+// on no triangle for it, nor for the box moved or grown by anything short of
+// the room asked for; and over rough ground both answers come often.
+TEST_F(PhysicsHeightFieldTest, ABoxTheFieldCallsClearMeetsNoTriangleEvenARoundingAway) {
+  std::mt19937 random(11);
+  const auto field = roughField(17, 13, 10.0f, -2.0f, 6.0f, random);
+  engine::GameObject& g = engine::GameObject::create("Terrain");
+  auto& collider = g.addComponent<engine::HeightFieldCollider>();
+  collider.setField(field);
+  constexpr float kRoom = 0.01f;
+  std::uniform_real_distribution<float> across(-95.0f, 95.0f), up(-6.0f, 8.0f), size(0.5f, 12.0f),
+      nudge(-0.9f * kRoom, 0.9f * kRoom);
+  int clear = 0, met = 0;
+  for (const glm::vec3 scale : {glm::vec3(1.0f), glm::vec3(1.5f, 0.5f, 0.75f)}) {
+    for (int k = 0; k < 4000; ++k) {
+      const glm::vec3 lo(across(random), up(random), across(random));
+      const glm::vec3 hi = lo + glm::vec3(size(random), size(random) * 0.2f, size(random));
+      if (!engine::physics_detail::heightFieldClearBelow(collider, scale, lo, hi, kRoom)) {
+        ++met;
+        continue;
+      }
+      ++clear;
+      for (int n = 0; n < 4; ++n) {
+        const glm::vec3 a = lo + glm::vec3(nudge(random), nudge(random), nudge(random));
+        const glm::vec3 b = hi + glm::vec3(nudge(random), nudge(random), nudge(random));
+        const auto bullet = engine::physics_detail::heightFieldTriangles(collider, scale, a, b, false);
+        if (!bullet.empty()) {
+          ADD_FAILURE() << "box from (" << a.x << ", " << a.y << ", " << a.z << ") to (" << b.x << ", " << b.y
+                        << ", " << b.z << ") called clear meets " << bullet.size() << " triangles:" << listed(bullet);
+          return;
+        }
+      }
+    }
+  }
+  EXPECT_GT(clear, 1000);
+  EXPECT_GT(met, 1000);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 // static solids coming and going among some two hundred static ones.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,16 +29,7 @@ struct Played {
 };
 
 void record(Played& run, const std::vector<Rigidbody*>& bodies) {
-  int asleep = 0;
-  for (const Rigidbody* rb : bodies) {
-    if (!rb) continue;
-    const glm::vec3 p = rb->position();
-    const glm::quat r = rb->rotation();
-    for (float f : {p.x, p.y, p.z, r.w, r.x, r.y, r.z}) run.poses.push_back(std::bit_cast<std::uint32_t>(f));
-    run.poses.push_back(rb->isSleeping() ? 1u : 0u);
-    asleep += rb->isSleeping() ? 1 : 0;
-  }
-  run.mostAsleep = std::max(run.mostAsleep, asleep);
+  run.mostAsleep = std::max(run.mostAsleep, t::appendPoses(run.poses, bodies));
   ++run.frames;
 }
 
