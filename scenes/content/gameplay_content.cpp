@@ -45,7 +45,7 @@ glm::vec3 readSize(const JsonReader& r, const char* key) {
 }
 
 LevelTruckContent readTruck(const JsonReader& r) {
-  std::vector<std::string> known{"object", "cameraDistance", "cameraHeight", "trailer", "topSpeed", "mass"};
+  std::vector<std::string_view> known{"object", "cameraDistance", "cameraHeight", "trailer", "topSpeed", "mass"};
   known.insert(known.end(), driveKeys().begin(), driveKeys().end());
   r.rejectUnknown(known);
   LevelTruckContent t;

@@ -176,8 +176,10 @@ std::vector<JsonReader> JsonReader::entries(const char* key, std::size_t minSize
     failAt(key, "expected at least " + std::to_string(minSize) + " entries, found " +
                     std::to_string(m->size()));
   }
+  const std::string listPath = pathOf(key);
+  out.reserve(m->size());
   for (std::size_t i = 0; i < m->size(); ++i) {
-    out.emplace_back((*m)[i], pathOf(key) + "[" + std::to_string(i) + "]", *errors_);
+    out.emplace_back((*m)[i], listPath + "[" + std::to_string(i) + "]", *errors_);
   }
   return out;
 }
@@ -310,10 +312,14 @@ std::vector<double> JsonReader::numbers(const char* key, double min, double max,
   return out;
 }
 
-void JsonReader::rejectUnknown(const std::vector<std::string>& known) const {
+void JsonReader::rejectUnknown(std::initializer_list<std::string_view> known) const {
+  rejectUnknown(std::span<const std::string_view>(known.begin(), known.size()));
+}
+
+void JsonReader::rejectUnknown(std::span<const std::string_view> known) const {
   if (!node_->is_object()) return;
   for (auto it = node_->begin(); it != node_->end(); ++it) {
-    if (std::find(known.begin(), known.end(), it.key()) == known.end()) {
+    if (std::find(known.begin(), known.end(), std::string_view(it.key())) == known.end()) {
       failAt(it.key().c_str(), "unknown key");
     }
   }

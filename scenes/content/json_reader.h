@@ -1,7 +1,10 @@
 #pragma once
 
+#include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -59,7 +62,8 @@ class JsonReader {
   void fail(const std::string& message) const;
   void failAt(const char* key, const std::string& message) const;
   // Reports members nobody reads: a misspelt key would otherwise be ignored.
-  void rejectUnknown(const std::vector<std::string>& known) const;
+  void rejectUnknown(std::initializer_list<std::string_view> known) const;
+  void rejectUnknown(std::span<const std::string_view> known) const;
 
  private:
   const nlohmann::json* member(const char* key, bool required) const;
