@@ -28,8 +28,11 @@ Runner::~Runner() { shutdown(); }
 std::shared_ptr<const scenes::GameAssets> Runner::loadAssets(RunOptions& options) {
   const auto file =
       options.content.empty() ? scenes::defaultContentFile() : std::filesystem::path(options.content);
+  const ShippedSceneNames* shipped = options.shippedNames;
+  const scenes::KnownContent known{shipped ? shipped->content : std::string_view(),
+                                   shipped ? shipped->packed : std::string_view()};
   std::string text;
-  auto loaded = scenes::loadContent(file, &text);
+  auto loaded = scenes::loadContent(file, &text, &known);
   const auto refuse = [](const std::vector<std::string>& errors) {
     for (const auto& line : errors) std::fprintf(stderr, "tumblo: %s\n", line.c_str());
     std::fprintf(stderr, "tumblo: the content is invalid; not starting\n");
@@ -42,9 +45,8 @@ std::shared_ptr<const scenes::GameAssets> Runner::loadAssets(RunOptions& options
   auto assets = scenes::makeAssets(std::move(*loaded.content));
   // The skin names the scenes' objects: judged on the scenes as built, or on
   // their names worked out when the game was built, for the very file read.
-  const ShippedSceneNames* shipped = options.shippedNames;
-  const bool known = shipped && !shipped->records.empty() && shipped->content == text;
-  std::vector<std::string> errors = checkUiNames(*assets, known ? shipped->records : std::string_view{});
+  const bool named = shipped && !shipped->records.empty() && shipped->content == text;
+  std::vector<std::string> errors = checkUiNames(*assets, named ? shipped->records : std::string_view{});
   for (auto& line : errors) line = file.filename().string() + ": " + line;
   if (!errors.empty()) return refuse(errors);
   return assets;

@@ -1,6 +1,6 @@
 // Run as the game is built: works out the names the skin check judges by for
-// the shipped content file and writes them, with the file's bytes, as the
-// source of app::kShippedSceneNames.
+// the shipped content file and writes them, with the file's bytes and the
+// content they read to (packed), as the source of app::kShippedSceneNames.
 //
 //   tumblo_names_tool CONTENT_FILE OUT.cpp
 #include <cstdio>
@@ -46,13 +46,15 @@ int main(int argc, char** argv) {
   // Content the game refuses to start on gets no names: a launch then judges
   // it as before, with its own lines.
   if (records.empty()) text.clear();
+  const std::string packed = text.empty() ? std::string() : scenes::packContent(text);
   std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
   out << "// Made by tumblo_names_tool from " << argv[1] << "; do not edit.\n"
       << "#include \"app/shipped_names.h\"\n\nnamespace {\n";
   writeBytes(out, "kContent", text);
   writeBytes(out, "kRecords", records);
+  writeBytes(out, "kPacked", packed);
   out << "}  // namespace\n\nnamespace app {\nconst ShippedSceneNames kShippedSceneNames{{kContent, " << text.size()
-      << "}, {kRecords, " << records.size() << "}};\n}  // namespace app\n";
+      << "}, {kRecords, " << records.size() << "}, {kPacked, " << packed.size() << "}};\n}  // namespace app\n";
   out.close();
   if (!out) return fail(std::string("cannot write ") + argv[2]);
   return 0;

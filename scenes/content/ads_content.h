@@ -12,12 +12,14 @@ class JsonReader;
 struct AdUnitContent {
   std::string android;
   std::string ios;
+  bool operator==(const AdUnitContent&) const = default;
 };
 
 struct BannerUnitContent : AdUnitContent {
   std::string position = "Bottom";  // Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight, Center
   std::string size = "Banner";      // Banner, MediumRectangle, IABBanner, Leaderboard,
                                     // adaptiveSize, adaptiveCustomSize_500, collapsible
+  bool operator==(const BannerUnitContent&) const = default;
 };
 
 // The "ads" section of content/game.json. Test and debug mode and the ad
@@ -30,6 +32,7 @@ struct AdsContent {
   AdUnitContent appOpen;
   int minRamSizeGB = 1;
   bool testPanel = false;  // the developers' ad test panel in the menu
+  bool operator==(const AdsContent&) const = default;
 };
 
 inline const std::vector<std::string> kBannerPositions = {"Top",        "Bottom",      "TopLeft", "TopRight",

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -25,6 +26,7 @@ struct AdPolicies {
   bool hideTopBannersWhenShowingAppOpen = false;
   bool canShowAppOpen = true;
   bool canShowAppOpenAtStartup = true;
+  bool operator==(const AdPolicies&) const = default;
 };
 
 // Designer switches of the whole game.
@@ -36,6 +38,7 @@ struct ContentFlags {
   AdPolicies adPolicies;
   // Simulated device memory; 0 keeps the device's own.
   int deviceMemoryMb = 0;
+  bool operator==(const ContentFlags&) const = default;
 };
 
 // A short tune: notes played one after another on a simple waveform.
@@ -47,8 +50,10 @@ struct ToneClip {
   struct Note {
     double frequency = 0.0;  // 0 is a rest
     double beats = 1.0;
+    bool operator==(const Note&) const = default;
   };
   std::vector<Note> notes;
+  bool operator==(const ToneClip&) const = default;
 };
 
 struct AudioContent {
@@ -56,6 +61,7 @@ struct AudioContent {
   ToneClip menuMusic, levelMusic, click, checkpoint, typing;
   std::vector<ToneClip> altMusic;  // the alternative level tracks, in order
   std::vector<ToneClip> horns;
+  bool operator==(const AudioContent&) const = default;
 };
 
 // Everything in content/game.json, read and checked.
@@ -76,10 +82,25 @@ struct ContentLoadResult {
   std::vector<std::string> errors;  // one line each, with the JSON path
 };
 
+// A content file known when the game was built: its bytes, and the content
+// they read to, packed (`packContent`).
+struct KnownContent {
+  std::string_view text;
+  std::string_view packed;  // empty: none
+};
+
 // Reads and validates a content file; any error leaves `content` empty.
-// `text`, when given, receives the bytes read.
-ContentLoadResult loadContent(const std::filesystem::path& file, std::string* text = nullptr);
+// `text`, when given, receives the bytes read. A file that is `known`'s text
+// byte for byte is read from its packed form, the very content its text
+// reads to, at a small share of the cost.
+ContentLoadResult loadContent(const std::filesystem::path& file, std::string* text = nullptr,
+                              const KnownContent* known = nullptr);
 ContentLoadResult parseContent(const std::string& text);
+
+// The content `text` reads to, packed for a KnownContent; empty when it does
+// not read cleanly, when a model is drawn from a file, or when the packed form
+// would not read back to the very same content.
+std::string packContent(const std::string& text);
 
 // The content file shipped with the game.
 std::filesystem::path defaultContentFile();

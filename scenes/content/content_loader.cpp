@@ -5,6 +5,7 @@
 
 #include "scenes/content/content.h"
 #include "scenes/content/content_names.h"
+#include "scenes/content/content_pack.h"
 #include "scenes/content/json_reader.h"
 
 namespace scenes {
@@ -162,7 +163,7 @@ ContentLoadResult parseContent(const std::string& text) {
   return result;
 }
 
-ContentLoadResult loadContent(const std::filesystem::path& file, std::string* text) {
+ContentLoadResult loadContent(const std::filesystem::path& file, std::string* text, const KnownContent* known) {
   std::ifstream in(file, std::ios::binary);
   if (!in || std::filesystem::is_directory(file)) {
     return {std::nullopt, {file.string() + ": cannot be read"}};
@@ -170,7 +171,9 @@ ContentLoadResult loadContent(const std::filesystem::path& file, std::string* te
   std::ostringstream read;
   read << in.rdbuf();
   std::string bytes = std::move(read).str();
-  ContentLoadResult result = parseContent(bytes);
+  std::optional<GameContent> unpacked;
+  if (known && !known->packed.empty() && known->text == bytes) unpacked = unpackContent(known->packed);
+  ContentLoadResult result = unpacked ? ContentLoadResult{std::move(unpacked), {}} : parseContent(bytes);
   if (text) *text = std::move(bytes);
   for (auto& line : result.errors) line = file.filename().string() + ": " + line;
   return result;

@@ -26,17 +26,6 @@ void resolve(const JsonReader& at, const std::string& kind, const std::string& w
   if (!contains(known, name)) at.fail(unknownName(kind, name, where, known));
 }
 
-// The names of the UI's pictures: the PNG files of the picture folder.
-std::vector<std::string> pictureNames() {
-  std::vector<std::string> out;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(pictureFolder(), ec)) {
-    if (entry.path().extension() == ".png") out.push_back(entry.path().stem().string());
-  }
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
 // A garage truck's name is its driving data's and its model's too. A garage
 // name found in neither is the misspelt one; otherwise a driving entry that
 // names no garage truck is, and explains the garage truck left without data.
@@ -153,6 +142,16 @@ void checkPictures(const JsonReader& top) {
 }  // namespace
 
 std::filesystem::path pictureFolder() { return defaultContentFile().parent_path() / "ui"; }
+
+std::vector<std::string> pictureNames() {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(pictureFolder(), ec)) {
+    if (entry.path().extension() == ".png") out.push_back(entry.path().stem().string());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
 
 void checkContentNames(const JsonReader& top, const GameContent& content) {
   checkTrucks(top, content);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace scenes {
 
 class JsonReader;
@@ -11,5 +14,8 @@ struct GameContent;
 // nothing, at its JSON path and with the nearest valid names. `top` reads
 // the whole document.
 void checkContentNames(const JsonReader& top, const GameContent& content);
+
+// The names of the UI's pictures: the PNG files of the picture folder, sorted.
+std::vector<std::string> pictureNames();
 
 }  // namespace scenes

@@ -15,6 +15,7 @@ class JsonReader;
 struct PoseContent {
   glm::vec3 at{0.0f};
   float heading = 0.0f;
+  bool operator==(const PoseContent&) const = default;
 };
 
 // How a garage truck drives in the level, found by its object name (the
@@ -27,6 +28,7 @@ struct LevelTruckContent {
   float topSpeed = 80.0f;
   float mass = 8000.0f;
   DriveContent drive;
+  bool operator==(const LevelTruckContent&) const = default;
 };
 
 // The running gear of a kind of trailer, which a level's trailer names; its
@@ -36,6 +38,7 @@ struct TrailerKindContent {
   float brakeTorque = 30000.0f;     // newton-metres over all wheels
   ResistanceContent resistance{0.008f, 2.0f};  // the box rides in the truck's wake
   SuspensionContent suspension{160000.0f, 16000.0f, 0.3f, 90000.0f};
+  bool operator==(const TrailerKindContent&) const = default;
 };
 
 // The kind a level's trailer is when it names none.
@@ -45,16 +48,19 @@ struct CutKeyContent {
   float time = 0.0f;
   glm::vec3 at{0.0f};
   glm::vec3 euler{0.0f};
+  bool operator==(const CutKeyContent&) const = default;
 };
 
 struct ObstacleContent {
   PoseContent pose;
   glm::vec3 size{2.0f};
+  bool operator==(const ObstacleContent&) const = default;
 };
 
 struct TrafficContent {
   float speed = 6.0f;
   std::vector<glm::vec3> path;
+  bool operator==(const TrafficContent&) const = default;
 };
 
 // A rise of the level's ground: a smooth bell reaching `radius` metres out
@@ -63,6 +69,7 @@ struct HillContent {
   glm::vec2 at{0.0f};
   float radius = 100.0f;
   float height = 0.0f;
+  bool operator==(const HillContent&) const = default;
 };
 
 // Every height in a level (`at`'s y, cut-scene keys, paths) is measured from
@@ -92,6 +99,7 @@ struct LevelContent {
   std::vector<HillContent> hills;
   std::string instruction;
   std::string setting;  // a name in look.settings; empty: the world's own summer day
+  bool operator==(const LevelContent&) const = default;
 };
 
 // The trigger boxes a truck drives into, width, height and depth in metres.
@@ -99,6 +107,7 @@ struct TriggerSizesContent {
   glm::vec3 trailerPoint{0.0f};
   glm::vec3 checkpoint{0.0f};
   glm::vec3 finish{0.0f};
+  bool operator==(const TriggerSizesContent&) const = default;
 };
 
 // The crates a level sets in the truck's way: a box this size, this heavy,
@@ -106,6 +115,7 @@ struct TriggerSizesContent {
 struct PropBodyContent {
   glm::vec3 size{1.2f};
   float mass = 300.0f;  // kilograms
+  bool operator==(const PropBodyContent&) const = default;
 };
 
 // The "gameplay" section: the trucks and every level of both modes.
@@ -126,6 +136,7 @@ struct GameplayContent {
 
   // The running gear of a level's trailer (checked to exist on loading).
   const TrailerKindContent& trailerOf(const LevelContent& level) const;
+  bool operator==(const GameplayContent&) const = default;
 };
 
 // Reads the section, one error line per problem with its JSON path.

@@ -25,6 +25,7 @@ struct ModelPartContent {
   int segments = 0;
   std::vector<glm::vec2> profile;
   bool mirror = false;  // also placed at -x
+  bool operator==(const ModelPartContent&) const = default;
 };
 
 // A model made of parts, or a glTF file (relative to the content folder)
@@ -32,6 +33,7 @@ struct ModelPartContent {
 struct ModelContent {
   std::vector<ModelPartContent> parts;
   std::string file;
+  bool operator==(const ModelContent&) const = default;
 };
 
 // A surface of the models and the world.
@@ -47,6 +49,7 @@ struct MaterialContent {
   float emission = 0.0f;
   float snowCover = 0.0f;  // how much snow settles on it in winter
   float wet = 0.0f;        // how wet rain makes it look
+  bool operator==(const MaterialContent&) const = default;
 };
 
 // Scenery set along a route: `model` every `spacing` metres on both sides,
@@ -70,6 +73,7 @@ struct SceneryContent {
   glm::vec3 lampAt{0.0f};
   glm::vec3 lampColor{1.0f};
   float lampRange = 0.0f;
+  bool operator==(const SceneryContent&) const = default;
 };
 
 struct TerrainContent {
@@ -80,6 +84,7 @@ struct TerrainContent {
   float flatWidth = 16.0f;   // flat either side of the road and the level's places
   float blend = 45.0f;       // metres over which the land rises to full height
   std::string material = "grass";
+  bool operator==(const TerrainContent&) const = default;
 };
 
 struct RoadContent {
@@ -93,6 +98,7 @@ struct RoadContent {
   float railOffset = 7.4f;
   float railHeight = 0.8f;
   std::string railMaterial = "guard_rail";
+  bool operator==(const RoadContent&) const = default;
 };
 
 // A level's setting (port, snow, night, quarry, ...): its own sky, light,
@@ -117,6 +123,7 @@ struct SettingContent {
   std::string weather = "none";   // none, rain, snow or dust
   float weatherRate = 0.0f;       // particles per second
   std::vector<SceneryContent> scenery;
+  bool operator==(const SettingContent&) const = default;
 };
 
 struct WorldContent {
@@ -138,7 +145,9 @@ struct WorldContent {
     glm::vec3 snow{0.85f, 0.88f, 0.92f};
     glm::vec3 evening{0.9f, 0.5f, 0.3f};
     glm::vec3 night{0.05f, 0.05f, 0.15f};
+    bool operator==(const Skies&) const = default;
   } skies;
+  bool operator==(const WorldContent&) const = default;
 };
 
 // The "look" section: materials, models and the world.
@@ -151,6 +160,7 @@ struct LookContent {
   const ModelContent* model(const std::string& name) const;
   // A named setting; null for an unknown name.
   const SettingContent* setting(const std::string& name) const;
+  bool operator==(const LookContent&) const = default;
 };
 
 // What the scene builders draw by name in every level and in the menu, so

@@ -18,17 +18,20 @@ struct GarageTruckContent {
   std::string spec;    // the truck's details, shown in the garage
   std::string paint;   // body texture name, one of the menu's paints
   glm::vec3 paintColour{0.6f};  // that paint's colour
+  bool operator==(const GarageTruckContent&) const = default;
 };
 
 // A Mode 2 level button; its rewarded lock guards the level of that number.
 struct Mode2LevelContent {
   int level = 0;
   bool rewardedLock = true;
+  bool operator==(const Mode2LevelContent&) const = default;
 };
 
 struct LinkContent {
   std::string name;     // the button's label
   std::string address;  // web or store address it opens
+  bool operator==(const LinkContent&) const = default;
 };
 
 struct MenuContent {
@@ -47,6 +50,7 @@ struct MenuContent {
   double timeToLoadScene = 70.0;
   std::vector<std::string> paintTextures;
   double orbitRotationSpeed = 0.1;
+  bool operator==(const MenuContent&) const = default;
 };
 
 // Reads the "menu" section; problems go to the reader's error list. One

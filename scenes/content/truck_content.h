@@ -15,6 +15,7 @@ struct EngineContent {
   float governedRpm = 2000.0f;
   float peakTorque = 2000.0f;   // newton-metres
   float engineBrake = 300.0f;   // newton-metres of drag at the governor
+  bool operator==(const EngineContent&) const = default;
 };
 
 struct GearboxContent {
@@ -23,6 +24,7 @@ struct GearboxContent {
   float finalDrive = 4.4f;
   float shiftUpRpm = 1750.0f;
   float shiftDownRpm = 1050.0f;
+  bool operator==(const GearboxContent&) const = default;
 };
 
 struct SuspensionContent {
@@ -30,12 +32,14 @@ struct SuspensionContent {
   float damper = 14000.0f;     // newton-seconds per metre, per wheel
   float travel = 0.3f;         // metres
   float antiRoll = 90000.0f;   // newtons per metre across an axle
+  bool operator==(const SuspensionContent&) const = default;
 };
 
 // What slows a vehicle rolling free: its tyres, and the air it pushes.
 struct ResistanceContent {
   float rollingCoefficient = 0.008f;  // per newton of weight
   float dragArea = 6.0f;              // drag coefficient times frontal area, m²
+  bool operator==(const ResistanceContent&) const = default;
 };
 
 struct DriveContent {
@@ -45,6 +49,7 @@ struct DriveContent {
   GearboxContent gearbox;
   SuspensionContent suspension;
   ResistanceContent resistance;
+  bool operator==(const DriveContent&) const = default;
 };
 
 // The brakes' torque over all of a vehicle's wheels, newton-metres.

@@ -35,6 +35,10 @@ TEST(ShippedNamesTest, WorkedOutFromTheShippedFileByteForByte) {
   ASSERT_GT(bytes.str().size(), 1000u);
   EXPECT_TRUE(app::kShippedSceneNames.content == bytes.str()) << "the build's names are of another file";
   EXPECT_FALSE(app::kShippedSceneNames.records.empty());
+  // Its content, packed as the launch reads it; empty would mean a member
+  // the packed form leaves out holds a value of its own in the shipped file.
+  EXPECT_FALSE(app::kShippedSceneNames.packed.empty());
+  EXPECT_TRUE(app::kShippedSceneNames.packed == scenes::packContent(bytes.str()));
 }
 
 // Every scene, every object, in the order a build meets them, with every
