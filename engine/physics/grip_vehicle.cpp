@@ -29,7 +29,9 @@ std::atomic<bool> stepThroughBullet{false};
 // comes out to the bit as Bullet's would; it leaves out what nothing reads:
 // each wheel's whole world transform (only the axle matters to the grip, and
 // readWheels places the tyres itself), the wheel's hard point worked out
-// twice, the speed in km/h, and the fixed ground body set up again per wheel.
+// twice, the speed in km/h, the fixed ground body set up again per wheel,
+// and the sums in which only zeros stand for the fixed ground (no mass, no
+// inertia, no velocity) or for an unsteered wheel's steering.
 class SettledGripVehicle final : public btRaycastVehicle {
  public:
   SettledGripVehicle(const btVehicleTuning& tuning, btRigidBody* chassis, btVehicleRaycaster* raycaster)
@@ -127,11 +129,14 @@ class SettledGripVehicle final : public btRaycastVehicle {
   // The first column of Bullet's wheel basis (steering * spin * [-axle, up,
   // forward]), negated: the only part of the wheel's transform the grip uses.
   static btVector3 steeredAxle(const btWheelInfo& wheel) {
-    const btVector3 up = -wheel.m_raycastInfo.m_wheelDirectionWS;
     const btVector3& right = wheel.m_raycastInfo.m_wheelAxleWS;
-    const btMatrix3x3 steering(btQuaternion(up, wheel.m_steering));
     const btMatrix3x3 spin(btQuaternion(right, -wheel.m_rotation));
-    const btMatrix3x3 turn = steering * spin;
+    // Unsteered, the steering is the identity, and its product with the
+    // spin comes to the spin to the bit, but for the sign of a zero.
+    const btMatrix3x3 turn =
+        wheel.m_steering == btScalar(0)
+            ? spin
+            : btMatrix3x3(btQuaternion(-wheel.m_raycastInfo.m_wheelDirectionWS, wheel.m_steering)) * spin;
     const btVector3 column(-right[0], -right[1], -right[2]);
     btVector3 first;
     for (int r = 0; r < 3; ++r) first[r] = column[0] * turn[r][0] + column[1] * turn[r][1] + column[2] * turn[r][2];
@@ -188,25 +193,60 @@ class SettledGripVehicle final : public btRaycastVehicle {
 
   // Bullet's rolling friction: the impulse along `dir` at `at` that stops
   // the chassis there, shared among the grounded wheels, within `most`.
-  btScalar rolling(const btVector3& at, const btVector3& dir, btScalar most, int grounded) const {
+  btScalar rolling(const btVector3& at, const btVector3& dir, btScalar most, int grounded, bool still) const {
     const btRigidBody& b = *getRigidBody();
-    const btScalar denom0 = b.computeImpulseDenominator(at, dir);
-    const btScalar denom1 = ground_->computeImpulseDenominator(at, dir);
-    const btScalar jacDiagABInv = btScalar(1.f) / (denom0 + denom1);
-    const btVector3 vel1 = b.getVelocityInLocalPoint(at - b.getCenterOfMassPosition());
-    const btVector3 vel2 = ground_->getVelocityInLocalPoint(at - ground_->getCenterOfMassPosition());
-    const btVector3 vel = vel1 - vel2;
-    const btScalar vrel = dir.dot(vel);
+    btScalar vrel, jacDiagABInv;
+    if (still) {
+      // The ground's share of the denominator and of the velocity is zero.
+      jacDiagABInv = btScalar(1.f) / b.computeImpulseDenominator(at, dir);
+      vrel = dir.dot(b.getVelocityInLocalPoint(at - b.getCenterOfMassPosition()));
+    } else {
+      const btScalar denom0 = b.computeImpulseDenominator(at, dir);
+      const btScalar denom1 = ground_->computeImpulseDenominator(at, dir);
+      jacDiagABInv = btScalar(1.f) / (denom0 + denom1);
+      const btVector3 vel1 = b.getVelocityInLocalPoint(at - b.getCenterOfMassPosition());
+      const btVector3 vel2 = ground_->getVelocityInLocalPoint(at - ground_->getCenterOfMassPosition());
+      const btVector3 vel = vel1 - vel2;
+      vrel = dir.dot(vel);
+    }
     btScalar j1 = -vrel * jacDiagABInv / btScalar(grounded);
     btSetMin(j1, most);
     btSetMax(j1, -most);
     return j1;
   }
 
+  // Whether the ground body all wheels grip (Bullet's fixed body) is as it
+  // always is: no mass, no inertia, no velocity. Its terms in the sums
+  // below are then zeros that change nothing, and are left out.
+  bool groundStill() const {
+    const btMatrix3x3& inertia = ground_->getInvInertiaTensorWorld();
+    const btVector3 zero(0, 0, 0);
+    return ground_->getInvMass() == btScalar(0) && ground_->getInvInertiaDiagLocal() == zero &&
+           inertia[0] == zero && inertia[1] == zero && inertia[2] == zero &&
+           ground_->getLinearVelocity() == zero && ground_->getAngularVelocity() == zero;
+  }
+
+  // Bullet's resolveSingleBilateral between the chassis and a still ground:
+  // the impulse along `normal` at `at` that damps the chassis' velocity there.
+  btScalar sideStop(const btVector3& at, const btVector3& normal) const {
+    const btRigidBody& b = *getRigidBody();
+    if (normal.length2() > btScalar(1.1)) return btScalar(0.);
+    const btVector3 relpos = at - b.getCenterOfMassPosition();
+    const btVector3 vel = b.getVelocityInLocalPoint(relpos);
+    const btVector3 aJ = b.getCenterOfMassTransform().getBasis().transpose() * relpos.cross(normal);
+    const btVector3 minvJt = b.getInvInertiaDiagLocal() * aJ;
+    const btScalar jacDiagAB = b.getInvMass() + minvJt.dot(aJ);
+    const btScalar jacDiagABInv = btScalar(1.) / jacDiagAB;
+    const btScalar relVel = normal.dot(vel);
+    const btScalar contactDamping = btScalar(0.2);
+    return -contactDamping * relVel * jacDiagABInv;
+  }
+
   // Bullet's updateFriction, with the axles worked out before the rays.
   void grip(btScalar step) {
     btRigidBody& b = *getRigidBody();
     const int count = getNumWheels();
+    const bool still = groundStill();
     int grounded = 0;
     for (int i = 0; i < count; ++i) {
       if (m_wheelInfo[i].m_raycastInfo.m_groundObject) ++grounded;
@@ -224,8 +264,12 @@ class SettledGripVehicle final : public btRaycastVehicle {
       axle = axle.normalize();
       forward_[k] = normal.cross(axle);
       forward_[k].normalize();
-      resolveSingleBilateral(b, wheel.m_raycastInfo.m_contactPointWS, *ground_, wheel.m_raycastInfo.m_contactPointWS,
-                             btScalar(0.), axle, sideImpulse_[k], step);
+      if (still) {
+        sideImpulse_[k] = sideStop(wheel.m_raycastInfo.m_contactPointWS, axle);
+      } else {
+        resolveSingleBilateral(b, wheel.m_raycastInfo.m_contactPointWS, *ground_, wheel.m_raycastInfo.m_contactPointWS,
+                               btScalar(0.), axle, sideImpulse_[k], step);
+      }
     }
     const btScalar sideFactor = btScalar(1.);
     const btScalar fwdFactor = 0.5;
@@ -240,7 +284,7 @@ class SettledGripVehicle final : public btRaycastVehicle {
           rollingFriction = wheel.m_engineForce * step;
         } else {
           const btScalar maxImpulse = wheel.m_brake ? wheel.m_brake : btScalar(0.f);
-          rollingFriction = rolling(wheel.m_raycastInfo.m_contactPointWS, forward_[k], maxImpulse, grounded);
+          rollingFriction = rolling(wheel.m_raycastInfo.m_contactPointWS, forward_[k], maxImpulse, grounded, still);
         }
       }
       forwardImpulse_[k] = btScalar(0.);

@@ -235,6 +235,7 @@ void WorldImpl::readWheels(float dt) {
   for (Entry* e : vehicles) {
     btRaycastVehicle& v = *e->vehicle->vehicle;
     const glm::quat chassis = toGlm(e->body->getWorldTransform().getRotation());
+    const btTransform& body = v.getChassisWorldTransform();
     for (std::size_t i = 0; i < e->vehicle->wheels.size(); ++i) {
       WheelCollider* w = e->vehicle->wheels[i];
       if (!w) continue;
@@ -251,12 +252,14 @@ void WorldImpl::readWheels(float dt) {
       // the step, as Bullet's wheel transform places it; Bullet's own would
       // also turn a basis we do not use, and the next step works it all out
       // afresh.
-      const btTransform& body = v.getChassisWorldTransform();
       const btVector3 hardPoint = body(info.m_chassisConnectionPointCS);
       const btVector3 down = body.getBasis() * info.m_wheelDirectionCS;
       w->posePosition_ = toGlm(hardPoint + down * info.m_raycastInfo.m_suspensionLength);
-      w->poseRotation_ = chassis * glm::angleAxis(info.m_steering, glm::vec3(0, 1, 0)) *
-                         glm::angleAxis(info.m_rotation, glm::vec3(1, 0, 0));
+      // Unsteered, the steering's turn is the identity, which leaves the
+      // chassis' rotation as it is (to the bit, but for the sign of a zero).
+      const glm::quat steered =
+          info.m_steering == 0.0f ? chassis : chassis * glm::angleAxis(info.m_steering, glm::vec3(0, 1, 0));
+      w->poseRotation_ = steered * glm::angleAxis(info.m_rotation, glm::vec3(1, 0, 0));
       w->simulated_ = true;
     }
   }
