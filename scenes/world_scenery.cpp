@@ -161,7 +161,7 @@ SceneryPlan sceneryPlan(const LevelContent& content, int levelIndex, LookLibrary
         m = glm::scale(m, glm::vec3(scale));
         const int tx = static_cast<int>(std::floor(p.x / kTile)), tz = static_cast<int>(std::floor(p.y / kTile));
         for (const engine::Model::Piece& piece : model.pieces) {
-          batches[{tx, tz, piece.material}].emplace_back(m, piece.mesh);
+          batches[{tx, tz, piece.material}].emplace_back(m, piece.mesh.get());
         }
         if (s.lampRange > 0.0f) {
           SceneryPlan::Fixture lamp;

@@ -148,7 +148,7 @@ struct Reader {
     }
     auto mesh = std::make_shared<Mesh>(b.take());
     mesh->name = meshName;
-    piece.mesh = std::move(mesh);
+    piece.mesh = KeptMesh(std::shared_ptr<const Mesh>(std::move(mesh)));
     out.pieces.push_back(std::move(piece));
     return true;
   }

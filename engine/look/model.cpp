@@ -1,6 +1,8 @@
 #include "engine/look/model.h"
 
-#include <map>
+#include <algorithm>
+#include <set>
+#include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -56,6 +58,18 @@ void addPart(MeshBuilder& b, const ModelPart& p) {
 
 }  // namespace
 
+KeptMesh::KeptMesh(std::shared_ptr<const Mesh> mesh) : kept_(std::make_shared<Kept>(Kept{nullptr, std::move(mesh)})) {}
+
+KeptMesh::KeptMesh(std::function<std::shared_ptr<const Mesh>()> make)
+    : kept_(std::make_shared<Kept>(Kept{std::move(make), nullptr})) {}
+
+const std::shared_ptr<const Mesh>& KeptMesh::get() const {
+  static const std::shared_ptr<const Mesh> none;
+  if (!kept_) return none;
+  if (kept_->make) kept_->mesh = std::exchange(kept_->make, nullptr)();
+  return kept_->mesh;
+}
+
 std::size_t Model::triangleCount() const {
   std::size_t n = 0;
   for (const Piece& p : pieces) n += p.mesh ? p.mesh->triangleCount() : 0;
@@ -63,25 +77,40 @@ std::size_t Model::triangleCount() const {
 }
 
 Model buildModel(const ModelDescription& description) {
-  // Parts of one material go into one mesh, in the order materials first appear.
+  // Parts of one material go into one mesh, in the order materials first
+  // appear; each material's parts in their own order, as one builder per
+  // material takes them.
   std::vector<std::string> order;
-  std::map<std::string, MeshBuilder> builders;
+  std::set<std::string> drawn;  // materials with a part that always has triangles
   for (const ModelPart& part : description.parts) {
-    auto [it, fresh] = builders.try_emplace(part.material);
-    if (fresh) order.push_back(part.material);
-    for (bool mirrored : {false, true}) {
-      if (mirrored && !part.mirrorX) continue;
-      it->second.setTransform(partMatrix(part, mirrored));
-      addPart(it->second, part);
+    if (std::find(order.begin(), order.end(), part.material) == order.end()) order.push_back(part.material);
+    if (part.shape == PartShape::Box || part.shape == PartShape::RoundedBox || part.shape == PartShape::Cylinder) {
+      drawn.insert(part.material);
     }
   }
+  const auto parts = std::make_shared<const std::vector<ModelPart>>(description.parts);
   Model model;
   model.name = description.name;
   for (const std::string& material : order) {
-    auto mesh = std::make_shared<Mesh>(builders[material].take());
-    if (mesh->empty()) continue;
-    mesh->name = description.name + "/" + material;
-    model.pieces.push_back({material, std::move(mesh), glm::vec4(1.0f)});
+    auto make = [parts, material, name = description.name + "/" + material] {
+      MeshBuilder b;
+      for (const ModelPart& part : *parts) {
+        if (part.material != material) continue;
+        for (bool mirrored : {false, true}) {
+          if (mirrored && !part.mirrorX) continue;
+          b.setTransform(partMatrix(part, mirrored));
+          addPart(b, part);
+        }
+      }
+      auto mesh = std::make_shared<Mesh>(b.take());
+      mesh->name = name;
+      return std::shared_ptr<const Mesh>(std::move(mesh));
+    };
+    if (drawn.count(material)) {
+      model.pieces.push_back({material, KeptMesh(std::move(make)), glm::vec4(1.0f)});
+    } else if (std::shared_ptr<const Mesh> mesh = make(); !mesh->empty()) {
+      model.pieces.push_back({material, KeptMesh(std::move(mesh)), glm::vec4(1.0f)});
+    }
   }
   return model;
 }

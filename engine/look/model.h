@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,12 +37,35 @@ struct ModelDescription {
   std::string file;
 };
 
+// A mesh made the first time anything asks for it and then kept; copies
+// share the one made. A described model's meshes feed only drawing (and
+// what measures them), so runs that draw nothing never make most of them.
+class KeptMesh {
+ public:
+  KeptMesh() = default;
+  // One at hand.
+  KeptMesh(std::shared_ptr<const Mesh> mesh);  // NOLINT(google-explicit-constructor): a mesh is one at hand
+  explicit KeptMesh(std::function<std::shared_ptr<const Mesh>()> make);
+
+  const std::shared_ptr<const Mesh>& get() const;
+  const Mesh& operator*() const { return *get(); }
+  const Mesh* operator->() const { return get().get(); }
+  explicit operator bool() const { return get() != nullptr; }
+
+ private:
+  struct Kept {
+    std::function<std::shared_ptr<const Mesh>()> make;
+    std::shared_ptr<const Mesh> mesh;
+  };
+  std::shared_ptr<Kept> kept_;
+};
+
 // The drawable form: one mesh per material, so a model is a handful of
 // draws however many parts it has.
 struct Model {
   struct Piece {
     std::string material;
-    std::shared_ptr<const Mesh> mesh;
+    KeptMesh mesh;
     glm::vec4 color{1.0f};  // the file's own colour (glTF base colour), white otherwise
   };
   std::string name;
@@ -51,6 +75,9 @@ struct Model {
   std::size_t triangleCount() const;
 };
 
+// Each material's mesh is made when first asked for. A material whose
+// parts might all come out empty (a lathe or an extrusion without enough
+// points) is made at once, as a model holds no empty piece.
 Model buildModel(const ModelDescription& description);
 
 }  // namespace engine

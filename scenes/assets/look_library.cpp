@@ -115,7 +115,8 @@ engine::GameObject& LookLibrary::placeModel(const engine::Model& model, engine::
       own.alpha = piece.color.a;
       m = makeMaterial(piece.material, own);
     }
-    o.addComponent<engine::MeshRenderer>().setMesh(piece.mesh);
+    // Made when first drawn, once for every place the model stands.
+    o.addComponent<engine::MeshRenderer>().setMeshRecipe([mesh = piece.mesh] { return mesh.get(); });
     o.getComponent<engine::MeshRenderer>()->setSharedMaterial(std::move(m));
   }
   return root;

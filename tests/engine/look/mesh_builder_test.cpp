@@ -151,4 +151,48 @@ TEST(ModelTest, PartsMergePerMaterialAndMirroredPartsAppearOnBothSides) {
   EXPECT_GT(volume(paint), 0.0);
 }
 
+TEST(ModelTest, AMeshIsMadeWhenFirstAskedForOnceAndCopiesShareIt) {
+  int made = 0;
+  const engine::KeptMesh kept([&made] {
+    ++made;
+    engine::MeshBuilder b;
+    b.box(glm::vec3(1.0f));
+    return std::shared_ptr<const engine::Mesh>(std::make_shared<engine::Mesh>(b.take()));
+  });
+  const engine::KeptMesh copy = kept;
+  EXPECT_EQ(made, 0);
+  const std::shared_ptr<const engine::Mesh> first = copy.get();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->triangleCount(), 12u);
+  EXPECT_EQ(kept.get(), first);
+  EXPECT_EQ(made, 1);
+  EXPECT_FALSE(engine::KeptMesh());
+}
+
+TEST(ModelTest, AMaterialWhosePartsMakeNothingHoldsNoPieceAndTheOthersAreMadeWhenAskedFor) {
+  engine::ModelPart nothing;  // a lathe of one point and an outline of two turn out no triangles
+  nothing.shape = engine::PartShape::Lathe;
+  nothing.material = "ghost";
+  nothing.profile = {{1, 0}};
+  engine::ModelPart flat = nothing;
+  flat.shape = engine::PartShape::Extrude;
+  flat.profile = {{0, 0}, {1, 0}};
+  engine::ModelPart box;
+  box.material = "paint";
+  engine::ModelPart bowl = nothing;  // a lathe that does make triangles
+  bowl.material = "glass";
+  bowl.profile = {{0, 0}, {1, 0.5f}, {1, 1}};
+  engine::ModelDescription d;
+  d.name = "test";
+  d.parts = {nothing, box, flat, bowl, nothing};
+  const engine::Model model = engine::buildModel(d);
+  ASSERT_EQ(model.pieces.size(), 2u);
+  EXPECT_EQ(model.pieces[0].material, "paint");
+  EXPECT_EQ(model.pieces[1].material, "glass");
+  EXPECT_EQ(model.pieces[0].mesh->triangleCount(), 12u);
+  EXPECT_EQ(model.pieces[0].mesh->name, "test/paint");
+  EXPECT_GT(model.pieces[1].mesh->triangleCount(), 0u);
+  EXPECT_EQ(model.triangleCount(), model.pieces[0].mesh->triangleCount() + model.pieces[1].mesh->triangleCount());
+}
+
 }  // namespace
