@@ -107,16 +107,20 @@ std::vector<std::vector<glm::vec2>> edgeLoops(const Corridor& c) {
 // The corridors' centre segments by grid cell, so a point asks only those near it.
 class CorridorGrid {
  public:
-  explicit CorridorGrid(const std::vector<Corridor>& corridors) : corridors_(corridors) {
-    for (std::size_t c = 0; c < corridors.size(); ++c) {
-      const Corridor& k = corridors[c];
+  explicit CorridorGrid(const std::vector<Corridor>& corridors) {
+    for (const Corridor& k : corridors) {
       const std::size_t n = k.line.size();
       const std::size_t segments = k.closed ? n : (n > 0 ? n - 1 : 0);
       for (std::size_t s = 0; s < segments; ++s) {
         const glm::vec2 a = k.line[s], b = k.line[(s + 1) % n];
         const glm::vec2 lo = glm::min(a, b) - glm::vec2(k.half), hi = glm::max(a, b) + glm::vec2(k.half);
+        const float within = k.half - kInsideSlack;
+        // A point outside this box lies farther than `within` from the
+        // segment (by a centimetre, far more than any rounding).
+        const glm::vec2 reach(std::max(within, 0.0f) + 0.01f);
+        const Near near{a, b - a, glm::dot(b - a, b - a), within, glm::min(a, b) - reach, glm::max(a, b) + reach};
         for (int x = cellOf(lo.x); x <= cellOf(hi.x); ++x) {
-          for (int z = cellOf(lo.y); z <= cellOf(hi.y); ++z) cells_[key(x, z)].push_back({c, s});
+          for (int z = cellOf(lo.y); z <= cellOf(hi.y); ++z) cells_[key(x, z)].push_back(near);
         }
       }
     }
@@ -125,23 +129,26 @@ class CorridorGrid {
   bool inside(glm::vec2 p) const {
     const auto it = cells_.find(key(cellOf(p.x), cellOf(p.y)));
     if (it == cells_.end()) return false;
-    for (const auto& [c, s] : it->second) {
-      const Corridor& k = corridors_[c];
-      const glm::vec2 a = k.line[s], b = k.line[(s + 1) % k.line.size()];
-      const glm::vec2 ab = b - a;
-      const float len2 = glm::dot(ab, ab);
-      const float t = len2 > 1e-8f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
-      if (glm::length(p - (a + ab * t)) < k.half - kInsideSlack) return true;
+    for (const Near& s : it->second) {
+      if (p.x < s.lo.x || p.x > s.hi.x || p.y < s.lo.y || p.y > s.hi.y) continue;
+      const float t = s.len2 > 1e-8f ? std::clamp(glm::dot(p - s.a, s.ab) / s.len2, 0.0f, 1.0f) : 0.0f;
+      if (glm::length(p - (s.a + s.ab * t)) < s.within) return true;
     }
     return false;
   }
 
  private:
+  // A centre segment from a by ab, the distance within which a point is
+  // inside its corridor, and a box no such point lies outside.
+  struct Near {
+    glm::vec2 a, ab;
+    float len2, within;
+    glm::vec2 lo, hi;
+  };
   static constexpr float kCell = 8.0f;
   static int cellOf(float v) { return static_cast<int>(std::floor(v / kCell)); }
   static std::int64_t key(int x, int z) { return (static_cast<std::int64_t>(x) << 32) ^ static_cast<std::uint32_t>(z); }
-  const std::vector<Corridor>& corridors_;
-  std::unordered_map<std::int64_t, std::vector<std::pair<std::size_t, std::size_t>>> cells_;
+  std::unordered_map<std::int64_t, std::vector<Near>> cells_;
 };
 
 // Even samples along a loop, about `step` apart, closing back to its start.
