@@ -114,6 +114,61 @@ void setSolverRowsThroughBullet(bool on) { rowsThroughBullet.store(on, std::memo
 
 PackedRowSolver::PackedRowSolver() : bulletRows_(rowsThroughBullet.load(std::memory_order_relaxed)) {}
 
+btScalar PackedRowSolver::solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
+                                               btPersistentManifold** manifolds, int numManifolds,
+                                               btTypedConstraint** constraints, int numConstraints,
+                                               const btContactSolverInfo& info, btIDebugDraw* debugDrawer) {
+  // Bullet's iteration, the rows called straight rather than through its
+  // row pointers, in its order: joint rows, the old-style constraints'
+  // own solve, contacts, then their friction and rolling friction, each
+  // limited by the impulse its contact took this iteration. Shuffled or
+  // interleaved orders are left to Bullet.
+  constexpr int kOtherOrders = SOLVER_RANDMIZE_ORDER | SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS;
+  if (bulletRows_ || (info.m_solverMode & kOtherOrders)) {
+    return btSequentialImpulseConstraintSolver::solveSingleIteration(iteration, bodies, numBodies, manifolds, numManifolds,
+                                                                     constraints, numConstraints, info, debugDrawer);
+  }
+  btScalar worst = 0.f;
+  auto kept = [&worst](btScalar residual) { worst = btMax(worst, residual * residual); };
+  auto bodyOf = [this](int id) -> btSolverBody& { return m_tmpSolverBodyPool[id]; };
+  for (int j = 0; j < m_tmpSolverNonContactConstraintPool.size(); ++j) {
+    btSolverConstraint& c = m_tmpSolverNonContactConstraintPool[m_orderNonContactConstraintPool[j]];
+    if (iteration < c.m_overrideNumSolverIterations) kept(rowGeneric(bodyOf(c.m_solverBodyIdA), bodyOf(c.m_solverBodyIdB), c));
+  }
+  if (iteration >= info.m_numIterations) return worst;
+  for (int j = 0; j < numConstraints; ++j) {
+    if (!constraints[j]->isEnabled()) continue;
+    const int a = getOrInitSolverBody(constraints[j]->getRigidBodyA(), info.m_timeStep);
+    const int b = getOrInitSolverBody(constraints[j]->getRigidBodyB(), info.m_timeStep);
+    constraints[j]->solveConstraintObsolete(bodyOf(a), bodyOf(b), info.m_timeStep);
+  }
+  for (int j = 0; j < m_tmpSolverContactConstraintPool.size(); ++j) {
+    const btSolverConstraint& c = m_tmpSolverContactConstraintPool[m_orderTmpConstraintPool[j]];
+    kept(rowLowerLimit(bodyOf(c.m_solverBodyIdA), bodyOf(c.m_solverBodyIdB), c));
+  }
+  for (int j = 0; j < m_tmpSolverContactFrictionConstraintPool.size(); ++j) {
+    btSolverConstraint& c = m_tmpSolverContactFrictionConstraintPool[m_orderFrictionConstraintPool[j]];
+    const btScalar total = m_tmpSolverContactConstraintPool[c.m_frictionIndex].m_appliedImpulse;
+    if (total > btScalar(0)) {
+      c.m_lowerLimit = -(c.m_friction * total);
+      c.m_upperLimit = c.m_friction * total;
+      kept(rowGeneric(bodyOf(c.m_solverBodyIdA), bodyOf(c.m_solverBodyIdB), c));
+    }
+  }
+  for (int j = 0; j < m_tmpSolverContactRollingFrictionConstraintPool.size(); ++j) {
+    btSolverConstraint& c = m_tmpSolverContactRollingFrictionConstraintPool[j];
+    const btScalar total = m_tmpSolverContactConstraintPool[c.m_frictionIndex].m_appliedImpulse;
+    if (total > btScalar(0)) {
+      btScalar magnitude = c.m_friction * total;
+      if (magnitude > c.m_friction) magnitude = c.m_friction;
+      c.m_lowerLimit = -magnitude;
+      c.m_upperLimit = magnitude;
+      kept(rowGeneric(bodyOf(c.m_solverBodyIdA), bodyOf(c.m_solverBodyIdB), c));
+    }
+  }
+  return worst;
+}
+
 btScalar PackedRowSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies,
                                                        btPersistentManifold** manifolds, int numManifolds,
                                                        btTypedConstraint** constraints, int numConstraints,

@@ -9,7 +9,8 @@ namespace engine::physics_detail {
 
 // Bullet's sequential impulse solver whose rows (joint limits, contacts and
 // their friction) are worked four floats at a time, to the bit as Bullet's
-// own rows work them (packed_row_solver.cpp). Made while
+// own rows work them, and called straight from its iterations
+// (packed_row_solver.cpp). Made while
 // setSolverRowsThroughBullet is on, it keeps Bullet's rows.
 class PackedRowSolver final : public btSequentialImpulseConstraintSolver {
  public:
@@ -19,6 +20,9 @@ class PackedRowSolver final : public btSequentialImpulseConstraintSolver {
   btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
                                         int numManifolds, btTypedConstraint** constraints, int numConstraints,
                                         const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
+  btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                                int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                                const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
 
  private:
   bool bulletRows_ = false;
