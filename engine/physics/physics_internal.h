@@ -119,6 +119,11 @@ bool stepWalksThroughBullet();
 // own rows. Worlds made while this is on keep Bullet's rows: the baseline
 // tests hold ours to. Process-wide (packed_row_solver.cpp).
 void setSolverRowsThroughBullet(bool on);
+// A hitch between two bodies forms as a HitchConstraint, which gives the
+// solver the rows Bullet's six-degree joint gives, to the bit. Joints formed
+// while this is on are Bullet's joint: the baseline the tests hold ours to.
+// Process-wide (world_vehicles.cpp).
+void setHitchesThroughBullet(bool on);
 // The broadphase meets settled proxies through a packed list of the fixed
 // tree's leaves. Switched on, it walks that tree as Bullet does: the
 // reference tests hold the list to. Process-wide (broadphase.cpp).

@@ -1,11 +1,13 @@
 // Raycast vehicles for bodies with wheels, and joints between bodies.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/physics/hitch_constraint_internal.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/physics_internal.h"
 #include "engine/physics/rigidbody.h"
@@ -16,6 +18,7 @@ namespace engine::physics_detail {
 namespace {
 
 constexpr float kTwoPi = 6.28318530718f;
+std::atomic<bool> hitchesThroughBullet{false};
 constexpr float kMinWheelSize = 0.01f;
 
 Rigidbody* bodyAbove(const Component& c) {
@@ -42,8 +45,13 @@ std::unique_ptr<btTypedConstraint> makeConstraint(const Joint& j, btRigidBody& a
       // The joint's frame in each body: its pose on this object when it formed.
       const glm::quat inA = glm::inverse(toGlm(a.getWorldTransform().getRotation())) * j.transform().rotation();
       const btTransform frameA(toBt(inA), pivotA);
-      std::unique_ptr<btGeneric6DofSpring2Constraint> c;
+      const btVector3 limit(glm::radians(hitch.pitchLimit), glm::radians(hitch.yawLimit),
+                            glm::radians(hitch.rollLimit));
       // Yaw first, so only the small pitch sits in the middle of the angles.
+      if (b && !hitchesThroughBullet.load(std::memory_order_relaxed)) {
+        return std::make_unique<HitchConstraint>(a, *b, frameA, btTransform(toBt(j.connectedFrame()), pivotB), limit);
+      }
+      std::unique_ptr<btGeneric6DofSpring2Constraint> c;
       if (b) {
         const btTransform frameB(toBt(j.connectedFrame()), pivotB);
         c = std::make_unique<btGeneric6DofSpring2Constraint>(a, *b, frameA, frameB, RO_YXZ);
@@ -52,8 +60,6 @@ std::unique_ptr<btTypedConstraint> makeConstraint(const Joint& j, btRigidBody& a
       }
       c->setLinearLowerLimit(btVector3(0, 0, 0));
       c->setLinearUpperLimit(btVector3(0, 0, 0));
-      const btVector3 limit(glm::radians(hitch.pitchLimit), glm::radians(hitch.yawLimit),
-                            glm::radians(hitch.rollLimit));
       c->setAngularLowerLimit(-limit);
       c->setAngularUpperLimit(limit);
       return c;
@@ -63,6 +69,8 @@ std::unique_ptr<btTypedConstraint> makeConstraint(const Joint& j, btRigidBody& a
 }
 
 }  // namespace
+
+void setHitchesThroughBullet(bool on) { hitchesThroughBullet.store(on, std::memory_order_relaxed); }
 
 Vehicle::~Vehicle() = default;
 JointState::~JointState() = default;

@@ -1,6 +1,8 @@
-// The solver works its rows four floats at a time. A world made to keep
-// Bullet's own rows must move every body to the same bit: a truck towing a
-// trailer on a fifth wheel, jack-knifed into its yaw limit while reversing,
+// The solver works its rows four floats at a time, and a hitch gives it the
+// rows of Bullet's six-degree joint from its own short sums. A world that
+// keeps Bullet's rows, or forms Bullet's joint, must move every body to the
+// same bit: a truck towing a trailer on a fifth wheel and a dolly behind
+// that (its tilt locked), jack-knifed into the yaw limits while reversing,
 // pushing through crates (contacts and their friction) past a hanging chain.
 #include <gtest/gtest.h>
 
@@ -22,6 +24,7 @@ namespace {
 struct Played {
   std::vector<std::uint32_t> numbers;  // every body's pose and velocities, frame by frame
   float widestYaw = 0.0f;              // degrees between truck and trailer, at most
+  float widestDollyYaw = 0.0f;         // and between trailer and dolly
   float cratesMoved = 0.0f;            // metres the crates were pushed, all told
 };
 
@@ -43,8 +46,14 @@ float yawBetween(const engine::Transform& a, const engine::Transform& b) {
   return glm::degrees(std::abs(std::atan2(fa.x * fb.z - fa.z * fb.x, fa.x * fb.x + fa.z * fb.z)));
 }
 
-Played play(bool bulletRows) {
-  engine::physics_detail::setSolverRowsThroughBullet(bulletRows);
+struct Through {
+  bool rows = false;
+  bool hitches = false;
+};
+
+Played play(Through bullet) {
+  engine::physics_detail::setSolverRowsThroughBullet(bullet.rows);
+  engine::physics_detail::setHitchesThroughBullet(bullet.hitches);
   Played run;
   {
     Runtime rt{t::oneStepPerFrame()};
@@ -55,7 +64,15 @@ Played play(bool bulletRows) {
     hitch.connectedBody = truck.rb;
     hitch.anchor = {0, 0.5f, 3.25f};
     hitch.yawLimit = 35.0f;
-    std::vector<Rigidbody*> bodies{truck.rb, trailer.rb};
+    // A dolly on the trailer's tail that may only swing, a little.
+    t::Vehicle dolly = t::vehicle("Dolly", {0, 1.0f, -13.5f}, {2.5f, 1.0f, 3.0f}, 1500.0f, {-0.5f}, 40000.0f);
+    auto& tail = dolly.root->addComponent<engine::HitchJoint>();
+    tail.connectedBody = trailer.rb;
+    tail.anchor = {0, 0.5f, 2.0f};
+    tail.yawLimit = 20.0f;
+    tail.pitchLimit = 0.0f;
+    tail.rollLimit = 0.0f;
+    std::vector<Rigidbody*> bodies{truck.rb, trailer.rb, dolly.rb};
     std::vector<glm::vec3> cratesAt;
     for (int k = 0; k < 6; ++k) {
       bodies.push_back(&t::body(t::box("Crate", {-1.5f + 0.6f * k, 0.5f + 1.02f * (k % 2), 14.0f + 0.8f * k}, {1, 1, 1}), 50.0f));
@@ -84,24 +101,34 @@ Played play(bool bulletRows) {
       rt.step();
       record(run, bodies);
       run.widestYaw = std::max(run.widestYaw, yawBetween(truck.root->transform(), trailer.root->transform()));
+      run.widestDollyYaw = std::max(run.widestDollyYaw, yawBetween(trailer.root->transform(), dolly.root->transform()));
     }
     EXPECT_TRUE(hitch.isFormed());
-    for (std::size_t k = 0; k < cratesAt.size(); ++k) run.cratesMoved += glm::distance(cratesAt[k], bodies[2 + k]->position());
+    EXPECT_TRUE(tail.isFormed());
+    for (std::size_t k = 0; k < cratesAt.size(); ++k) run.cratesMoved += glm::distance(cratesAt[k], bodies[3 + k]->position());
   }
   engine::physics_detail::setSolverRowsThroughBullet(false);
+  engine::physics_detail::setHitchesThroughBullet(false);
   return run;
 }
 
-TEST(PhysicsSolverRowsTest, PackedRowsGiveBulletsOwnRowsToTheBit) {
-  const Played ours = play(false);
-  const Played bullet = play(true);
-  // The run does what it is for: the trailer swings into its yaw limit and
-  // the truck shoves the crates about.
+void expectSameBits(const Played& ours, const Played& bullet) {
+  // The run does what it is for: the trailers swing into their yaw limits
+  // and the truck shoves the crates about.
   EXPECT_GT(ours.widestYaw, 33.0f);
+  EXPECT_GT(ours.widestDollyYaw, 18.0f);
   EXPECT_GT(ours.cratesMoved, 3.0f);
   ASSERT_EQ(ours.numbers.size(), bullet.numbers.size());
   const std::size_t differ = t::firstBitDifference(ours.numbers, bullet.numbers);
   EXPECT_EQ(differ, ours.numbers.size()) << "first difference at word " << differ << " of " << ours.numbers.size();
+}
+
+TEST(PhysicsSolverRowsTest, PackedRowsGiveBulletsOwnRowsToTheBit) {
+  expectSameBits(play({}), play({.rows = true}));
+}
+
+TEST(PhysicsSolverRowsTest, HitchGivesBulletsSixDegreeJointToTheBit) {
+  expectSameBits(play({}), play({.hitches = true}));
 }
 
 }  // namespace

@@ -1,0 +1,185 @@
+// A hitch's rows, as Bullet's six-degree joint gives them for a hitch.
+//
+// btGeneric6DofSpring2Constraint serves every set-up: each step it copies a
+// motor record per linear axis, looks up flags, motors and springs on all
+// six, and inverts frame A's basis twice. A hitch has none of that, so this
+// works out only what its rows read, with Bullet's own expressions (its
+// inline vector and matrix code, its Euler angles) in Bullet's order, and
+// the solver gets the same nine rows to the bit.
+#include "engine/physics/hitch_constraint_internal.h"
+
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
+
+namespace engine::physics_detail {
+
+namespace {
+
+// Bullet's hitch has no bounce; its rows still scale -0 by the velocity.
+constexpr btScalar kBounce = 0.0f;
+// How far past its limit an angle must be for Bullet to count it as reached
+// when a linear row decides whether the bodies may turn.
+constexpr double kPastLimit = 1.0e-3;
+// The angles' rows, in the order Bullet's y-x-z joint sends them.
+constexpr int kAngleOrder[3] = {1, 0, 2};
+
+}  // namespace
+
+HitchConstraint::HitchConstraint(btRigidBody& a, btRigidBody& b, const btTransform& frameA, const btTransform& frameB,
+                                 const btVector3& angularLimit)
+    // No Bullet type of its own: debug drawing and serialising treat it as a
+    // plain constraint.
+    : btTypedConstraint(MAX_CONSTRAINT_TYPE, a, b), frameA_(frameA), frameB_(frameB) {
+  for (int i = 0; i < 3; ++i) {
+    // As Bullet's joint keeps the limits it is given.
+    angle_[i].lo = btNormalizeAngle(-angularLimit[i]);
+    angle_[i].hi = btNormalizeAngle(angularLimit[i]);
+  }
+}
+
+HitchConstraint::Limit HitchConstraint::limitOf(btScalar lo, btScalar hi) {
+  if (lo > hi) return Limit::Free;
+  return lo == hi ? Limit::Locked : Limit::Ranged;
+}
+
+bool HitchConstraint::pastLimit(int axis) const {
+  const Angle& a = angle_[axis];
+  switch (a.state) {
+    case Limit::Free:
+      return false;
+    case Limit::Locked:
+      return a.error < -kPastLimit || a.error > kPastLimit;
+    case Limit::Ranged:
+      return a.error < -kPastLimit || a.errorHi > kPastLimit;
+  }
+  return false;
+}
+
+void HitchConstraint::getInfo1(btConstraintInfo1* info) {
+  const btTransform& transA = m_rbA.getCenterOfMassTransform();
+  const btTransform& transB = m_rbB.getCenterOfMassTransform();
+  atA_ = transA * frameA_;
+  atB_ = transB * frameB_;
+  // Bullet inverts this basis twice over the same numbers; once gives both.
+  const btMatrix3x3 toA = atA_.getBasis().inverse();
+  btVector3 linear = atB_.getOrigin() - atA_.getOrigin();
+  linear = toA * linear;
+  for (int i = 0; i < 3; ++i) linearError_[i] = linear[i] - btScalar(0);  // both linear limits are 0
+
+  btVector3 euler;
+  btGeneric6DofSpring2Constraint::matrixToEulerYXZ(toA * atB_.getBasis(), euler);
+  const btVector3 axisB = atB_.getBasis().getColumn(1);
+  const btVector3 axisA = atA_.getBasis().getColumn(2);
+  axis_[0] = axisB.cross(axisA);
+  axis_[1] = axisA.cross(axis_[0]);
+  axis_[2] = axis_[0].cross(axisB);
+  for (btVector3& axis : axis_) axis.normalize();
+
+  const btScalar miA = m_rbA.getInvMass();
+  const btScalar miB = m_rbB.getInvMass();
+  hasStaticBody_ = miA < SIMD_EPSILON || miB < SIMD_EPSILON;
+  const btScalar miS = miA + miB;
+  factA_ = miS > btScalar(0.f) ? miB / miS : btScalar(0.5f);
+  factB_ = btScalar(1.0f) - factA_;
+
+  info->m_numConstraintRows = 3;
+  info->nub = 0;
+  for (int i = 0; i < 3; ++i) {
+    Angle& a = angle_[i];
+    const btScalar at = btAdjustAngleToLimits(euler[i], a.lo, a.hi);
+    a.state = limitOf(a.lo, a.hi);
+    if (a.state == Limit::Free) {
+      a.error = 0;
+    } else {
+      a.error = at - a.lo;
+      if (a.state == Limit::Ranged) a.errorHi = at - a.hi;
+    }
+    info->m_numConstraintRows += a.state == Limit::Ranged ? 2 : a.state == Limit::Locked ? 1 : 0;
+  }
+}
+
+void HitchConstraint::getInfo2(btConstraintInfo2* info) {
+  // Bullet's joint stops its limits with the solver's own ERP and the first
+  // row's CFM, the world's, which none of its rows change.
+  const btScalar erp = info->erp;
+  const btScalar cfm = info->cfm[0];
+  int row = 0;
+  for (int axis : kAngleOrder) angularRows(info, row, axis, erp, cfm);
+  for (int axis = 0; axis < 3; ++axis) linearRow(info, row++, axis, erp, cfm);
+}
+
+void HitchConstraint::angularRows(btConstraintInfo2* info, int& row, int axis, btScalar erp, btScalar cfm) {
+  const Angle& a = angle_[axis];
+  if (a.state == Limit::Free) return;
+  const btVector3& ax = axis_[axis];
+  int srow = row * info->rowskip;
+  auto jacobian = [info, &ax](int at) {
+    for (int k = 0; k < 3; ++k) {
+      info->m_J1angularAxis[at + k] = ax[k];
+      info->m_J2angularAxis[at + k] = -ax[k];
+    }
+  };
+  btScalar* error = info->m_constraintError;
+  if (a.state == Limit::Locked) {
+    jacobian(srow);
+    error[srow] = info->fps * erp * a.error * btScalar(-1);
+    info->m_lowerLimit[srow] = -SIMD_INFINITY;
+    info->m_upperLimit[srow] = SIMD_INFINITY;
+    info->cfm[srow] = cfm;
+    ++row;
+    return;
+  }
+  // Two one-sided rows: one keeps the angle above lo, one below hi. The
+  // bounce stands in only where the velocity already carries the angle
+  // back within the limit.
+  const btScalar vel = m_rbA.getAngularVelocity().dot(ax) - m_rbB.getAngularVelocity().dot(ax);
+  jacobian(srow);
+  error[srow] = info->fps * erp * a.error * btScalar(-1);
+  if (error[srow] - vel * erp > 0) {
+    const btScalar bounce = -kBounce * vel;
+    if (bounce > error[srow]) error[srow] = bounce;
+  }
+  info->m_lowerLimit[srow] = 0;
+  info->m_upperLimit[srow] = SIMD_INFINITY;
+  info->cfm[srow] = cfm;
+  srow += info->rowskip;
+  jacobian(srow);
+  error[srow] = info->fps * erp * a.errorHi * btScalar(-1);
+  if (error[srow] - vel * erp < 0) {
+    const btScalar bounce = -kBounce * vel;
+    if (bounce < error[srow]) error[srow] = bounce;
+  }
+  info->m_lowerLimit[srow] = -SIMD_INFINITY;
+  info->m_upperLimit[srow] = 0;
+  info->cfm[srow] = cfm;
+  row += 2;
+}
+
+void HitchConstraint::linearRow(btConstraintInfo2* info, int row, int axis, btScalar erp, btScalar cfm) {
+  const btVector3 ax = atA_.getBasis().getColumn(axis);
+  // Where a body is static, Bullet splits the row's turn between the two
+  // unless both other angles are past their limits.
+  const bool rotAllowed = !(pastLimit((axis + 1) % 3) && pastLimit((axis + 2) % 3));
+  const int srow = row * info->rowskip;
+  for (int k = 0; k < 3; ++k) {
+    info->m_J1linearAxis[srow + k] = ax[k];
+    info->m_J2linearAxis[srow + k] = -ax[k];
+  }
+  const btVector3 relB = atB_.getOrigin() - m_rbB.getCenterOfMassTransform().getOrigin();
+  const btVector3 relA = atA_.getOrigin() - m_rbA.getCenterOfMassTransform().getOrigin();
+  btVector3 tmpA = relA.cross(ax);
+  btVector3 tmpB = relB.cross(ax);
+  if (hasStaticBody_ && !rotAllowed) {
+    tmpA *= factA_;
+    tmpB *= factB_;
+  }
+  for (int k = 0; k < 3; ++k) {
+    info->m_J1angularAxis[srow + k] = tmpA[k];
+    info->m_J2angularAxis[srow + k] = -tmpB[k];
+  }
+  info->m_constraintError[srow] = info->fps * erp * linearError_[axis] * btScalar(1);
+  info->m_lowerLimit[srow] = -SIMD_INFINITY;
+  info->m_upperLimit[srow] = SIMD_INFINITY;
+  info->cfm[srow] = cfm;
+}
+
+}  // namespace engine::physics_detail
