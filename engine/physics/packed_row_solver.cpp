@@ -79,7 +79,10 @@ inline btScalar residual(const btSolverConstraint& c, btScalar deltaImpulse) {
   return static_cast<btScalar>(deltaImpulse * (1. / c.m_jacDiagABInv));
 }
 
-btScalar rowGeneric(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+// A row held between its lower and upper limit (joints, friction). Inlined
+// into the iterations' loops; the row pointers Bullet's own code calls get
+// the same code out of line.
+[[gnu::always_inline]] inline btScalar generic(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
   btScalar deltaImpulse = rowImpulse(a, b, c);
   const btScalar sum = btScalar(c.m_appliedImpulse) + deltaImpulse;
   if (sum < c.m_lowerLimit) {
@@ -95,6 +98,9 @@ btScalar rowGeneric(btSolverBody& a, btSolverBody& b, const btSolverConstraint& 
   return residual(c, deltaImpulse);
 }
 
+btScalar rowGeneric(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) { return generic(a, b, c); }
+
+// A contact: a row held above its lower limit only.
 btScalar rowLowerLimit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
   btScalar deltaImpulse = rowImpulse(a, b, c);
   const btScalar sum = btScalar(c.m_appliedImpulse) + deltaImpulse;
@@ -133,7 +139,7 @@ btScalar PackedRowSolver::solveSingleIteration(int iteration, btCollisionObject*
   auto bodyOf = [this](int id) -> btSolverBody& { return m_tmpSolverBodyPool[id]; };
   for (int j = 0; j < m_tmpSolverNonContactConstraintPool.size(); ++j) {
     btSolverConstraint& c = m_tmpSolverNonContactConstraintPool[m_orderNonContactConstraintPool[j]];
-    if (iteration < c.m_overrideNumSolverIterations) kept(rowGeneric(bodyOf(c.m_solverBodyIdA), bodyOf(c.m_solverBodyIdB), c));
+    if (iteration < c.m_overrideNumSolverIterations) kept(generic(bodyOf(c.m_solverBodyIdA), bodyOf(c.m_solverBodyIdB), c));
   }
   if (iteration >= info.m_numIterations) return worst;
   for (int j = 0; j < numConstraints; ++j) {
@@ -152,7 +158,7 @@ btScalar PackedRowSolver::solveSingleIteration(int iteration, btCollisionObject*
     if (total > btScalar(0)) {
       c.m_lowerLimit = -(c.m_friction * total);
       c.m_upperLimit = c.m_friction * total;
-      kept(rowGeneric(bodyOf(c.m_solverBodyIdA), bodyOf(c.m_solverBodyIdB), c));
+      kept(generic(bodyOf(c.m_solverBodyIdA), bodyOf(c.m_solverBodyIdB), c));
     }
   }
   for (int j = 0; j < m_tmpSolverContactRollingFrictionConstraintPool.size(); ++j) {
