@@ -43,10 +43,10 @@ std::shared_ptr<const scenes::GameAssets> Runner::loadAssets(RunOptions& options
     options.ramMb = loaded.content->flags.deviceMemoryMb;
   }
   auto assets = scenes::makeAssets(std::move(*loaded.content));
-  // The skin names the scenes' objects: judged on the scenes as built, or on
-  // their names worked out when the game was built, for the very file read.
-  const bool named = shipped && !shipped->records.empty() && shipped->content == text;
-  std::vector<std::string> errors = checkUiNames(*assets, named ? shipped->records : std::string_view{});
+  // The skin names the scenes' objects: judged on the scenes as built. The
+  // very file the game was built with was judged then, and passed.
+  if (shipped && !shipped->records.empty() && shipped->content == text) return assets;
+  std::vector<std::string> errors = checkUiNames(*assets);
   for (auto& line : errors) line = file.filename().string() + ": " + line;
   if (!errors.empty()) return refuse(errors);
   return assets;

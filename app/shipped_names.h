@@ -5,12 +5,13 @@
 namespace app {
 
 // The names the skin check judges by (`skinNameRecords`), worked out when the
-// game was built, for the content file it ships with: a launch on that very
-// file (byte for byte) judges its skin without building any scene, and reads
-// the content from its packed form (`scenes::packContent`) rather than the text.
+// game was built, for the content file it ships with, and kept only when the
+// skin check passes on them: a launch on that very file (byte for byte) needs
+// no skin check, and reads the content from its packed form
+// (`scenes::packContent`) rather than the text.
 struct ShippedSceneNames {
   std::string_view content;  // the content file's bytes the names were built from
-  std::string_view records;  // empty: none worked out (a cross build)
+  std::string_view records;  // empty: none worked out (a cross build, or a skin the check refuses)
   std::string_view packed;   // the content those bytes read to, packed; empty with no records
 };
 

@@ -39,9 +39,11 @@ int main(int argc, char** argv) {
     bool files = false;
     for (const auto& [name, model] : loaded.content->look.models) files = files || !model.file.empty();
     std::string error;
-    if (!files && !app::skinNameRecords(*scenes::makeAssets(std::move(*loaded.content)), records, error)) {
-      return fail(error);
-    }
+    const auto assets = scenes::makeAssets(std::move(*loaded.content));
+    if (!files && !app::skinNameRecords(*assets, records, error)) return fail(error);
+    // Names are kept only for a skin they find whole, so a launch on this
+    // file need not judge it again.
+    if (!records.empty() && !app::checkUiNames(*assets, records).empty()) records.clear();
   }
   // Content the game refuses to start on gets no names: a launch then judges
   // it as before, with its own lines.

@@ -39,6 +39,11 @@ TEST(ShippedNamesTest, WorkedOutFromTheShippedFileByteForByte) {
   // the packed form leaves out holds a value of its own in the shipped file.
   EXPECT_FALSE(app::kShippedSceneNames.packed.empty());
   EXPECT_TRUE(app::kShippedSceneNames.packed == scenes::packContent(bytes.str()));
+  // Kept because the skin check passes on them: a launch on the file skips it.
+  auto loaded = scenes::loadContent(scenes::defaultContentFile());
+  ASSERT_TRUE(loaded.content);
+  const auto assets = scenes::makeAssets(std::move(*loaded.content));
+  EXPECT_TRUE(app::checkUiNames(*assets, app::kShippedSceneNames.records).empty());
 }
 
 // Every scene, every object, in the order a build meets them, with every
