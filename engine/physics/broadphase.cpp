@@ -464,6 +464,21 @@ void BatchedBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbM
   }
 }
 
+bool BatchedBroadphase::keepAabb(btBroadphaseProxy* proxy) {
+  flush();
+  auto* p = static_cast<btDbvtProxy*>(proxy);
+  if (p->stage == STAGECOUNT || !p->leaf->volume.Contain(btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax))) {
+    return false;
+  }
+  // setAabb's own steps for a box its leaf already holds.
+  ++revision_;
+  ++m_updates_call;
+  listRemove(p, m_stageRoots[p->stage]);
+  p->stage = m_stageCurrent;
+  listAppend(p, m_stageRoots[m_stageCurrent]);
+  return true;
+}
+
 void BatchedBroadphase::rayTest(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& callback,
                                 const btVector3& aabbMin, const btVector3& aabbMax) {
   flush();

@@ -10,6 +10,7 @@
 // runs as it does in Bullet.
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #include <btBulletDynamicsCommon.h>
 
@@ -75,6 +76,7 @@ SimWorld::SimWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, 
                    btCollisionConfiguration* config)
     : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), bulletWalks_(stepWalksThroughBullet()) {
   if (bulletWalks_) return;
+  batched_ = dynamic_cast<BatchedBroadphase*>(broadphase);
   islands_.setSplitIslands(m_islandManager->getSplitIslands());
   if (m_ownsIslandManager) {
     m_islandManager->~btSimulationIslandManager();
@@ -90,7 +92,9 @@ void SimWorld::addCollisionObject(btCollisionObject* object, int group, int mask
   if (!inIslands(*object)) MovingIslands::settleFixed(*object);
   if (object->isStaticObject() && object->isActive()) {
     if (Entry* e = static_cast<Entry*>(object->getUserPointer())) e->awakeFixedSlot = awakeFixed_.size();
-    awakeFixed_.push_back(object);
+    AwakeFixed fixed;
+    fixed.object = object;
+    awakeFixed_.push_back(fixed);
   }
 }
 
@@ -104,13 +108,15 @@ void SimWorld::dropAwakeFixed(btCollisionObject& object) {
   auto* e = static_cast<Entry*>(object.getUserPointer());
   std::size_t i = e ? e->awakeFixedSlot : kNoSlot;
   if (!e) {
-    i = static_cast<std::size_t>(std::find(awakeFixed_.begin(), awakeFixed_.end(), &object) - awakeFixed_.begin());
+    i = static_cast<std::size_t>(
+        std::find_if(awakeFixed_.begin(), awakeFixed_.end(), [&object](const AwakeFixed& f) { return f.object == &object; }) -
+        awakeFixed_.begin());
   }
-  if (i >= awakeFixed_.size() || awakeFixed_[i] != &object) return;
+  if (i >= awakeFixed_.size() || awakeFixed_[i].object != &object) return;
   awakeFixed_[i] = awakeFixed_.back();
   awakeFixed_.pop_back();
   if (i < awakeFixed_.size()) {
-    if (auto* moved = static_cast<Entry*>(awakeFixed_[i]->getUserPointer())) moved->awakeFixedSlot = i;
+    if (auto* moved = static_cast<Entry*>(awakeFixed_[i].object->getUserPointer())) moved->awakeFixedSlot = i;
   }
   if (e) e->awakeFixedSlot = kNoSlot;
 }
@@ -122,18 +128,30 @@ void SimWorld::updateAabbs() {
   }
   awake_.clear();
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-    if (m_nonStaticRigidBodies[i]->isActive()) awake_.push_back(m_nonStaticRigidBodies[i]);
+    if (m_nonStaticRigidBodies[i]->isActive()) awake_.emplace_back(m_nonStaticRigidBodies[i], nullptr);
   }
-  for (btCollisionObject* o : awakeFixed_) {
-    if (o->isActive()) awake_.push_back(o);
+  for (AwakeFixed& f : awakeFixed_) {
+    if (f.object->isActive()) awake_.emplace_back(f.object, &f);
   }
   // The boxes go to the broadphase in Bullet's order, which decides the
   // order pairs are found in. A body a new pair brings back from parking
   // comes back asleep, so Bullet's walk would pass it by too.
-  std::sort(awake_.begin(), awake_.end(), [](const btCollisionObject* x, const btCollisionObject* y) {
-    return x->getWorldArrayIndex() < y->getWorldArrayIndex();
+  std::sort(awake_.begin(), awake_.end(), [](const auto& x, const auto& y) {
+    return x.first->getWorldArrayIndex() < y.first->getWorldArrayIndex();
   });
-  for (btCollisionObject* o : awake_) updateSingleAabb(o);
+  for (const auto& [o, fixed] : awake_) {
+    // A trigger standing where its box was worked out has that box again.
+    if (fixed && fixed->boxed && batched_ &&
+        std::memcmp(&fixed->boxedAt, &o->getWorldTransform(), sizeof(btTransform)) == 0 &&
+        batched_->keepAabb(o->getBroadphaseHandle())) {
+      continue;
+    }
+    updateSingleAabb(o);
+    if (fixed) {
+      fixed->boxedAt = o->getWorldTransform();
+      fixed->boxed = true;
+    }
+  }
 }
 
 }  // namespace engine::physics_detail

@@ -14,6 +14,7 @@
 namespace engine::physics_detail {
 
 struct WorldImpl;
+class BatchedBroadphase;
 
 // Bullet's islands, worked out over the bodies that move. Bullet numbers
 // them by walking every collision object, static ones too (a level has some
@@ -67,9 +68,18 @@ class SimWorld final : public btDiscreteDynamicsWorld {
 
   MovingIslands islands_{m_nonStaticRigidBodies};
   // Static objects added awake (triggers). A static object's activation
-  // never changes once added: triggers stay awake, solids asleep.
-  std::vector<btCollisionObject*> awakeFixed_;
-  std::vector<btCollisionObject*> awake_;  // this step's awake objects, in array order
+  // never changes once added: triggers stay awake, solids asleep. Only the
+  // world moves them, so while one stands where its box was last worked
+  // out, that box is the one Bullet would work out again.
+  struct AwakeFixed {
+    btCollisionObject* object = nullptr;
+    btTransform boxedAt = btTransform::getIdentity();
+    bool boxed = false;  // its box refreshed at boxedAt
+  };
+  std::vector<AwakeFixed> awakeFixed_;
+  // This step's awake objects in array order, with their record if static.
+  std::vector<std::pair<btCollisionObject*, AwakeFixed*>> awake_;
+  BatchedBroadphase* batched_ = nullptr;  // the broadphase, if ours
   bool bulletWalks_ = false;  // made while stepWalksThroughBullet() was on
 };
 
@@ -119,6 +129,11 @@ class BatchedBroadphase final : public btDbvtBroadphase {
 
   // Puts the held proxies into the tree and pairs them; true if it had any.
   bool flush();
+  // What setAabb does for the box the proxy already has, when that comes to
+  // no more than marking it moved this stage (it is in the moving set, and
+  // its leaf holds the box); false, having done nothing but put held
+  // proxies in, when setAabb would do more.
+  bool keepAabb(btBroadphaseProxy* proxy);
 
   // Moves on whenever either tree may have changed: a proxy made, moved or
   // removed, held ones put in, or the trees tidied by a pair query.
