@@ -35,6 +35,13 @@ bool triangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, ShapeR
 
 bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+// How far above a cell's highest corner, in its own height units and per
+// unit of the cell's rise, a ray must keep to miss its triangles beyond any
+// rounding of their tests: a point a hair outside a triangle still counts
+// as inside (1e-4 of its size), so the hair may sit a little higher than the
+// corners on a steep cell.
+constexpr float kClearance = 0.01f;
+
 // std::floor for a finite value well inside int's range, without the call
 // to floorf that a machine without SSE4.1 makes for it.
 int floorToInt(float x) {
@@ -71,7 +78,18 @@ bool rayHeightField(const HeightField& f, float middle, const glm::vec3& scaling
   }
   int i = floorToInt(begin.x), j = floorToInt(begin.z);
   if (i == floorToInt(end.x) && j == floorToInt(end.z)) {
-    cell(i, j);  // the common case: a steep ray within one cell
+    // The common case: a steep ray within one cell. Its triangles lie within
+    // the heights of the cell's corners; when the ray, as far as it still
+    // counts (to the nearest hit so far: most wheels meet a floor first),
+    // keeps clear above them all, no triangle can be nearer.
+    if (i < 0 || j < 0 || i >= width || j >= length) return false;
+    const float* row = &f.heights[static_cast<std::size_t>(j) * f.columns + i];
+    const float* next = row + f.columns;
+    const float lowest = std::min(row[0], std::min(row[1], std::min(next[0], next[1])));
+    const float highest = std::max(row[0], std::max(row[1], std::max(next[0], next[1])));
+    const float reach = begin.y + (end.y - begin.y) * ray.fraction;
+    if (std::min(begin.y, reach) > highest + kClearance * (1.0f + (highest - lowest))) return false;
+    cell(i, j);
     return hit;
   }
   if (glm::distance(begin, end) < 0.0001f) return false;
