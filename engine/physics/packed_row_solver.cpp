@@ -11,6 +11,7 @@
 #include "engine/physics/packed_row_solver_internal.h"
 
 #include <atomic>
+#include <cstring>
 
 #include <emmintrin.h>
 
@@ -173,6 +174,112 @@ btScalar PackedRowSolver::solveSingleIteration(int iteration, btCollisionObject*
     }
   }
   return worst;
+}
+
+void PackedRowSolver::convertJoints(btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info) {
+  if (bulletRows_) {
+    btSequentialImpulseConstraintSolver::convertJoints(constraints, numConstraints, info);
+    return;
+  }
+  // Bullet's walk: every constraint's Jacobian and impulse reset, then each
+  // one's row count (feedback cleared), then the rows of each in turn.
+  for (int j = 0; j < numConstraints; ++j) {
+    constraints[j]->buildJacobian();
+    constraints[j]->internalSetAppliedImpulse(0.0f);
+  }
+  int totalRows = 0;
+  m_tmpConstraintSizesPool.resizeNoInitialize(numConstraints);
+  for (int i = 0; i < numConstraints; ++i) {
+    btTypedConstraint::btConstraintInfo1& info1 = m_tmpConstraintSizesPool[i];
+    if (btJointFeedback* fb = constraints[i]->getJointFeedback()) {
+      fb->m_appliedForceBodyA.setZero();
+      fb->m_appliedTorqueBodyA.setZero();
+      fb->m_appliedForceBodyB.setZero();
+      fb->m_appliedTorqueBodyB.setZero();
+    }
+    if (constraints[i]->isEnabled()) {
+      constraints[i]->getInfo1(&info1);
+    } else {
+      info1.m_numConstraintRows = 0;
+      info1.nub = 0;
+    }
+    totalRows += info1.m_numConstraintRows;
+  }
+  m_tmpSolverNonContactConstraintPool.resizeNoInitialize(totalRows);
+  int row = 0;
+  for (int i = 0; i < numConstraints; ++i) {
+    const btTypedConstraint::btConstraintInfo1& info1 = m_tmpConstraintSizesPool[i];
+    if (info1.m_numConstraintRows) {
+      btTypedConstraint& c = *constraints[i];
+      const int a = getOrInitSolverBody(c.getRigidBodyA(), info.m_timeStep);
+      const int b = getOrInitSolverBody(c.getRigidBodyB(), info.m_timeStep);
+      convertRows(&m_tmpSolverNonContactConstraintPool[row], c, info1.m_numConstraintRows, a, b, info);
+    }
+    row += info1.m_numConstraintRows;
+  }
+}
+
+void PackedRowSolver::convertRows(btSolverConstraint* rows, btTypedConstraint& c, int count, int idA, int idB,
+                                  const btContactSolverInfo& info) {
+  // Bullet's convertJoint, sum for sum; it works each body's inverse
+  // inertia times the row's cross axis twice over, once is enough.
+  const btRigidBody& rbA = c.getRigidBodyA();
+  const btRigidBody& rbB = c.getRigidBodyB();
+  const btSolverBody& bodyA = m_tmpSolverBodyPool[idA];
+  const btSolverBody& bodyB = m_tmpSolverBodyPool[idB];
+  const int iterations = c.getOverrideNumSolverIterations() > 0 ? c.getOverrideNumSolverIterations() : info.m_numIterations;
+  if (iterations > m_maxOverrideNumSolverIterations) m_maxOverrideNumSolverIterations = iterations;
+  std::memset(static_cast<void*>(rows), 0, sizeof(btSolverConstraint) * static_cast<std::size_t>(count));
+  for (int j = 0; j < count; ++j) {
+    rows[j].m_lowerLimit = -SIMD_INFINITY;
+    rows[j].m_upperLimit = SIMD_INFINITY;
+    rows[j].m_solverBodyIdA = idA;
+    rows[j].m_solverBodyIdB = idB;
+    rows[j].m_overrideNumSolverIterations = iterations;
+  }
+  btTypedConstraint::btConstraintInfo2 info2;
+  info2.fps = 1.f / info.m_timeStep;
+  info2.erp = info.m_erp;
+  info2.m_J1linearAxis = rows->m_contactNormal1;
+  info2.m_J1angularAxis = rows->m_relpos1CrossNormal;
+  info2.m_J2linearAxis = rows->m_contactNormal2;
+  info2.m_J2angularAxis = rows->m_relpos2CrossNormal;
+  info2.rowskip = sizeof(btSolverConstraint) / sizeof(btScalar);
+  info2.m_constraintError = &rows->m_rhs;
+  rows->m_cfm = info.m_globalCfm;
+  info2.m_damping = info.m_damping;
+  info2.cfm = &rows->m_cfm;
+  info2.m_lowerLimit = &rows->m_lowerLimit;
+  info2.m_upperLimit = &rows->m_upperLimit;
+  info2.m_numIterations = info.m_numIterations;
+  c.getInfo2(&info2);
+
+  const btScalar breaking = c.getBreakingImpulseThreshold();
+  const btVector3 none(0, 0, 0);
+  const btVector3 velA = rbA.getLinearVelocity() + (bodyA.m_originalBody ? bodyA.m_externalForceImpulse : none);
+  const btVector3 spinA = rbA.getAngularVelocity() + (bodyA.m_originalBody ? bodyA.m_externalTorqueImpulse : none);
+  const btVector3 velB = rbB.getLinearVelocity() + (bodyB.m_originalBody ? bodyB.m_externalForceImpulse : none);
+  const btVector3 spinB = rbB.getAngularVelocity() + (bodyB.m_originalBody ? bodyB.m_externalTorqueImpulse : none);
+  for (int j = 0; j < count; ++j) {
+    btSolverConstraint& r = rows[j];
+    if (r.m_upperLimit >= breaking) r.m_upperLimit = breaking;
+    if (r.m_lowerLimit <= -breaking) r.m_lowerLimit = -breaking;
+    r.m_originalContactPoint = &c;
+    const btVector3 turnA = rbA.getInvInertiaTensorWorld() * r.m_relpos1CrossNormal;
+    const btVector3 turnB = rbB.getInvInertiaTensorWorld() * r.m_relpos2CrossNormal;
+    r.m_angularComponentA = turnA * rbA.getAngularFactor();
+    r.m_angularComponentB = turnB * rbB.getAngularFactor();
+    btScalar sum = (r.m_contactNormal1 * rbA.getInvMass()).dot(r.m_contactNormal1);
+    sum += turnA.dot(r.m_relpos1CrossNormal);
+    sum += (r.m_contactNormal2 * rbB.getInvMass()).dot(r.m_contactNormal2);
+    sum += turnB.dot(r.m_relpos2CrossNormal);
+    r.m_jacDiagABInv = btFabs(sum) > SIMD_EPSILON ? 1.f / sum : 0.f;
+    const btScalar vel1 = r.m_contactNormal1.dot(velA) + r.m_relpos1CrossNormal.dot(spinA);
+    const btScalar vel2 = r.m_contactNormal2.dot(velB) + r.m_relpos2CrossNormal.dot(spinB);
+    const btScalar velocityError = 0.f - (vel1 + vel2) * info2.m_damping;
+    r.m_rhs = r.m_rhs * r.m_jacDiagABInv + velocityError * r.m_jacDiagABInv;
+    r.m_appliedImpulse = 0.f;
+  }
 }
 
 btScalar PackedRowSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies,

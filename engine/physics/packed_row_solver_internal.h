@@ -20,11 +20,15 @@ class PackedRowSolver final : public btSequentialImpulseConstraintSolver {
   btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
                                         int numManifolds, btTypedConstraint** constraints, int numConstraints,
                                         const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
+  void convertJoints(btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info) override;
   btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
                                 int numManifolds, btTypedConstraint** constraints, int numConstraints,
                                 const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
 
  private:
+  void convertRows(btSolverConstraint* rows, btTypedConstraint& c, int count, int idA, int idB,
+                   const btContactSolverInfo& info);
+
   bool bulletRows_ = false;
 };
 
