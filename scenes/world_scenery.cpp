@@ -3,9 +3,11 @@
 // it is merged per material and per stretch of land: a few draws in all.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -36,18 +38,43 @@ struct Dice {
   float between(glm::vec2 range) { return range.x + (range.y - range.x) * next(); }
 };
 
+// The road's points by grid cell, so a footprint asks only those near it.
+class RoadPoints {
+ public:
+  explicit RoadPoints(const std::vector<glm::vec2>& points) {
+    for (glm::vec2 p : points) cells_[key(cellOf(p.x), cellOf(p.y))].push_back(p);
+  }
+  // The distance from q to the nearest point, as a walk over every point
+  // works it out, when one lies within `within` metres (and a metre more);
+  // else some number past that.
+  float nearest(glm::vec2 q, float within) const {
+    const float reach = within + 1.0f;
+    float best = 1e18f;
+    for (int x = cellOf(q.x - reach); x <= cellOf(q.x + reach); ++x) {
+      for (int z = cellOf(q.y - reach); z <= cellOf(q.y + reach); ++z) {
+        const auto it = cells_.find(key(x, z));
+        if (it == cells_.end()) continue;
+        for (glm::vec2 r : it->second) best = std::min(best, glm::dot(q - r, q - r));
+      }
+    }
+    return std::sqrt(best);
+  }
+
+ private:
+  static constexpr float kCell = 16.0f;
+  static int cellOf(float v) { return static_cast<int>(std::floor(v / kCell)); }
+  static std::int64_t key(int x, int z) { return (static_cast<std::int64_t>(x) << 32) ^ static_cast<std::uint32_t>(z); }
+  std::unordered_map<std::int64_t, std::vector<glm::vec2>> cells_;
+};
+
 // Whether the footprint of a model at `p`, turned by `heading`, stays
 // `clearance` metres from the road's centre line everywhere: the corners and
 // every few metres along its edges, so a long one at a bend cannot reach
 // over the road.
-bool clearOfRoad(glm::vec2 p, float heading, glm::vec3 lo, glm::vec3 hi, const RoadLine& line, float clearance) {
-  const auto nearest = [&line](glm::vec2 q) {
-    float best = 1e9f;
-    for (glm::vec2 r : line.points) best = std::min(best, glm::dot(q - r, q - r));
-    return std::sqrt(best);
-  };
+bool clearOfRoad(glm::vec2 p, float heading, glm::vec3 lo, glm::vec3 hi, const RoadPoints& road, float clearance) {
   const float reach = glm::length(glm::vec2(std::max(-lo.x, hi.x), std::max(-lo.z, hi.z)));
-  if (nearest(p) > reach + clearance + 1.0f) return true;
+  const float far = reach + clearance + 1.0f;
+  if (road.nearest(p, far) > far) return true;
   const float c = std::cos(glm::radians(heading)), s = std::sin(glm::radians(heading));
   const int nx = 1 + static_cast<int>((hi.x - lo.x) / kFootprintStep), nz = 1 + static_cast<int>((hi.z - lo.z) / kFootprintStep);
   for (int i = 0; i <= nx; ++i) {
@@ -57,7 +84,7 @@ bool clearOfRoad(glm::vec2 p, float heading, glm::vec3 lo, glm::vec3 hi, const R
       const float z = lo.z + (hi.z - lo.z) * static_cast<float>(j) / nz;
       // The same turn as the model's matrix: about +y by `heading`.
       const glm::vec2 q = p + glm::vec2(c * x + s * z, -s * x + c * z);
-      if (nearest(q) < clearance) return false;
+      if (road.nearest(q, clearance) < clearance) return false;
     }
   }
   return true;
@@ -93,6 +120,7 @@ SceneryPlan sceneryPlan(const LevelContent& content, int levelIndex, LookLibrary
   const RoadLine line = roadLine(levelRoute(content), 1.0f, 0.0f);
   if (line.points.size() < 2) return plan;
   plan.any = true;
+  const RoadPoints road(line.points);
   std::map<SceneryPlan::Key, SceneryPlan::Placed> batches;
   std::vector<std::pair<glm::vec2, float>> taken;  // placed things and their room
   // However big a model, none of it reaches over the asphalt.
@@ -142,7 +170,7 @@ SceneryPlan sceneryPlan(const LevelContent& content, int levelIndex, LookLibrary
         const glm::vec2 toRoad = -right * side;
         const float heading =
             s.faceRoad ? glm::degrees(std::atan2(toRoad.x, toRoad.y)) : dice.next() * 360.0f;
-        if (!clearOfRoad(p, heading, lo * scale, hi * scale, line, clearance)) continue;
+        if (!clearOfRoad(p, heading, lo * scale, hi * scale, road, clearance)) continue;
         taken.push_back({p, room * scale});
         // Sit on the land's lowest point under the footprint so nothing floats
         // on a slope; where the land under it climbs too much, the far end
