@@ -191,7 +191,7 @@ bool Runner::start() {
     runtime_.reset();
     return false;
   }
-  analytics::Service::open(dataDir_);
+  analytics_ = &analytics::Service::open(dataDir_);
   analyticsSeen_ = 0;
   if (frontEnd_) frontEnd_->attach(*runtime_);
   if (options_.playerAnswersDialogs) letThePlayerAnswerDialogs(*runtime_);
@@ -249,6 +249,7 @@ void Runner::shutdown() {
                  lost.c_str());
   }
   if (frontEnd_) frontEnd_->detach(*runtime_);
+  analytics_ = nullptr;
   runtime_.reset();
 }
 
@@ -314,7 +315,7 @@ void Runner::notePanels() {
 }
 
 void Runner::noteAnalytics() {
-  const auto& events = analytics::Service::instance().events();
+  const auto& events = (analytics_ ? *analytics_ : analytics::Service::instance()).events();
   for (; analyticsSeen_ < events.size(); ++analyticsSeen_) {
     const analytics::Event& e = events[analyticsSeen_];
     eventsSeen_.push_back(e.name);

@@ -17,6 +17,10 @@
 #include "platform/adsdk/profile.h"
 #include "scenes/assets/game_assets.h"
 
+namespace analytics {
+class Service;
+}
+
 namespace app {
 
 // A front end living alongside a run (the desktop window): set up on every
@@ -142,6 +146,9 @@ class Runner {
   bool boundExceeded_ = false;
   bool unsavedAtExit_ = false;
   std::size_t analyticsSeen_ = 0;
+  // This runtime's analytics service, found once: a system lookup walks every
+  // system, and the events are looked at twice a frame.
+  analytics::Service* analytics_ = nullptr;
   std::vector<std::string> eventsSeen_;
   std::vector<std::string> logLines_;
   struct Panel {
