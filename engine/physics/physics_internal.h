@@ -240,6 +240,17 @@ struct Frame {
 Frame bodyFrame(const Rigidbody& rb);
 Frame colliderFrame(const Collider& c);
 
+// The world box of a body's compound of boxes (half sizes, placed in the
+// body's frame) at a pose, as the world's compounds work it out, or with
+// `bullets` as Bullet's own compound does: tests hold the two to the bit.
+// Worlds made while the step walks through Bullet use Bullet's compound.
+struct BoxPart {
+  glm::vec3 half;
+  Frame at;
+};
+void bodyCompoundBox(const std::vector<BoxPart>& parts, const Frame& pose, bool bullets, glm::vec3& lo,
+                     glm::vec3& hi);
+
 int groupOf(const Entry& e);
 int maskFor(const Entry& e);
 

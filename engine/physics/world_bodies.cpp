@@ -35,6 +35,35 @@ btTransform relative(const Frame& parent, const Frame& child) {
 
 auto simSlot = [](Entry& e) -> std::size_t& { return e.simSlot; };
 
+// A body's compound of its colliders. Its box is worked out as Bullet's
+// compound works it out, operation for operation, only in line: the step
+// asks for it twice for each moving body (at its pose, and at the pose it
+// is predicted to reach).
+class BodyCompound final : public btCompoundShape {
+ public:
+  using btCompoundShape::btCompoundShape;
+  void getAabb(const btTransform& t, btVector3& aabbMin, btVector3& aabbMax) const override {
+    btVector3 half = btScalar(0.5) * (m_localAabbMax - m_localAabbMin);
+    btVector3 centre = btScalar(0.5) * (m_localAabbMax + m_localAabbMin);
+    if (!m_children.size()) {
+      half.setValue(0, 0, 0);
+      centre.setValue(0, 0, 0);
+    }
+    const btScalar margin = m_collisionMargin;
+    half += btVector3(margin, margin, margin);
+    const btMatrix3x3 turn = t.getBasis().absolute();
+    const btVector3 at = t(centre);
+    const btVector3 extent = half.dot3(turn[0], turn[1], turn[2]);
+    aabbMin = at - extent;
+    aabbMax = at + extent;
+  }
+};
+
+std::unique_ptr<btCompoundShape> makeCompound(int parts, bool bullets) {
+  if (bullets) return std::make_unique<btCompoundShape>(false, parts);
+  return std::make_unique<BodyCompound>(false, parts);
+}
+
 // Calls visit on every component of t's subtree that is not under another
 // body in the world.
 template <class F>
@@ -48,6 +77,20 @@ void forOwnSubtree(Transform& t, const Rigidbody* self, F&& visit) {
 }
 
 }  // namespace
+
+void bodyCompoundBox(const std::vector<BoxPart>& parts, const Frame& pose, bool bullets, glm::vec3& lo,
+                     glm::vec3& hi) {
+  std::vector<std::unique_ptr<btBoxShape>> boxes;
+  auto compound = makeCompound(static_cast<int>(parts.size()), bullets);
+  for (const BoxPart& part : parts) {
+    boxes.push_back(std::make_unique<btBoxShape>(toBt(part.half)));
+    compound->addChildShape(toBt(part.at.position, part.at.rotation), boxes.back().get());
+  }
+  btVector3 aabbMin, aabbMax;
+  compound->getAabb(toBt(pose.position, pose.rotation), aabbMin, aabbMax);
+  lo = toGlm(aabbMin);
+  hi = toGlm(aabbMax);
+}
 
 int groupOf(const Entry& e) {
   if (e.isBody()) return e.rigidbody->isKinematic() ? kGroupKinematic : kGroupDynamic;
@@ -341,7 +384,7 @@ void WorldImpl::buildBody(Entry& e) {
   e.scale = rb.transform().lossyScale();
   const Frame frame = bodyFrame(rb);
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
-  auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(e.parts.size()));
+  auto compound = makeCompound(static_cast<int>(e.parts.size()), stepWalksThroughBullet());
   for (Collider* c : e.parts) {
     shapes.push_back(makeShape(*c, c->transform().lossyScale()));
     compound->addChildShape(relative(frame, colliderFrame(*c)), shapes.back().get());

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,32 @@ TEST(PhysicsStepWalksTest, MovingBodiesOnlyGiveBulletsOwnStepToTheBit) {
   const std::size_t differ = t::firstBitDifference(ours.poses, bullet.poses);
   EXPECT_EQ(differ, ours.poses.size()) << "first difference at word " << differ << " of "
                                        << ours.poses.size() << " (" << ours.frames << " frames)";
+}
+
+// The step asks every moving body's compound for its box twice; the
+// world's compounds work it out in line. Whatever the parts and the pose,
+// far out or turned any way, the box is Bullet's own to the bit.
+TEST(PhysicsStepWalksTest, ABodysBoxIsBulletsOwnToTheBit) {
+  std::mt19937 random(5);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f), size(0.05f, 6.0f), far(-3000.0f, 3000.0f);
+  auto turn = [&] {
+    const glm::vec3 axis(unit(random), unit(random), unit(random) + 2.0f);
+    return glm::angleAxis(3.0f * unit(random), glm::normalize(axis));
+  };
+  for (int k = 0; k < 3000; ++k) {
+    std::vector<engine::physics_detail::BoxPart> parts(static_cast<std::size_t>(k % 4));
+    for (auto& part : parts) {
+      part.half = {size(random), size(random), size(random)};
+      part.at = {{3.0f * unit(random), unit(random), 4.0f * unit(random)}, k % 3 ? glm::quat(1, 0, 0, 0) : turn()};
+    }
+    const engine::physics_detail::Frame pose{{far(random), far(random) * 0.1f, far(random)}, turn()};
+    glm::vec3 lo, hi, bulletLo, bulletHi;
+    engine::physics_detail::bodyCompoundBox(parts, pose, false, lo, hi);
+    engine::physics_detail::bodyCompoundBox(parts, pose, true, bulletLo, bulletHi);
+    const std::vector<float> ours{lo.x, lo.y, lo.z, hi.x, hi.y, hi.z};
+    const std::vector<float> bullet{bulletLo.x, bulletLo.y, bulletLo.z, bulletHi.x, bulletHi.y, bulletHi.z};
+    ASSERT_EQ(t::firstBitDifference(ours, bullet), ours.size()) << "case " << k << " with " << parts.size() << " parts";
+  }
 }
 
 }  // namespace
