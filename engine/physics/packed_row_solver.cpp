@@ -31,21 +31,25 @@ inline void storeXyz(btVector3& to, __m128 sum) {
   _mm_store_ss(to.m_floats + 2, _mm_movehl_ps(sum, sum));
 }
 
+// Four dot products of the vectors whose lane-by-lane products are given,
+// each summed x + y, then + z, as btVector3::dot sums them.
+inline __m128 dots(__m128 a, __m128 b, __m128 c, __m128 d) {
+  _MM_TRANSPOSE4_PS(a, b, c, d);
+  return _mm_add_ps(_mm_add_ps(a, b), c);
+}
+
 // What the row asks of the two bodies' velocities so far, as Bullet's
 // reference works it out: deltaImpulse less each body's share of
 // (normal . delta linear + cross . delta angular) times the row's inverse
 // mass, each dot product summed x, y, then z.
 inline btScalar rowImpulse(const btSolverBody& a, const btSolverBody& b, const btSolverConstraint& c) {
-  // One product per lane: a's linear, b's linear, a's angular, b's angular.
-  __m128 linA = _mm_mul_ps(lanes(c.m_contactNormal1), lanes(a.m_deltaLinearVelocity));
-  __m128 linB = _mm_mul_ps(lanes(c.m_contactNormal2), lanes(b.m_deltaLinearVelocity));
-  __m128 angA = _mm_mul_ps(lanes(c.m_relpos1CrossNormal), lanes(a.m_deltaAngularVelocity));
-  __m128 angB = _mm_mul_ps(lanes(c.m_relpos2CrossNormal), lanes(b.m_deltaAngularVelocity));
-  _MM_TRANSPOSE4_PS(linA, linB, angA, angB);
-  // Now linA holds the four products' x, linB their y, angA their z.
-  const __m128 dots = _mm_add_ps(_mm_add_ps(linA, linB), angA);
+  // a's linear, b's linear, a's angular and b's angular dot product.
+  const __m128 four = dots(_mm_mul_ps(lanes(c.m_contactNormal1), lanes(a.m_deltaLinearVelocity)),
+                           _mm_mul_ps(lanes(c.m_contactNormal2), lanes(b.m_deltaLinearVelocity)),
+                           _mm_mul_ps(lanes(c.m_relpos1CrossNormal), lanes(a.m_deltaAngularVelocity)),
+                           _mm_mul_ps(lanes(c.m_relpos2CrossNormal), lanes(b.m_deltaAngularVelocity)));
   // Lanes 0 and 1: each body's linear dot plus its angular dot.
-  const __m128 shares = _mm_add_ps(dots, _mm_movehl_ps(dots, dots));
+  const __m128 shares = _mm_add_ps(four, _mm_movehl_ps(four, four));
   const btScalar deltaVel1Dotn = _mm_cvtss_f32(shares);
   const btScalar deltaVel2Dotn = _mm_cvtss_f32(_mm_shuffle_ps(shares, shares, _MM_SHUFFLE(1, 1, 1, 1)));
   btScalar deltaImpulse = c.m_rhs - btScalar(c.m_appliedImpulse) * c.m_cfm;
@@ -256,26 +260,50 @@ void PackedRowSolver::convertRows(btSolverConstraint* rows, btTypedConstraint& c
 
   const btScalar breaking = c.getBreakingImpulseThreshold();
   const btVector3 none(0, 0, 0);
-  const btVector3 velA = rbA.getLinearVelocity() + (bodyA.m_originalBody ? bodyA.m_externalForceImpulse : none);
-  const btVector3 spinA = rbA.getAngularVelocity() + (bodyA.m_originalBody ? bodyA.m_externalTorqueImpulse : none);
-  const btVector3 velB = rbB.getLinearVelocity() + (bodyB.m_originalBody ? bodyB.m_externalForceImpulse : none);
-  const btVector3 spinB = rbB.getAngularVelocity() + (bodyB.m_originalBody ? bodyB.m_externalTorqueImpulse : none);
+  const __m128 velA = lanes(rbA.getLinearVelocity() + (bodyA.m_originalBody ? bodyA.m_externalForceImpulse : none));
+  const __m128 spinA = lanes(rbA.getAngularVelocity() + (bodyA.m_originalBody ? bodyA.m_externalTorqueImpulse : none));
+  const __m128 velB = lanes(rbB.getLinearVelocity() + (bodyB.m_originalBody ? bodyB.m_externalForceImpulse : none));
+  const __m128 spinB = lanes(rbB.getAngularVelocity() + (bodyB.m_originalBody ? bodyB.m_externalTorqueImpulse : none));
+  const __m128 inertiaA[3] = {lanes(rbA.getInvInertiaTensorWorld()[0]), lanes(rbA.getInvInertiaTensorWorld()[1]),
+                              lanes(rbA.getInvInertiaTensorWorld()[2])};
+  const __m128 inertiaB[3] = {lanes(rbB.getInvInertiaTensorWorld()[0]), lanes(rbB.getInvInertiaTensorWorld()[1]),
+                              lanes(rbB.getInvInertiaTensorWorld()[2])};
+  const __m128 factorA = lanes(rbA.getAngularFactor());
+  const __m128 factorB = lanes(rbB.getAngularFactor());
+  const __m128 invMassA = _mm_set1_ps(rbA.getInvMass());
+  const __m128 invMassB = _mm_set1_ps(rbB.getInvMass());
   for (int j = 0; j < count; ++j) {
     btSolverConstraint& r = rows[j];
     if (r.m_upperLimit >= breaking) r.m_upperLimit = breaking;
     if (r.m_lowerLimit <= -breaking) r.m_lowerLimit = -breaking;
     r.m_originalContactPoint = &c;
-    const btVector3 turnA = rbA.getInvInertiaTensorWorld() * r.m_relpos1CrossNormal;
-    const btVector3 turnB = rbB.getInvInertiaTensorWorld() * r.m_relpos2CrossNormal;
-    r.m_angularComponentA = turnA * rbA.getAngularFactor();
-    r.m_angularComponentB = turnB * rbB.getAngularFactor();
-    btScalar sum = (r.m_contactNormal1 * rbA.getInvMass()).dot(r.m_contactNormal1);
-    sum += turnA.dot(r.m_relpos1CrossNormal);
-    sum += (r.m_contactNormal2 * rbB.getInvMass()).dot(r.m_contactNormal2);
-    sum += turnB.dot(r.m_relpos2CrossNormal);
+    // Each body's inverse inertia times the row's cross axis, as Bullet's
+    // matrix times vector: one dot product per matrix row.
+    const __m128 crossA = lanes(r.m_relpos1CrossNormal);
+    const __m128 crossB = lanes(r.m_relpos2CrossNormal);
+    const __m128 turnA = dots(_mm_mul_ps(inertiaA[0], crossA), _mm_mul_ps(inertiaA[1], crossA),
+                              _mm_mul_ps(inertiaA[2], crossA), _mm_setzero_ps());
+    const __m128 turnB = dots(_mm_mul_ps(inertiaB[0], crossB), _mm_mul_ps(inertiaB[1], crossB),
+                              _mm_mul_ps(inertiaB[2], crossB), _mm_setzero_ps());
+    storeXyz(r.m_angularComponentA, _mm_mul_ps(turnA, factorA));
+    storeXyz(r.m_angularComponentB, _mm_mul_ps(turnB, factorB));
+    const __m128 normalA = lanes(r.m_contactNormal1);
+    const __m128 normalB = lanes(r.m_contactNormal2);
+    // The row's effective mass, its four terms added in Bullet's order.
+    const __m128 mass = dots(_mm_mul_ps(_mm_mul_ps(normalA, invMassA), normalA), _mm_mul_ps(turnA, crossA),
+                             _mm_mul_ps(_mm_mul_ps(normalB, invMassB), normalB), _mm_mul_ps(turnB, crossB));
+    alignas(16) float terms[4];
+    _mm_store_ps(terms, mass);
+    btScalar sum = terms[0];
+    sum += terms[1];
+    sum += terms[2];
+    sum += terms[3];
     r.m_jacDiagABInv = btFabs(sum) > SIMD_EPSILON ? 1.f / sum : 0.f;
-    const btScalar vel1 = r.m_contactNormal1.dot(velA) + r.m_relpos1CrossNormal.dot(spinA);
-    const btScalar vel2 = r.m_contactNormal2.dot(velB) + r.m_relpos2CrossNormal.dot(spinB);
+    alignas(16) float speeds[4];
+    _mm_store_ps(speeds, dots(_mm_mul_ps(normalA, velA), _mm_mul_ps(crossA, spinA), _mm_mul_ps(normalB, velB),
+                              _mm_mul_ps(crossB, spinB)));
+    const btScalar vel1 = speeds[0] + speeds[1];
+    const btScalar vel2 = speeds[2] + speeds[3];
     const btScalar velocityError = 0.f - (vel1 + vel2) * info2.m_damping;
     r.m_rhs = r.m_rhs * r.m_jacDiagABInv + velocityError * r.m_jacDiagABInv;
     r.m_appliedImpulse = 0.f;
