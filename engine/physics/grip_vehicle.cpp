@@ -1,7 +1,10 @@
 // The raycast vehicle of bodies with wheels: Bullet's, with the grip worked
 // out from the velocity before the springs push, and a step that does only
 // what the game reads.
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstring>
 #include <vector>
 
 #include <BulletDynamics/ConstraintSolver/btContactConstraint.h>
@@ -15,6 +18,9 @@ namespace engine::physics_detail {
 namespace {
 
 std::atomic<bool> stepThroughBullet{false};
+
+// Up to this half turn sincosf(-x) is (-sin x, cos x) to the bit.
+constexpr float kSymmetricTurns = 1.0e6f;
 
 // Bullet's raycast vehicle pushes each wheel's suspension into the chassis
 // and then works out the tyres' grip from the chassis' velocity, so the grip
@@ -34,8 +40,10 @@ std::atomic<bool> stepThroughBullet{false};
 // inertia, no velocity) or for an unsteered wheel's steering.
 class SettledGripVehicle final : public btRaycastVehicle {
  public:
-  SettledGripVehicle(const btVehicleTuning& tuning, btRigidBody* chassis, btVehicleRaycaster* raycaster)
+  SettledGripVehicle(const btVehicleTuning& tuning, btRigidBody* chassis, btVehicleRaycaster* raycaster,
+                     std::vector<HalfTurn>& turns)
       : btRaycastVehicle(tuning, chassis, raycaster),
+        turns_(turns),
         raycaster_(raycaster),
         near_(neighbourhoodOf(*raycaster)),
         ground_(&getFixedBody()) {}
@@ -53,19 +61,22 @@ class SettledGripVehicle final : public btRaycastVehicle {
     forward_.resize(static_cast<std::size_t>(count));
     forwardImpulse_.resize(static_cast<std::size_t>(count));
     sideImpulse_.resize(static_cast<std::size_t>(count));
+    turns_.resize(static_cast<std::size_t>(count));
     const btTransform& chassis = b.getCenterOfMassTransform();
     for (int i = 0; i < count; ++i) {
       btWheelInfo& wheel = m_wheelInfo[i];
       placeWheel(wheel, chassis);
-      axles_[static_cast<std::size_t>(i)] = steeredAxle(wheel);
+      axles_[static_cast<std::size_t>(i)] = steeredAxle(wheel, turns_[static_cast<std::size_t>(i)]);
     }
     if (near_ && count > 0) {
       btVector3 lo = m_wheelInfo[0].m_raycastInfo.m_hardPointWS, hi = lo;
       for (int i = 0; i < count; ++i) {
         const btWheelInfo& wheel = m_wheelInfo[i];
         for (const btVector3& end : {wheel.m_raycastInfo.m_hardPointWS, rayEnd(wheel)}) {
-          lo.setMin(end);
-          hi.setMax(end);
+          for (int k = 0; k < 3; ++k) {
+            lo[k] = std::min(lo[k], end[k]);
+            hi[k] = std::max(hi[k], end[k]);
+          }
         }
       }
       near_->expect(lo, hi);
@@ -128,9 +139,9 @@ class SettledGripVehicle final : public btRaycastVehicle {
 
   // The first column of Bullet's wheel basis (steering * spin * [-axle, up,
   // forward]), negated: the only part of the wheel's transform the grip uses.
-  static btVector3 steeredAxle(const btWheelInfo& wheel) {
+  static btVector3 steeredAxle(const btWheelInfo& wheel, HalfTurn& kept) {
     const btVector3& right = wheel.m_raycastInfo.m_wheelAxleWS;
-    const btMatrix3x3 spin(btQuaternion(right, -wheel.m_rotation));
+    const btMatrix3x3 spin(backSpin(right, wheel.m_rotation, kept));
     // Unsteered, the steering is the identity, and its product with the
     // spin comes to the spin to the bit, but for the sign of a zero.
     const btMatrix3x3 turn =
@@ -148,6 +159,20 @@ class SettledGripVehicle final : public btRaycastVehicle {
     const btScalar raylen = wheel.m_suspensionRestLength1 + wheel.m_wheelsRadius;
     const btVector3 rayvector = wheel.m_raycastInfo.m_wheelDirectionWS * raylen;
     return wheel.m_raycastInfo.m_hardPointWS + rayvector;
+  }
+
+  // btQuaternion(axis, -angle): its half angle's sine and cosine are those
+  // of the wheel's half turn, the sine negated (sincosf is odd and even to
+  // the bit there; tests hold it to that).
+  static btQuaternion backSpin(const btVector3& axis, btScalar angle, HalfTurn& kept) {
+    const HalfTurn& turn = halfTurn(kept, angle);
+    const btScalar half = angle * btScalar(0.5);
+    if (!(std::abs(half) <= kSymmetricTurns)) return btQuaternion(axis, -angle);
+    const btScalar d = axis.length();
+    const btScalar s = -turn.sine / d;
+    btQuaternion q;
+    q.setValue(axis.x() * s, axis.y() * s, axis.z() * s, turn.cosine);
+    return q;
   }
 
   void rayCast(btWheelInfo& wheel, btRigidBody& b) {
@@ -330,6 +355,7 @@ class SettledGripVehicle final : public btRaycastVehicle {
     }
   }
 
+  std::vector<HalfTurn>& turns_;
   btVehicleRaycaster* raycaster_;
   RayNeighbourhood* near_;  // the raycaster's, told where each step's rays lie
   btRigidBody* ground_;
@@ -343,9 +369,21 @@ class SettledGripVehicle final : public btRaycastVehicle {
 
 void setVehicleStepsThroughBullet(bool on) { stepThroughBullet.store(on, std::memory_order_relaxed); }
 
-std::unique_ptr<btRaycastVehicle> makeGripVehicle(btRigidBody& chassis, btVehicleRaycaster& raycaster) {
+const HalfTurn& halfTurn(HalfTurn& kept, float angle) {
+  if (std::memcmp(&kept.angle, &angle, sizeof angle) != 0) {
+    const float half = angle * 0.5f;
+    // The sums glm::angleAxis makes, so both share one call to sincosf.
+    kept.angle = angle;
+    kept.sine = std::sin(half);
+    kept.cosine = std::cos(half);
+  }
+  return kept;
+}
+
+std::unique_ptr<btRaycastVehicle> makeGripVehicle(btRigidBody& chassis, btVehicleRaycaster& raycaster,
+                                                  std::vector<HalfTurn>& turns) {
   btRaycastVehicle::btVehicleTuning tuning;
-  return std::make_unique<SettledGripVehicle>(tuning, &chassis, &raycaster);
+  return std::make_unique<SettledGripVehicle>(tuning, &chassis, &raycaster, turns);
 }
 
 }  // namespace engine::physics_detail

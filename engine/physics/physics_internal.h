@@ -103,8 +103,20 @@ RayNeighbourhood* neighbourhoodOf(btVehicleRaycaster& raycaster);
 // tests hold the shortcut to. Process-wide.
 void setWheelRaysThroughBullet(bool on);
 bool wheelRaysThroughBullet();
-// The raycast vehicle of a body with wheels (grip_vehicle.cpp).
-std::unique_ptr<btRaycastVehicle> makeGripVehicle(btRigidBody& chassis, btVehicleRaycaster& raycaster);
+// Half a wheel's turn about its axle, with its sine and cosine, worked out
+// once for each angle the wheel turns to: the tyre posed after a step and
+// the axle of the next step both use it (grip_vehicle.cpp).
+struct HalfTurn {
+  float angle = 0.0f;  // the wheel's whole turn
+  float sine = 0.0f, cosine = 1.0f;
+};
+// The half turn of a wheel now turned to `angle`, worked out afresh only
+// when the angle changed.
+const HalfTurn& halfTurn(HalfTurn& kept, float angle);
+// The raycast vehicle of a body with wheels (grip_vehicle.cpp); `turns`
+// keeps its wheels' half turns and outlives it.
+std::unique_ptr<btRaycastVehicle> makeGripVehicle(btRigidBody& chassis, btVehicleRaycaster& raycaster,
+                                                  std::vector<HalfTurn>& turns);
 // Vehicles step with the parts of Bullet's step the game reads, to the bit
 // as Bullet's whole step gives them. Switched on, they take Bullet's whole
 // step, as they used to: tests hold ours to it. Process-wide.
@@ -168,6 +180,7 @@ void eraseSlot(std::vector<T*>& list, T& item, SlotOf slotOf) {
 
 struct Vehicle {
   ~Vehicle();
+  std::vector<HalfTurn> turns;  // by wheel index
   std::unique_ptr<btVehicleRaycaster> raycaster;
   std::unique_ptr<btRaycastVehicle> vehicle;
   std::vector<WheelCollider*> wheels;  // by wheel index; null once gone

@@ -143,7 +143,7 @@ void WorldImpl::refreshVehicles() {
       if (!e.nextWheels.empty()) {
         auto v = std::make_unique<Vehicle>();
         v->raycaster = makeVehicleRaycaster(*world, *e.object);
-        v->vehicle = makeGripVehicle(*e.body, *v->raycaster);
+        v->vehicle = makeGripVehicle(*e.body, *v->raycaster, v->turns);
         // Our axes: X right, Y up, Z forward; an axle along -X rolls toward +Z.
         v->vehicle->setCoordinateSystem(0, 1, 2);
         const btTransform toBody = e.body->getWorldTransform().inverse();
@@ -244,6 +244,8 @@ void WorldImpl::readWheels(float dt) {
     btRaycastVehicle& v = *e->vehicle->vehicle;
     const glm::quat chassis = toGlm(e->body->getWorldTransform().getRotation());
     const btTransform& body = v.getChassisWorldTransform();
+    std::vector<HalfTurn>& turns = e->vehicle->turns;
+    turns.resize(e->vehicle->wheels.size());
     for (std::size_t i = 0; i < e->vehicle->wheels.size(); ++i) {
       WheelCollider* w = e->vehicle->wheels[i];
       if (!w) continue;
@@ -267,7 +269,9 @@ void WorldImpl::readWheels(float dt) {
       // chassis' rotation as it is (to the bit, but for the sign of a zero).
       const glm::quat steered =
           info.m_steering == 0.0f ? chassis : chassis * glm::angleAxis(info.m_steering, glm::vec3(0, 1, 0));
-      w->poseRotation_ = steered * glm::angleAxis(info.m_rotation, glm::vec3(1, 0, 0));
+      // glm::angleAxis(m_rotation, +x), its sine and cosine kept for the next step.
+      const HalfTurn& turn = halfTurn(turns[i], info.m_rotation);
+      w->poseRotation_ = steered * glm::quat(turn.cosine, glm::vec3(1, 0, 0) * turn.sine);
       w->simulated_ = true;
     }
   }

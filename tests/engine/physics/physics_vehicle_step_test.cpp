@@ -4,7 +4,11 @@
 // a hinge, rough land and wheels in the air.
 #include <gtest/gtest.h>
 
+#include <btBulletDynamicsCommon.h>
+
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -117,6 +121,45 @@ TEST(PhysicsVehicleStep, LeavesEveryNumberAsBulletsWholeStepDoes) {
   EXPECT_GT(ours.sliding, 100);
   EXPECT_GT(ours.airborne, 20);
   EXPECT_GT(ours.grounded, ours.airborne);
+}
+
+// A wheel's half turn is worked out once per angle, for the tyre's pose
+// (glm::angleAxis) and for the next step's axle (Bullet's quaternion of the
+// opposite turn): both must come out as each side would work them out.
+TEST(PhysicsVehicleStep, AWheelsHalfTurnIsWhatBothSidesWorkOut) {
+  std::vector<float> angles = {0.0f, -0.0f, 1e-30f, 1e-7f, 0.5f, -0.5f, 3.14159265f, 6.2831853f, -40.0f,
+                               1234.567f, -98765.4f, 1.99e6f, std::nextafter(2.0e6f, 0.0f)};
+  std::mt19937 random(23);
+  std::uniform_real_distribution<float> any(-2.0e6f, 2.0e6f);
+  for (int k = 0; k < 20000; ++k) angles.push_back(any(random));
+  // Every 997th float up to the half turn whose opposite is taken from it.
+  for (std::uint32_t bits = 0;; bits += 997) {
+    float x;
+    std::memcpy(&x, &bits, sizeof x);
+    if (!(x <= 1.0e6f)) break;
+    angles.push_back(2.0f * x);
+  }
+  auto bits = [](float x) {
+    std::uint32_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+  };
+  int wrong = 0;
+  engine::physics_detail::HalfTurn kept;
+  const btVector3 axle(-1, 0, 0);
+  for (float angle : angles) {
+    const engine::physics_detail::HalfTurn turn = engine::physics_detail::halfTurn(kept, angle);
+    const glm::quat pose = glm::angleAxis(angle, glm::vec3(1, 0, 0));
+    const btQuaternion back(axle, -angle);
+    // Bullet's sums for the opposite turn, the sine and cosine taken from this one.
+    const float s = -turn.sine / axle.length();
+    const bool opposite = std::abs(angle * 0.5f) > 1.0e6f ||  // past that the step asks Bullet
+                          (bits(axle.x() * s) == bits(back.x()) && bits(turn.cosine) == bits(back.w()));
+    const bool same = bits(turn.sine) == bits(pose.x) && bits(turn.cosine) == bits(pose.w) && opposite;
+    if (!same && ++wrong <= 5) ADD_FAILURE() << "angle " << angle;
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(angles.size(), 1000000u);
 }
 
 }  // namespace
