@@ -56,7 +56,8 @@ struct GroundRay : btBroadphaseRayCallback {
       return true;
     }
     ShapeRay ray;
-    if (unturned(pose.getBasis())) {
+    const bool straight = unturned(pose.getBasis());
+    if (straight) {
       // The floor and the land are only ever moved, and for them the sums
       // below come to these, to the bit (but for the sign of a zero).
       ray.from = local(from - pose.getOrigin());
@@ -70,7 +71,9 @@ struct GroundRay : btBroadphaseRayCallback {
     const bool met = box ? rayBox(local(static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin()), ray)
                          : rayHeightField(*field, middle, local(shape->getLocalScaling()), ray);
     if (met) {
-      btCollisionWorld::LocalRayResult result(object, nullptr, pose.getBasis() * toBt(ray.normal), ray.fraction);
+      const btVector3 normal(ray.normal.x, ray.normal.y, ray.normal.z);
+      btCollisionWorld::LocalRayResult result(object, nullptr, straight ? normal : pose.getBasis() * normal,
+                                              ray.fraction);
       hit.addSingleResult(result, true);
     }
     return true;
