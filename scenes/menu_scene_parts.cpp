@@ -10,6 +10,7 @@
 #include "engine/look/render_settings.h"
 #include "engine/look/texture.h"
 #include "engine/scene.h"
+#include "engine/runtime.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/image.h"
@@ -119,7 +120,9 @@ GameObject& addShowcase(engine::Scene& scene, Transform* canvas, const MenuConte
                         LandLibrary& lands) {
   GameObject& backdrop = scene.createObject("Environmnt");
   Transform* b = &backdrop.transform();
-  showcaseWorld(b, library, lands);
+  // Nobody watches a headless autoplay: its menu goes without the land.
+  // No body moves in the menu, so the land's static colliders meet nothing.
+  if (!engine::Runtime::hasCurrent() || !engine::Runtime::current().options().unseen) showcaseWorld(b, library, lands);
 
   auto& weather = backdrop.addComponent<game::ManageAiTrailer>();
   weather.TimeToLoadScene = static_cast<float>(content.timeToLoadScene);
