@@ -49,6 +49,10 @@ using W = MenuWidgets;
 constexpr float kAxleHeight = 0.88f;
 constexpr float kWheelRadius = 0.5f;
 
+// Nobody watches a headless autoplay (RuntimeOptions::unseen): its menu is
+// built without what only shows.
+bool unseenRun() { return engine::Runtime::hasCurrent() && engine::Runtime::current().options().unseen; }
+
 // The land around the garage: a truck stop beside a road through fields,
 // with the scenery and the hills the levels have.
 void showcaseWorld(Transform* parent, LookLibrary& look, LandLibrary& lands) {
@@ -108,6 +112,7 @@ void addDisplayTruck(GameObject& body, const GarageTruckContent& truck, LookLibr
   auto& stand = chassis.addComponent<engine::MeshRenderer>();  // carries the paint the showcase swaps
   stand.setSharedMaterial(paint);
   stand.setEnabled(false);
+  if (unseenRun()) return;  // the paint is kept; the model and its turning tyres only show
   look.place(truck.object, &chassis.transform(), glm::vec3(0.0f), 0.0f, 1.0f, paint);
   displayWheels(&body.transform(), look, vehicle::axlePositions(vehicle::TruckSpec{}), 1.1f, false, kWheelRadius);
   for (engine::Transform* hub : body.transform().children()) {
@@ -120,9 +125,8 @@ GameObject& addShowcase(engine::Scene& scene, Transform* canvas, const MenuConte
                         LandLibrary& lands) {
   GameObject& backdrop = scene.createObject("Environmnt");
   Transform* b = &backdrop.transform();
-  // Nobody watches a headless autoplay: its menu goes without the land.
   // No body moves in the menu, so the land's static colliders meet nothing.
-  if (!engine::Runtime::hasCurrent() || !engine::Runtime::current().options().unseen) showcaseWorld(b, library, lands);
+  if (!unseenRun()) showcaseWorld(b, library, lands);
 
   auto& weather = backdrop.addComponent<game::ManageAiTrailer>();
   weather.TimeToLoadScene = static_cast<float>(content.timeToLoadScene);

@@ -98,7 +98,7 @@ bool has(const std::vector<Entry>& entries, const std::string& path) {
                      [&path](const Entry& e) { return e.line.compare(0, path.size() + 1, path + " ") == 0; });
 }
 
-TEST(UnseenBuildTest, TheMenuKeepsAllItsObjectsButTheShowcaseLandThatNoBodyMeets) {
+TEST(UnseenBuildTest, TheMenuKeepsAllItsObjectsButTheShowcaseLandAndTheDisplayTrucksModels) {
   std::vector<Entry> watched, unseen;
   {
     Build w(false);
@@ -124,16 +124,22 @@ TEST(UnseenBuildTest, TheMenuKeepsAllItsObjectsButTheShowcaseLandThatNoBodyMeets
   }
   EXPECT_EQ(kept, unseenList);
   // What the menu and the autoplay find by name.
-  for (const char* path : {"Main_Menu", "Canvas", "Environmnt", "Environmnt/ShowcaseTruck",
+  for (const char* path : {"Main_Menu", "Canvas", "Vehicles", "Environmnt", "Environmnt/ShowcaseTruck",
                            "Environmnt/ShowcaseTruck/Chassis", "Environmnt/RainParticles",
                            "Environmnt/SnowParticles", "Environmnt/NightParticles", "Main Camera"}) {
     EXPECT_TRUE(has(unseen, path)) << path;
   }
+  // Left out: the showcase's land, and the display trucks' models and
+  // tyres (each truck and its painted chassis stay).
+  std::size_t models = 0;
   for (const Entry& e : watched) {
-    if (!unseenLines.count(e.line)) {
-      EXPECT_EQ(e.line.rfind("Environmnt/", 0), 0u) << "only the showcase's land is left out: " << e.line;
-    }
+    if (unseenLines.count(e.line)) continue;
+    const bool truckPart = (e.line.rfind("Vehicles/", 0) == 0 || e.line.rfind("Environmnt/ShowcaseTruck/", 0) == 0) &&
+                           e.line.find("/Chassis ") == std::string::npos;
+    models += truckPart;
+    EXPECT_TRUE(truckPart || e.line.rfind("Environmnt/", 0) == 0) << "left out: " << e.line;
   }
+  EXPECT_GT(models, 0u);
 }
 
 TEST(UnseenBuildTest, EveryLevelHoldsTheSameCollidersTriggersAndBodiesAtTheSamePoses) {
