@@ -51,11 +51,13 @@ inline float toSegment2(glm::vec2 p, const FlatGround::Segment& s) {
 // Measures segments [first, first + count) from p, keeping the nearest
 // and the distance past which no box holds a nearer one; a segment whose
 // own box lies past it is passed over.
+// `box2(k, s)` is the squared distance of p outside segment k's box.
+template <class Box2>
 inline void nearestOf(const std::vector<FlatGround::Segment>& segments, glm::vec2 p, std::uint32_t first,
-                      std::uint32_t count, float& best, std::uint32_t& nearest, float& limit) {
+                      std::uint32_t count, float& best, std::uint32_t& nearest, float& limit, Box2 box2) {
   for (std::uint32_t k = first; k < first + count; ++k) {
     const FlatGround::Segment& s = segments[k];
-    if (boxDistance2(p, s.lo, s.hi) > limit) continue;
+    if (box2(k, s) > limit) continue;
     const float d = toSegment2(p, s);
     if (d < best) {
       best = d;
@@ -137,7 +139,8 @@ float FlatGround::nearest2(glm::vec2 p, float best, bool& any, std::uint32_t* hi
     float limit = passOver(best);
     for (const Run& r : runs) {
       if (boxDistance2(p, r.lo, r.hi) > limit) continue;
-      nearestOf(segments, p, r.first, r.count, best, nearest, limit);
+      nearestOf(segments, p, r.first, r.count, best, nearest, limit,
+                [p](std::uint32_t, const Segment& s) { return boxDistance2(p, s.lo, s.hi); });
     }
     if (hint) *hint = nearest;
   } else {
@@ -159,6 +162,12 @@ void FlatGround::Row::at(float y) {
     gaps_.push_back({r.lo.x, r.hi.x, dy * dy, r.first, r.count});
   }
   std::sort(gaps_.begin(), gaps_.end(), [](const Gap& a, const Gap& b) { return a.across2 < b.across2; });
+  across2_.resize(flat_.segments.size());
+  for (std::size_t k = 0; k < flat_.segments.size(); ++k) {
+    const Segment& s = flat_.segments[k];
+    const float dy = std::max(std::max(s.lo.y - y, y - s.hi.y), 0.0f);
+    across2_[k] = dy * dy;
+  }
 }
 
 float FlatGround::Row::distance(float x, std::uint32_t& hint) const {
@@ -172,7 +181,12 @@ float FlatGround::Row::distance(float x, std::uint32_t& hint) const {
     if (g.across2 > limit) break;  // so are all after it
     const float dx = std::max(std::max(g.lo - x, x - g.hi), 0.0f);
     if (dx * dx + g.across2 > limit) continue;
-    nearestOf(segments, p, g.first, g.count, best, nearest, limit);
+    // The same sum a box's distance works out, its part across the row
+    // worked out once for the row.
+    nearestOf(segments, p, g.first, g.count, best, nearest, limit, [this, x](std::uint32_t k, const Segment& s) {
+      const float sx = std::max(std::max(s.lo.x - x, x - s.hi.x), 0.0f);
+      return sx * sx + across2_[k];
+    });
   }
   hint = nearest;
   for (glm::vec2 s : flat_.spots) best = std::min(best, glm::dot(p - s, p - s));

@@ -39,8 +39,8 @@ struct FlatGround {
   void index();
 
   // The points of one row across the land, at `y` (a land is filled row
-  // by row): each run's gap across the row is worked out once per row, and
-  // the runs are met nearest across first, so a point stops at the first
+  // by row): each run's and each segment's gap across the row is worked
+  // out once per row, and the runs are met nearest across first, so a point stops at the first
   // run lying too far across to hold anything nearer than what it found.
   class Row {
    public:
@@ -61,6 +61,7 @@ struct FlatGround {
     const FlatGround& flat_;
     float y_ = 0.0f;
     std::vector<Gap> gaps_;  // nearest across first
+    std::vector<float> across2_;  // each segment's squared gap across the row
   };
 
   struct Segment {
