@@ -10,12 +10,14 @@
 // are not kept on 16-byte boundaries, so vectors are read unaligned.
 #include "engine/physics/packed_row_solver_internal.h"
 
+#include "engine/physics/physics_internal.h"
+
+#if defined(__SSE2__)
+
 #include <atomic>
 #include <cstring>
 
 #include <emmintrin.h>
-
-#include "engine/physics/physics_internal.h"
 
 namespace engine::physics_detail {
 
@@ -58,25 +60,22 @@ inline btScalar rowImpulse(const btSolverBody& a, const btSolverBody& b, const b
   return deltaImpulse;
 }
 
-// Bullet's btSolverBody::internalApplyImpulse for a row's two bodies.
+// Bullet's btSolverBody::internalApplyImpulse for one of a row's bodies.
+inline void applyToBody(btSolverBody& body, const btVector3& normal, const btVector3& angular, __m128 impulse) {
+  if (!body.m_originalBody) return;
+  const __m128 linear = _mm_mul_ps(lanes(normal), lanes(body.m_invMass));
+  storeXyz(body.m_deltaLinearVelocity, _mm_add_ps(lanes(body.m_deltaLinearVelocity),
+                                                  _mm_mul_ps(_mm_mul_ps(linear, impulse), lanes(body.m_linearFactor))));
+  storeXyz(body.m_deltaAngularVelocity,
+           _mm_add_ps(lanes(body.m_deltaAngularVelocity),
+                      _mm_mul_ps(lanes(angular), _mm_mul_ps(impulse, lanes(body.m_angularFactor)))));
+}
+
+// The same for a row's two bodies.
 inline void applyRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c, btScalar deltaImpulse) {
   const __m128 impulse = _mm_set1_ps(deltaImpulse);
-  if (a.m_originalBody) {
-    const __m128 linear = _mm_mul_ps(lanes(c.m_contactNormal1), lanes(a.m_invMass));
-    storeXyz(a.m_deltaLinearVelocity, _mm_add_ps(lanes(a.m_deltaLinearVelocity),
-                                                 _mm_mul_ps(_mm_mul_ps(linear, impulse), lanes(a.m_linearFactor))));
-    storeXyz(a.m_deltaAngularVelocity,
-             _mm_add_ps(lanes(a.m_deltaAngularVelocity),
-                        _mm_mul_ps(lanes(c.m_angularComponentA), _mm_mul_ps(impulse, lanes(a.m_angularFactor)))));
-  }
-  if (b.m_originalBody) {
-    const __m128 linear = _mm_mul_ps(lanes(c.m_contactNormal2), lanes(b.m_invMass));
-    storeXyz(b.m_deltaLinearVelocity, _mm_add_ps(lanes(b.m_deltaLinearVelocity),
-                                                 _mm_mul_ps(_mm_mul_ps(linear, impulse), lanes(b.m_linearFactor))));
-    storeXyz(b.m_deltaAngularVelocity,
-             _mm_add_ps(lanes(b.m_deltaAngularVelocity),
-                        _mm_mul_ps(lanes(c.m_angularComponentB), _mm_mul_ps(impulse, lanes(b.m_angularFactor)))));
-  }
+  applyToBody(a, c.m_contactNormal1, c.m_angularComponentA, impulse);
+  applyToBody(b, c.m_contactNormal2, c.m_angularComponentB, impulse);
 }
 
 // The row's residual as Bullet returns it, in double.
@@ -326,3 +325,39 @@ btScalar PackedRowSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodie
 }
 
 }  // namespace engine::physics_detail
+
+#else
+
+namespace engine::physics_detail {
+
+// Without SSE (the browser build) the solver is Bullet's own, rows and all:
+// the packed rows give the same bits, so only the speed differs.
+void setSolverRowsThroughBullet(bool) {}
+
+PackedRowSolver::PackedRowSolver() : bulletRows_(true) {}
+
+btScalar PackedRowSolver::solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
+                                               btPersistentManifold** manifolds, int numManifolds,
+                                               btTypedConstraint** constraints, int numConstraints,
+                                               const btContactSolverInfo& info, btIDebugDraw* debugDrawer) {
+  return btSequentialImpulseConstraintSolver::solveSingleIteration(iteration, bodies, numBodies, manifolds,
+                                                                   numManifolds, constraints, numConstraints, info,
+                                                                   debugDrawer);
+}
+
+void PackedRowSolver::convertJoints(btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info) {
+  btSequentialImpulseConstraintSolver::convertJoints(constraints, numConstraints, info);
+}
+
+btScalar PackedRowSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies,
+                                                       btPersistentManifold** manifolds, int numManifolds,
+                                                       btTypedConstraint** constraints, int numConstraints,
+                                                       const btContactSolverInfo& info, btIDebugDraw* debugDrawer) {
+  (void)bulletRows_;
+  return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySetup(
+      bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
+}
+
+}  // namespace engine::physics_detail
+
+#endif
