@@ -1,7 +1,8 @@
 #pragma once
 
-// The closest-hit filter every ray of ours uses. It names Bullet types, so
-// only sources in engine/physics include it.
+// The closest-hit filter every ray of ours uses, and the aiming of a
+// broadphase ray. They name Bullet types, so only sources in engine/physics
+// (and the physics tests) include this.
 
 #include <btBulletCollisionCommon.h>
 
@@ -28,5 +29,17 @@ struct ClosestHit final : btCollisionWorld::ClosestRayResultCallback {
   bool hitTriggers;
   int childIndex = -1;
 };
+
+// Sets a broadphase ray callback up for the ray from `from` to `to`, as
+// Bullet's own world ray test does.
+inline void aimRayCallback(btBroadphaseRayCallback& cb, const btVector3& from, const btVector3& to) {
+  btVector3 dir = to - from;
+  dir.normalize();
+  for (int k = 0; k < 3; ++k) {
+    cb.m_rayDirectionInverse[k] = dir[k] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[k];
+    cb.m_signs[k] = cb.m_rayDirectionInverse[k] < 0.0f;
+  }
+  cb.m_lambda_max = dir.dot(to - from);
+}
 
 }  // namespace engine::physics_detail

@@ -27,13 +27,7 @@ std::atomic<bool> throughBullet{false};
 struct GroundRay : btBroadphaseRayCallback {
   GroundRay(const btVector3& rayFrom, const btVector3& rayTo, ClosestHit& closest)
       : from(rayFrom), to(rayTo), hit(closest) {
-    btVector3 dir = to - from;
-    dir.normalize();
-    for (int k = 0; k < 3; ++k) {
-      m_rayDirectionInverse[k] = dir[k] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[k];
-      m_signs[k] = m_rayDirectionInverse[k] < 0.0f;
-    }
-    m_lambda_max = dir.dot(to - from);
+    aimRayCallback(*this, from, to);
   }
 
   bool process(const btBroadphaseProxy* proxy) override {

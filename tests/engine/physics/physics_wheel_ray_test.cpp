@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/closest_hit_internal.h"
 #include "engine/physics/height_field_collider.h"
 #include "engine/physics/physics_internal.h"
 #include "engine/physics/physics_world.h"
@@ -249,19 +250,12 @@ INSTANTIATE_TEST_SUITE_P(Floors, WheelRayBoxTest,
                          ::testing::Values(Floor{"Small", 200.0f, true}, Floor{"LevelSized", 1600.0f, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A vehicle's wheels cast one after another share what the first gathered
-// from the broadphase. Whatever moves, appears or goes between two rays, each
-// must meet what a ray cast alone meets: the same collider, at the same
-// distance, with the same normal, to the last bit.
-TEST(WheelRaysTogether, MeetWhatARayCastAloneMeetsWhileTheWorldChanges) {
-  engine::Runtime rt{t::oneStepPerFrame()};
+// A guard rail's row of thin boxes, crates that fall and settle, triggers
+// no wheel meets, land with hills; stepped once. Returns the crates.
+std::vector<engine::GameObject*> railsCratesGatesAndLand(std::mt19937& random) {
   t::ground();
-  // A guard rail's row of thin boxes, crates that fall and settle, triggers
-  // no wheel meets, land with hills.
   for (int k = 0; k < 60; ++k) t::box("Rail", {-40.0f + 1.3f * k, 0.4f, 3.0f}, {1.2f, 0.8f, 0.05f});
-  std::mt19937 random(5);
-  std::uniform_real_distribution<float> across(-40.0f, 40.0f), near(-4.0f, 4.0f), tilt(-0.3f, 0.3f),
-      length(1.6f, 2.5f), unit(0.0f, 1.0f), size(0.3f, 3.0f);
+  std::uniform_real_distribution<float> across(-40.0f, 40.0f), unit(0.0f, 1.0f), size(0.3f, 3.0f);
   std::vector<engine::GameObject*> crates;
   for (int k = 0; k < 40; ++k) {
     engine::GameObject& c = t::box("Crate", {across(random), 0.5f + 4.0f * unit(random), across(random)},
@@ -273,7 +267,20 @@ TEST(WheelRaysTogether, MeetWhatARayCastAloneMeetsWhileTheWorldChanges) {
   engine::GameObject& land = engine::GameObject::create("Land");
   land.transform().setPosition({20.0f, 0.0f, -20.0f});
   land.addComponent<engine::HeightFieldCollider>().setField(roughField());
-  rt.step();
+  engine::Runtime::current().step();
+  return crates;
+}
+
+// A vehicle's wheels cast one after another share what the first gathered
+// from the broadphase. Whatever moves, appears or goes between two rays, each
+// must meet what a ray cast alone meets: the same collider, at the same
+// distance, with the same normal, to the last bit.
+TEST(WheelRaysTogether, MeetWhatARayCastAloneMeetsWhileTheWorldChanges) {
+  engine::Runtime rt{t::oneStepPerFrame()};
+  std::mt19937 random(5);
+  std::uniform_real_distribution<float> across(-40.0f, 40.0f), near(-4.0f, 4.0f), tilt(-0.3f, 0.3f),
+      length(1.6f, 2.5f), unit(0.0f, 1.0f), size(0.3f, 3.0f);
+  std::vector<engine::GameObject*> crates = railsCratesGatesAndLand(random);
   auto& world = engine::PhysicsWorld::of(rt).impl();
 
   std::vector<std::string> failures;
@@ -323,15 +330,7 @@ TEST(WheelRaysTogether, MeetWhatARayCastAloneMeetsWhileTheWorldChanges) {
 
 // Bullet's broadphase ray callback, recording the objects it is handed in order.
 struct Candidates final : btBroadphaseRayCallback {
-  Candidates(const btVector3& from, const btVector3& to) {
-    btVector3 dir = to - from;
-    dir.normalize();
-    for (int k = 0; k < 3; ++k) {
-      m_rayDirectionInverse[k] = dir[k] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[k];
-      m_signs[k] = m_rayDirectionInverse[k] < 0.0f;
-    }
-    m_lambda_max = dir.dot(to - from);
-  }
+  Candidates(const btVector3& from, const btVector3& to) { engine::physics_detail::aimRayCallback(*this, from, to); }
   bool process(const btBroadphaseProxy* proxy) override {
     met.push_back(proxy->m_clientObject);
     return true;
@@ -346,22 +345,9 @@ struct Candidates final : btBroadphaseRayCallback {
 // moves or appears between two rays or two steps.
 TEST(WheelRaysTogether, AVehiclesGatheringHandsOnBulletsCandidatesInItsOrder) {
   engine::Runtime rt{t::oneStepPerFrame()};
-  t::ground();
-  for (int k = 0; k < 60; ++k) t::box("Rail", {-40.0f + 1.3f * k, 0.4f, 3.0f}, {1.2f, 0.8f, 0.05f});
   std::mt19937 random(9);
   std::uniform_real_distribution<float> across(-40.0f, 40.0f), unit(0.0f, 1.0f), size(0.3f, 3.0f), tilt(-0.3f, 0.3f);
-  std::vector<engine::GameObject*> crates;
-  for (int k = 0; k < 40; ++k) {
-    engine::GameObject& c = t::box("Crate", {across(random), 0.5f + 4.0f * unit(random), across(random)},
-                                   {size(random), size(random), size(random)});
-    t::body(c, 20.0f);
-    crates.push_back(&c);
-  }
-  for (int k = 0; k < 6; ++k) t::box("Gate", {across(random), 1.0f, across(random)}, {6.0f, 2.0f, 1.0f}, true);
-  engine::GameObject& land = engine::GameObject::create("Land");
-  land.transform().setPosition({20.0f, 0.0f, -20.0f});
-  land.addComponent<engine::HeightFieldCollider>().setField(roughField());
-  rt.step();
+  std::vector<engine::GameObject*> crates = railsCratesGatesAndLand(random);
   auto& world = engine::PhysicsWorld::of(rt).impl();
   engine::physics_detail::BatchedBroadphase& broadphase = *world.batched;
   auto bulletsRay = [&broadphase](const btVector3& from, const btVector3& to, Candidates& out) {
