@@ -83,16 +83,18 @@ inline btScalar residual(const btSolverConstraint& c, btScalar deltaImpulse) {
   return static_cast<btScalar>(deltaImpulse * (1. / c.m_jacDiagABInv));
 }
 
-// A row held between its lower and upper limit (joints, friction). Inlined
+// A row held above its lower limit and, where `kUpper`, below its upper
+// one: joints and friction have both, a contact only the lower. Inlined
 // into the iterations' loops; the row pointers Bullet's own code calls get
 // the same code out of line.
-[[gnu::always_inline]] inline btScalar generic(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+template <bool kUpper>
+[[gnu::always_inline]] inline btScalar clampedRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
   btScalar deltaImpulse = rowImpulse(a, b, c);
   const btScalar sum = btScalar(c.m_appliedImpulse) + deltaImpulse;
   if (sum < c.m_lowerLimit) {
     deltaImpulse = c.m_lowerLimit - c.m_appliedImpulse;
     c.m_appliedImpulse = c.m_lowerLimit;
-  } else if (sum > c.m_upperLimit) {
+  } else if (kUpper && sum > c.m_upperLimit) {
     deltaImpulse = c.m_upperLimit - c.m_appliedImpulse;
     c.m_appliedImpulse = c.m_upperLimit;
   } else {
@@ -102,20 +104,14 @@ inline btScalar residual(const btSolverConstraint& c, btScalar deltaImpulse) {
   return residual(c, deltaImpulse);
 }
 
+[[gnu::always_inline]] inline btScalar generic(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+  return clampedRow<true>(a, b, c);
+}
+
 btScalar rowGeneric(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) { return generic(a, b, c); }
 
-// A contact: a row held above its lower limit only.
 btScalar rowLowerLimit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
-  btScalar deltaImpulse = rowImpulse(a, b, c);
-  const btScalar sum = btScalar(c.m_appliedImpulse) + deltaImpulse;
-  if (sum < c.m_lowerLimit) {
-    deltaImpulse = c.m_lowerLimit - c.m_appliedImpulse;
-    c.m_appliedImpulse = c.m_lowerLimit;
-  } else {
-    c.m_appliedImpulse = sum;
-  }
-  applyRow(a, b, c, deltaImpulse);
-  return residual(c, deltaImpulse);
+  return clampedRow<false>(a, b, c);
 }
 
 }  // namespace
