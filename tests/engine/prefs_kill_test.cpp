@@ -59,8 +59,9 @@ std::variant<int32_t, std::string> stateOf(const engine::PrefValues& values) {
 TEST(PrefStoreKill, EveryLoadAfterSigkillYieldsOneCompleteState) {
   constexpr int kKills = 300;
   constexpr int kEnoughKills = 100;
-  // A loaded machine gets fewer kills into the budget; it goes on past it
-  // until the kills mean something, up to a hard stop.
+  constexpr int kEnoughSaves = 10;
+  // A loaded machine gets fewer kills and finished saves into the budget; it
+  // goes on past it until both mean something, up to a hard stop.
   constexpr auto kBudget = std::chrono::seconds(6);
   constexpr auto kHardStop = std::chrono::seconds(60);
   prefs_test::TempFolder folder;
@@ -71,7 +72,7 @@ TEST(PrefStoreKill, EveryLoadAfterSigkillYieldsOneCompleteState) {
   int kills = 0;
   const auto going = [&] {
     const auto spent = std::chrono::steady_clock::now() - start;
-    return kills < kKills && (spent < kBudget || (kills < kEnoughKills && spent < kHardStop));
+    return kills < kKills && (spent < kBudget || ((kills < kEnoughKills || last <= kEnoughSaves) && spent < kHardStop));
   };
   for (; going(); ++kills) {
     const pid_t child = ::fork();
@@ -103,7 +104,7 @@ TEST(PrefStoreKill, EveryLoadAfterSigkillYieldsOneCompleteState) {
     }
   }
   EXPECT_GE(kills, kEnoughKills) << "too few kills in the time budget to mean much";
-  EXPECT_GT(last, 10) << "the child hardly ever finished a save";
+  EXPECT_GT(last, kEnoughSaves) << "the child hardly ever finished a save";
   // Opening after the last kill cleared whatever temp file it left.
   EXPECT_TRUE(prefs_test::namesStartingWith(folder.path(), "prefs.json.tmp").empty());
   EXPECT_TRUE(prefs_test::namesStartingWith(folder.path(), "prefs.json.bak.tmp").empty());
