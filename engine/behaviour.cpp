@@ -26,7 +26,7 @@ Behaviour::Timed& Behaviour::timed() {
 std::size_t Behaviour::runningSequences() const { return timed_ ? timed_->sequences.size() : 0; }
 
 bool Behaviour::unseen(Pass pass) {
-  if (!Runtime::hasCurrent() || !Runtime::current().options().unseen) return false;
+  if (!Runtime::currentIsUnseen()) return false;
   markDefault(pass);
   return true;
 }

@@ -59,6 +59,8 @@ Runtime& Runtime::current() {
 
 bool Runtime::hasCurrent() { return gCurrent != nullptr; }
 
+bool Runtime::currentIsUnseen() { return gCurrent && gCurrent->options().unseen; }
+
 std::chrono::system_clock::time_point Runtime::wallNow() const {
   using namespace std::chrono;
   if (options_.wallClock) return system_clock::now();

@@ -62,6 +62,8 @@ class Runtime {
 
   static Runtime& current();
   static bool hasCurrent();
+  // A current runtime nobody sees or hears (RuntimeOptions::unseen).
+  static bool currentIsUnseen();
 
   // One frame: input, starts, fixed steps, update, main-thread tasks, delayed
   // calls and sequences, late update, GUI pass, render hook, end of frame.

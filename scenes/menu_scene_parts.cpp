@@ -49,10 +49,6 @@ using W = MenuWidgets;
 constexpr float kAxleHeight = 0.88f;
 constexpr float kWheelRadius = 0.5f;
 
-// Nobody watches a headless autoplay (RuntimeOptions::unseen): its menu is
-// built without what only shows.
-bool unseenRun() { return engine::Runtime::hasCurrent() && engine::Runtime::current().options().unseen; }
-
 // The land around the garage: a truck stop beside a road through fields,
 // with the scenery and the hills the levels have.
 void showcaseWorld(Transform* parent, LookLibrary& look, LandLibrary& lands) {
@@ -112,7 +108,7 @@ void addDisplayTruck(GameObject& body, const GarageTruckContent& truck, LookLibr
   auto& stand = chassis.addComponent<engine::MeshRenderer>();  // carries the paint the showcase swaps
   stand.setSharedMaterial(paint);
   stand.setEnabled(false);
-  if (unseenRun()) return;  // the paint is kept; the model and its turning tyres only show
+  if (engine::Runtime::currentIsUnseen()) return;  // the paint is kept; the model and its turning tyres only show
   look.place(truck.object, &chassis.transform(), glm::vec3(0.0f), 0.0f, 1.0f, paint);
   displayWheels(&body.transform(), look, vehicle::axlePositions(vehicle::TruckSpec{}), 1.1f, false, kWheelRadius);
   for (engine::Transform* hub : body.transform().children()) {
@@ -126,7 +122,8 @@ GameObject& addShowcase(engine::Scene& scene, Transform* canvas, const MenuConte
   GameObject& backdrop = scene.createObject("Environmnt");
   Transform* b = &backdrop.transform();
   // No body moves in the menu, so the land's static colliders meet nothing.
-  if (!unseenRun()) showcaseWorld(b, library, lands);
+  // Nobody watches a headless autoplay: its menu is built without the land.
+  if (!engine::Runtime::currentIsUnseen()) showcaseWorld(b, library, lands);
 
   auto& weather = backdrop.addComponent<game::ManageAiTrailer>();
   weather.TimeToLoadScene = static_cast<float>(content.timeToLoadScene);

@@ -119,7 +119,7 @@ void Animator::advance(double dt) {
   if (time_ < 0.0) time_ = 0.0;
   pose();
   // The goals pose only what is drawn.
-  if (ikPass_ && !Runtime::current().options().unseen) runIkPass();
+  if (ikPass_ && !Runtime::currentIsUnseen()) runIkPass();
 }
 
 void Animator::pose() {

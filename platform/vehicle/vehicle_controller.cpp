@@ -185,7 +185,7 @@ void VehicleController::fixedUpdate() {
   applyWheels(dt);
   applyAirDrag();
   // The lean only shows (update() puts it on the sprung body).
-  if (!engine::Runtime::current().options().unseen) leanBody(dt);
+  if (!engine::Runtime::currentIsUnseen()) leanBody(dt);
   holdOnHandbrake(dt);
 }
 
