@@ -221,8 +221,10 @@ void Autoplay::summary() const {
   if (events.notOnFile() > 0) std::printf(" (%zu not written to the file)", events.notOnFile());
   std::printf("\n");
   std::printf("  store: Mode1=%d Points=%d\n", engine::Prefs::getInt(game::PrefKeys::Mode1), points());
-  // Flushed now so the summary tells the truth about the disk.
-  engine::Prefs::save();
+  // Flushed now, and waited for, so the summary tells the truth about the disk.
+  engine::PrefStore& store = runner_.runtime().prefs();
+  store.save();
+  store.finishWrites();
   if (const std::string lost = runner_.unsavedValues(); !lost.empty()) {
     std::printf("  not on disk: %s (saving failed)\n", lost.c_str());
   }

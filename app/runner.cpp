@@ -171,6 +171,8 @@ bool Runner::start() {
   // A headless autoplay is watched by no one: what only shows is left undone.
   // Scripts and replays keep it, whatever they may look at.
   ro.unseen = !frontEnd_ && options_.script.empty() && options_.replayFile.empty();
+  // A frame never waits for the disk; shutdown waits for the last save.
+  ro.writeBehindSaves = true;
   runtime_ = std::make_unique<engine::Runtime>(ro);
   runtime_->log().setIgnoreOffSwitch(options_.keepLog);
   runtime_->log().setSink([this](engine::LogLevel level, std::string_view line) {

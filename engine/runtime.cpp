@@ -38,6 +38,7 @@ Runtime::Runtime(RuntimeOptions options)
           [this](std::string_view line) { log_.report(LogLevel::Error, line); })) {
   gCurrent = this;
   ProcessReset::resetAll();
+  prefs_->setWriteBehind(options_.writeBehindSaves);
   app_.platform = options_.platform;
   app_.systemMemoryMb = options_.systemMemoryMb;
   app_.refreshRate = options_.refreshRate;
@@ -163,6 +164,7 @@ void Runtime::step() {
   scenes_->endOfFrame();
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->endOfFrame();
   lifecycle_.compact();
+  prefs_->collectWrites();
   beginCover();
   gCurrent = outer;
 }
@@ -202,6 +204,7 @@ void Runtime::shutdown() {
   shutDown_ = true;
   scenes_->unloadAll();
   prefs_->save();
+  prefs_->finishWrites();
 }
 
 void Runtime::installSignalHandlers() {

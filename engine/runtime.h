@@ -34,6 +34,9 @@ struct RuntimeOptions {
   // moves what is drawn or sets what is heard is left undone (see
   // Behaviour::unseen and the animators' IK pass).
   bool unseen = false;
+  // Preference saves are written on a thread of their own (see
+  // PrefStore::setWriteBehind); shutdown waits for them.
+  bool writeBehindSaves = false;
 };
 
 // A facility the runtime steps along with the frame (physics, animation,

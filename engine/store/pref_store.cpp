@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <condition_variable>
 #include <ctime>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include "engine/store/durable_file.h"
@@ -34,7 +37,99 @@ const T* find(const PrefValues& values, const std::string& key) {
 
 }  // namespace
 
+// One thread that writes the latest values handed to it, in order.
+class PrefStore::Writer {
+ public:
+  explicit Writer(PrefStore& store) : store_(store), thread_([this] { run(); }) {}
+  ~Writer() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+
+  void hand(std::string bytes, PrefValues values) {
+    {
+      std::lock_guard lock(mutex_);
+      // Each save is the whole state: one still waiting is simply replaced.
+      waiting_ = Job{std::move(bytes), std::move(values)};
+    }
+    wake_.notify_all();
+  }
+
+  std::vector<Written> finished() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(finished_, {});
+  }
+
+  void waitUntilIdle() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return !waiting_ && !busy_; });
+  }
+
+ private:
+  struct Job {
+    std::string bytes;
+    PrefValues values;
+  };
+
+  void run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return waiting_ || stopping_; });
+      if (!waiting_) return;
+      Job job = std::move(*waiting_);
+      waiting_.reset();
+      busy_ = true;
+      lock.unlock();
+      Written written = store_.writeFiles(job.bytes, std::move(job.values));
+      lock.lock();
+      finished_.push_back(std::move(written));
+      busy_ = false;
+      idle_.notify_all();
+    }
+  }
+
+  PrefStore& store_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable idle_;
+  std::optional<Job> waiting_;
+  std::vector<Written> finished_;
+  bool busy_ = false;
+  bool stopping_ = false;
+  std::thread thread_;  // last: it starts once the rest is built
+};
+
 PrefStore::PrefStore(Report report) : report_(std::move(report)) {}
+
+PrefStore::~PrefStore() { close(); }
+
+void PrefStore::setWriteBehind(bool on) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  on = false;  // no threads in this build
+#endif
+  if (on == writesBehind()) return;
+  if (on) {
+    writer_ = std::make_unique<Writer>(*this);
+    return;
+  }
+  finishWrites();
+  writer_.reset();
+}
+
+void PrefStore::collectWrites() {
+  if (!writer_) return;
+  for (Written& written : writer_->finished()) took(std::move(written));
+}
+
+void PrefStore::finishWrites() {
+  if (!writer_) return;
+  writer_->waitUntilIdle();
+  collectWrites();
+}
 
 bool PrefStore::hasKey(const std::string& key) const { return values_.count(key) != 0; }
 
@@ -140,6 +235,7 @@ bool PrefStore::open(const std::filesystem::path& folder) {
 }
 
 void PrefStore::close() {
+  finishWrites();
   lock_.release();
   folder_.clear();
 }
@@ -209,13 +305,25 @@ std::optional<std::string> PrefStore::setAside(std::string_view name, std::strin
 }
 
 bool PrefStore::save() {
-  if (!isOpen() || !dirty_) return true;
+  if (!isOpen() || !dirty_) return writer_ ? !saveFailing_ : true;
+  std::string bytes = serializePrefs(values_);
+  if (!writer_) return took(writeFiles(bytes, values_));
+  writer_->hand(std::move(bytes), values_);
+  // Written or not, what was handed on is no longer waiting for a save; a
+  // failed write marks it again when collected.
+  dirty_ = false;
+  if (listener_.saved) listener_.saved();
+  return !saveFailing_;
+}
+
+PrefStore::Written PrefStore::writeFiles(const std::string& bytes, PrefValues values) {
+  Written out;
+  out.values = std::move(values);
   const auto file = pathOf(kFileName);
   const auto temp = pathOf(kTempName);
   const auto backup = pathOf(kBackupName);
   const auto backupTemp = pathOf(kBackupTempName);
-  const std::string bytes = serializePrefs(values_);
-  std::string error;
+  std::string& error = out.error;
   // Order matters for crashes: the new file is complete on disk before any
   // name changes; the backup is a second name of the current file, put in
   // place by rename; only then does prefs.json switch to the new file.
@@ -226,7 +334,7 @@ bool PrefStore::save() {
     } else if (auto aside = setAside(kFileName, error)) {
       // An unusable file that could not be moved at load: never save over it,
       // and never let it become the backup.
-      emit(file.string() + " was unusable; set aside as " + *aside + " before saving");
+      out.notes.push_back(file.string() + " was unusable; set aside as " + *aside + " before saving");
     } else {
       ok = false;
     }
@@ -235,21 +343,36 @@ bool PrefStore::save() {
   if (!ok) {
     removeFile(temp);
     removeFile(backupTemp);
+  } else {
+    mainIsGood_ = true;
+  }
+  out.ok = ok;
+  return out;
+}
+
+bool PrefStore::took(Written written) {
+  for (const std::string& note : written.notes) emit(note);
+  const auto file = pathOf(kFileName);
+  if (!written.ok) {
     // Once, not at every flush: a full disk stays full for a while.
     if (!saveFailing_) {
-      emit("cannot save " + file.string() + ": " + error +
+      emit("cannot save " + file.string() + ": " + written.error +
            "; the values stay in memory, prefs.json keeps the last good save, and every later "
            "save tries again");
     }
     saveFailing_ = true;
+    dirty_ = true;
     return false;
   }
   if (saveFailing_) emit("saved " + file.string() + " again; nothing is lost");
   saveFailing_ = false;
-  dirty_ = false;
-  mainIsGood_ = true;
-  onDisk_ = values_;
-  if (listener_.saved) listener_.saved();
+  onDisk_ = std::move(written.values);
+  if (!writer_) {
+    dirty_ = false;
+    if (listener_.saved) listener_.saved();
+  } else if (onDisk_ == values_) {
+    dirty_ = false;  // a failure collected before this write marked it again
+  }
   return true;
 }
 

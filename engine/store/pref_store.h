@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,7 @@ class PrefStore {
 
   // `report` receives every problem as one line; without one, lines go to stderr.
   explicit PrefStore(Report report = {});
+  ~PrefStore();
   PrefStore(const PrefStore&) = delete;
   PrefStore& operator=(const PrefStore&) = delete;
 
@@ -57,7 +59,22 @@ class PrefStore {
   // last good file and every later save tries again. The first failure of a
   // run of them is reported in one line with the reason; the first success
   // after them in another. Without a folder: no-op, true.
+  // Writing behind, the values are handed to the writer and save() returns
+  // at once: false only when the last write that finished failed.
   bool save();
+
+  // Saves go to a thread of their own, so a frame never waits for the disk
+  // (a save is two flushes to the device). The files are written in the
+  // same order and the same way, so a kill still leaves one complete state;
+  // a save handed on while an earlier one still waits replaces it. Off, the
+  // writer finishes first. Where threads are missing it stays off.
+  void setWriteBehind(bool on);
+  bool writesBehind() const { return writer_ != nullptr; }
+  // Reports the writes that have finished since the last call: failures,
+  // recovery, and what is now on disk (once a frame).
+  void collectWrites();
+  // Waits for every save handed on, then collects them.
+  void finishWrites();
 
   bool dirty() const { return dirty_; }
   // True from a failed save until a save succeeds.
@@ -67,8 +84,9 @@ class PrefStore {
   // a folder.
   std::vector<std::string> unsavedKeys() const;
 
-  // Told of every change of a value and of every save that wrote the file
-  // (for traces); nothing is told of writes that change nothing.
+  // Told of every change of a value and of every save that wrote the file,
+  // or that was handed to the writer (for traces); nothing is told of writes
+  // that change nothing.
   struct Listener {
     std::function<void(const std::string& key)> written;
     std::function<void()> saved;
@@ -88,6 +106,17 @@ class PrefStore {
   // Renames `name` to a free name.corrupt-<UTC time>; returns that name.
   std::optional<std::string> setAside(std::string_view name, std::string& error);
   std::filesystem::path pathOf(std::string_view name) const { return folder_ / name; }
+  // What one save did on disk, reported on the game's thread.
+  struct Written {
+    bool ok = false;
+    std::string error;
+    std::vector<std::string> notes;
+    PrefValues values;
+  };
+  // Puts `bytes` on disk as prefs.json, keeping the former one as the backup.
+  Written writeFiles(const std::string& bytes, PrefValues values);
+  bool took(Written written);
+  class Writer;
 
   Report report_;
   Listener listener_;
@@ -100,6 +129,8 @@ class PrefStore {
   bool mainIsGood_ = false;
   std::filesystem::path folder_;
   FileLock lock_;
+  // Declared last: it goes first, finishing its writes while the rest stands.
+  std::unique_ptr<Writer> writer_;
 };
 
 }  // namespace engine

@@ -36,13 +36,17 @@ class FileSizeLimit {
   void (*oldHandler_)(int) = nullptr;
 };
 
-TEST(PrefStoreFailure, FailuresAreSaidOnceRetriedAndTheRecoverySaid) {
+// Written in place, or behind on the writer's thread: the same outcomes.
+class PrefStoreFailureBehind : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PrefStoreFailureBehind, FailuresAreSaidOnceRetriedAndTheRecoverySaid) {
   TempFolder folder;
   CapturedStore s;
   ASSERT_TRUE(s.store.open(folder.path()));
+  s.store.setWriteBehind(GetParam());
   s.store.setInt("Mode1", 1);
   s.store.setInt("Points", 5);
-  ASSERT_TRUE(s.store.save());
+  ASSERT_TRUE(prefs_test::flushed(s.store));
   EXPECT_TRUE(s.store.unsavedKeys().empty());
 
   s.store.setInt("Points", 7);
@@ -50,7 +54,7 @@ TEST(PrefStoreFailure, FailuresAreSaidOnceRetriedAndTheRecoverySaid) {
   s.store.deleteKey("Mode1");
   {
     FileSizeLimit limit(0);
-    for (int flush = 0; flush < 4; ++flush) EXPECT_FALSE(s.store.save()) << "flush " << flush;
+    for (int flush = 0; flush < 4; ++flush) EXPECT_FALSE(prefs_test::flushed(s.store)) << "flush " << flush;
   }
   ASSERT_EQ(s.lines.size(), 1u) << "once, not at every flush:\n" << prefs_test::joined(s.lines);
   EXPECT_NE(s.lines[0].find("File too large"), std::string::npos) << s.lines[0];
@@ -59,7 +63,7 @@ TEST(PrefStoreFailure, FailuresAreSaidOnceRetriedAndTheRecoverySaid) {
       << "changed, new and deleted keys";
 
   // The disk has room again: the next flush writes everything.
-  ASSERT_TRUE(s.store.save());
+  ASSERT_TRUE(prefs_test::flushed(s.store));
   EXPECT_FALSE(s.store.saveFailing());
   EXPECT_TRUE(s.store.unsavedKeys().empty());
   ASSERT_EQ(s.lines.size(), 2u) << prefs_test::joined(s.lines);
@@ -71,9 +75,12 @@ TEST(PrefStoreFailure, FailuresAreSaidOnceRetriedAndTheRecoverySaid) {
   // A new run of failures is said again.
   s.store.setInt("Points", 8);
   FileSizeLimit limit(0);
-  EXPECT_FALSE(s.store.save());
+  EXPECT_FALSE(prefs_test::flushed(s.store));
   EXPECT_EQ(s.lines.size(), 3u) << prefs_test::joined(s.lines);
 }
+
+INSTANTIATE_TEST_SUITE_P(Prefs, PrefStoreFailureBehind, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Behind" : "InPlace"; });
 
 TEST(PrefStoreFailure, ValuesLoadedFromTheBackupCountAsOnDisk) {
   TempFolder folder;

@@ -47,16 +47,20 @@ std::variant<int32_t, std::string> stateOf(const engine::PrefValues& values) {
   return "mixed state near " + std::to_string(n);
 }
 
-[[noreturn]] void saveForever(const fs::path& folder) {
+[[noreturn]] void saveForever(const fs::path& folder, bool behind) {
   PrefStore store([](std::string_view) {});
   if (!store.open(folder)) ::_exit(2);
+  store.setWriteBehind(behind);
   for (int32_t n = store.getInt("a") + 1;; ++n) {
     writeState(store, n);
     if (!store.save()) ::_exit(3);
   }
 }
 
-TEST(PrefStoreKill, EveryLoadAfterSigkillYieldsOneCompleteState) {
+// Written in place, or behind on the writer's thread while the game goes on.
+class PrefStoreKill : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PrefStoreKill, EveryLoadAfterSigkillYieldsOneCompleteState) {
   constexpr int kKills = 300;
   constexpr int kEnoughKills = 100;
   constexpr int kEnoughSaves = 10;
@@ -77,7 +81,7 @@ TEST(PrefStoreKill, EveryLoadAfterSigkillYieldsOneCompleteState) {
   for (; going(); ++kills) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
-    if (child == 0) saveForever(folder.path());
+    if (child == 0) saveForever(folder.path(), GetParam());
     std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
     ::kill(child, SIGKILL);
     int status = 0;
@@ -111,5 +115,8 @@ TEST(PrefStoreKill, EveryLoadAfterSigkillYieldsOneCompleteState) {
   RecordProperty("kills", kills);
   RecordProperty("last_state", last);
 }
+
+INSTANTIATE_TEST_SUITE_P(Prefs, PrefStoreKill, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Behind" : "InPlace"; });
 
 }  // namespace

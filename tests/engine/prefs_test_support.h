@@ -74,6 +74,15 @@ struct CapturedStore {
   engine::PrefStore store{[this](std::string_view line) { lines.emplace_back(line); }};
 };
 
+// One save seen through: written, or handed to the writer and waited for.
+// True when it reached the disk.
+inline bool flushed(engine::PrefStore& store) {
+  const bool ok = store.save();
+  if (!store.writesBehind()) return ok;
+  store.finishWrites();
+  return !store.saveFailing();
+}
+
 inline std::string joined(const std::vector<std::string>& lines) {
   std::ostringstream out;
   for (const auto& line : lines) out << line << '\n';
