@@ -43,13 +43,14 @@ inline __m128 dots(__m128 a, __m128 b, __m128 c, __m128 d) {
 // What the row asks of the two bodies' velocities so far, as Bullet's
 // reference works it out: deltaImpulse less each body's share of
 // (normal . delta linear + cross . delta angular) times the row's inverse
-// mass, each dot product summed x, y, then z.
-inline btScalar rowImpulse(const btSolverBody& a, const btSolverBody& b, const btSolverConstraint& c) {
+// mass, each dot product summed x, y, then z. The deltas are a's and b's
+// linear and angular velocity changes.
+inline btScalar rowImpulse(__m128 linearA, __m128 angularA, __m128 linearB, __m128 angularB,
+                           const btSolverConstraint& c) {
   // a's linear, b's linear, a's angular and b's angular dot product.
-  const __m128 four = dots(_mm_mul_ps(lanes(c.m_contactNormal1), lanes(a.m_deltaLinearVelocity)),
-                           _mm_mul_ps(lanes(c.m_contactNormal2), lanes(b.m_deltaLinearVelocity)),
-                           _mm_mul_ps(lanes(c.m_relpos1CrossNormal), lanes(a.m_deltaAngularVelocity)),
-                           _mm_mul_ps(lanes(c.m_relpos2CrossNormal), lanes(b.m_deltaAngularVelocity)));
+  const __m128 four = dots(_mm_mul_ps(lanes(c.m_contactNormal1), linearA), _mm_mul_ps(lanes(c.m_contactNormal2), linearB),
+                           _mm_mul_ps(lanes(c.m_relpos1CrossNormal), angularA),
+                           _mm_mul_ps(lanes(c.m_relpos2CrossNormal), angularB));
   // Lanes 0 and 1: each body's linear dot plus its angular dot.
   const __m128 shares = _mm_add_ps(four, _mm_movehl_ps(four, four));
   const btScalar deltaVel1Dotn = _mm_cvtss_f32(shares);
@@ -60,36 +61,11 @@ inline btScalar rowImpulse(const btSolverBody& a, const btSolverBody& b, const b
   return deltaImpulse;
 }
 
-// Bullet's btSolverBody::internalApplyImpulse for one of a row's bodies.
-inline void applyToBody(btSolverBody& body, const btVector3& normal, const btVector3& angular, __m128 impulse) {
-  if (!body.m_originalBody) return;
-  const __m128 linear = _mm_mul_ps(lanes(normal), lanes(body.m_invMass));
-  storeXyz(body.m_deltaLinearVelocity, _mm_add_ps(lanes(body.m_deltaLinearVelocity),
-                                                  _mm_mul_ps(_mm_mul_ps(linear, impulse), lanes(body.m_linearFactor))));
-  storeXyz(body.m_deltaAngularVelocity,
-           _mm_add_ps(lanes(body.m_deltaAngularVelocity),
-                      _mm_mul_ps(lanes(angular), _mm_mul_ps(impulse, lanes(body.m_angularFactor)))));
-}
-
-// The same for a row's two bodies.
-inline void applyRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c, btScalar deltaImpulse) {
-  const __m128 impulse = _mm_set1_ps(deltaImpulse);
-  applyToBody(a, c.m_contactNormal1, c.m_angularComponentA, impulse);
-  applyToBody(b, c.m_contactNormal2, c.m_angularComponentB, impulse);
-}
-
-// The row's residual as Bullet returns it, in double.
-inline btScalar residual(const btSolverConstraint& c, btScalar deltaImpulse) {
-  return static_cast<btScalar>(deltaImpulse * (1. / c.m_jacDiagABInv));
-}
-
-// A row held above its lower limit and, where `kUpper`, below its upper
-// one: joints and friction have both, a contact only the lower. Inlined
-// into the iterations' loops; the row pointers Bullet's own code calls get
-// the same code out of line.
+// The impulse a row held above its lower limit and, where `kUpper`, below
+// its upper one adds this time (joints and friction have both limits, a
+// contact only the lower), the row's total kept.
 template <bool kUpper>
-[[gnu::always_inline]] inline btScalar clampedRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
-  btScalar deltaImpulse = rowImpulse(a, b, c);
+[[gnu::always_inline]] inline btScalar clampImpulse(const btSolverConstraint& c, btScalar deltaImpulse) {
   const btScalar sum = btScalar(c.m_appliedImpulse) + deltaImpulse;
   if (sum < c.m_lowerLimit) {
     deltaImpulse = c.m_lowerLimit - c.m_appliedImpulse;
@@ -100,15 +76,118 @@ template <bool kUpper>
   } else {
     c.m_appliedImpulse = sum;
   }
-  applyRow(a, b, c, deltaImpulse);
+  return deltaImpulse;
+}
+
+// Bullet's btSolverBody::internalApplyImpulse on a body's deltas, given its
+// inverse mass and linear and angular factors.
+inline void applyImpulse(__m128& linear, __m128& angular, __m128 invMass, __m128 linearFactor, __m128 angularFactor,
+                         const btVector3& normal, const btVector3& angularComponent, __m128 impulse) {
+  linear = _mm_add_ps(linear, _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(lanes(normal), invMass), impulse), linearFactor));
+  angular = _mm_add_ps(angular, _mm_mul_ps(lanes(angularComponent), _mm_mul_ps(impulse, angularFactor)));
+}
+
+// The same for one of a row's bodies in the solver's pool.
+inline void applyToBody(btSolverBody& body, const btVector3& normal, const btVector3& angular, __m128 impulse) {
+  if (!body.m_originalBody) return;
+  __m128 linearDelta = lanes(body.m_deltaLinearVelocity);
+  __m128 angularDelta = lanes(body.m_deltaAngularVelocity);
+  applyImpulse(linearDelta, angularDelta, lanes(body.m_invMass), lanes(body.m_linearFactor), lanes(body.m_angularFactor),
+               normal, angular, impulse);
+  storeXyz(body.m_deltaLinearVelocity, linearDelta);
+  storeXyz(body.m_deltaAngularVelocity, angularDelta);
+}
+
+// The row's residual as Bullet returns it, in double.
+inline btScalar residual(const btSolverConstraint& c, btScalar deltaImpulse) {
+  return static_cast<btScalar>(deltaImpulse * (1. / c.m_jacDiagABInv));
+}
+
+// A clamped row on the pool's bodies. Bullet's own code calls these
+// through its row pointers.
+template <bool kUpper>
+btScalar clampedRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+  const btScalar deltaImpulse = clampImpulse<kUpper>(
+      c, rowImpulse(lanes(a.m_deltaLinearVelocity), lanes(a.m_deltaAngularVelocity), lanes(b.m_deltaLinearVelocity),
+                    lanes(b.m_deltaAngularVelocity), c));
+  const __m128 impulse = _mm_set1_ps(deltaImpulse);
+  applyToBody(a, c.m_contactNormal1, c.m_angularComponentA, impulse);
+  applyToBody(b, c.m_contactNormal2, c.m_angularComponentB, impulse);
   return residual(c, deltaImpulse);
 }
 
-[[gnu::always_inline]] inline btScalar generic(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
-  return clampedRow<true>(a, b, c);
+// A body of a run of rows between the same two bodies: its velocity deltas
+// are read once, kept in registers from row to row and written back once.
+// Each row does the sums it would do on the pool's copy, in the same order,
+// so the bits are the same; a row that adds no impulse leaves the deltas
+// as they are. (Adding a zero changes a delta only where it is -0, and a
+// delta, a sum begun at +0, never is.)
+struct HeldBody {
+  explicit HeldBody(btSolverBody& b)
+      : body(b),
+        moves(b.m_originalBody != nullptr),
+        linear(lanes(b.m_deltaLinearVelocity)),
+        angular(lanes(b.m_deltaAngularVelocity)),
+        invMass(lanes(b.m_invMass)),
+        linearFactor(lanes(b.m_linearFactor)),
+        angularFactor(lanes(b.m_angularFactor)) {}
+  void apply(const btVector3& normal, const btVector3& angularComponent, __m128 impulse) {
+    if (moves) applyImpulse(linear, angular, invMass, linearFactor, angularFactor, normal, angularComponent, impulse);
+  }
+  void release() {
+    if (!moves) return;
+    storeXyz(body.m_deltaLinearVelocity, linear);
+    storeXyz(body.m_deltaAngularVelocity, angular);
+  }
+
+  btSolverBody& body;
+  bool moves;
+  __m128 linear;
+  __m128 angular;
+  __m128 invMass;
+  __m128 linearFactor;
+  __m128 angularFactor;
+};
+
+// Bullet's loop over one pool's rows, in `order`: `ready(row)` says
+// whether the row is solved this iteration (and may set its limits first),
+// `kept(residual)` takes each solved row's residual. Consecutive rows
+// between the same two bodies are one run over held bodies; rows whose
+// two bodies are one body go through the pool.
+template <bool kUpper, typename Ready, typename Kept>
+[[gnu::always_inline]] inline void solveRows(btAlignedObjectArray<btSolverBody>& bodies, btConstraintArray& pool,
+                                              const btAlignedObjectArray<int>* order, Ready ready, Kept kept) {
+  const int n = pool.size();
+  int j = 0;
+  while (j < n) {
+    btSolverConstraint& first = pool[order ? (*order)[j] : j];
+    const int idA = first.m_solverBodyIdA;
+    const int idB = first.m_solverBodyIdB;
+    if (idA == idB) {
+      if (ready(first)) kept(clampedRow<kUpper>(bodies[idA], bodies[idB], first));
+      ++j;
+      continue;
+    }
+    HeldBody a(bodies[idA]);
+    HeldBody b(bodies[idB]);
+    for (; j < n; ++j) {
+      btSolverConstraint& c = pool[order ? (*order)[j] : j];
+      if (c.m_solverBodyIdA != idA || c.m_solverBodyIdB != idB) break;
+      if (!ready(c)) continue;
+      const btScalar deltaImpulse = clampImpulse<kUpper>(c, rowImpulse(a.linear, a.angular, b.linear, b.angular, c));
+      if (deltaImpulse != btScalar(0)) {
+        const __m128 impulse = _mm_set1_ps(deltaImpulse);
+        a.apply(c.m_contactNormal1, c.m_angularComponentA, impulse);
+        b.apply(c.m_contactNormal2, c.m_angularComponentB, impulse);
+      }
+      kept(residual(c, deltaImpulse));
+    }
+    a.release();
+    b.release();
+  }
 }
 
-btScalar rowGeneric(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) { return generic(a, b, c); }
+btScalar rowGeneric(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) { return clampedRow<true>(a, b, c); }
 
 btScalar rowLowerLimit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
   return clampedRow<false>(a, b, c);
@@ -136,42 +215,43 @@ btScalar PackedRowSolver::solveSingleIteration(int iteration, btCollisionObject*
   }
   btScalar worst = 0.f;
   auto kept = [&worst](btScalar residual) { worst = btMax(worst, residual * residual); };
-  auto bodyOf = [this](int id) -> btSolverBody& { return m_tmpSolverBodyPool[id]; };
-  for (int j = 0; j < m_tmpSolverNonContactConstraintPool.size(); ++j) {
-    btSolverConstraint& c = m_tmpSolverNonContactConstraintPool[m_orderNonContactConstraintPool[j]];
-    if (iteration < c.m_overrideNumSolverIterations) kept(generic(bodyOf(c.m_solverBodyIdA), bodyOf(c.m_solverBodyIdB), c));
-  }
+  solveRows<true>(
+      m_tmpSolverBodyPool, m_tmpSolverNonContactConstraintPool, &m_orderNonContactConstraintPool,
+      [iteration](const btSolverConstraint& c) { return iteration < c.m_overrideNumSolverIterations; }, kept);
   if (iteration >= info.m_numIterations) return worst;
   for (int j = 0; j < numConstraints; ++j) {
     if (!constraints[j]->isEnabled()) continue;
     const int a = getOrInitSolverBody(constraints[j]->getRigidBodyA(), info.m_timeStep);
     const int b = getOrInitSolverBody(constraints[j]->getRigidBodyB(), info.m_timeStep);
-    constraints[j]->solveConstraintObsolete(bodyOf(a), bodyOf(b), info.m_timeStep);
+    constraints[j]->solveConstraintObsolete(m_tmpSolverBodyPool[a], m_tmpSolverBodyPool[b], info.m_timeStep);
   }
-  for (int j = 0; j < m_tmpSolverContactConstraintPool.size(); ++j) {
-    const btSolverConstraint& c = m_tmpSolverContactConstraintPool[m_orderTmpConstraintPool[j]];
-    kept(rowLowerLimit(bodyOf(c.m_solverBodyIdA), bodyOf(c.m_solverBodyIdB), c));
-  }
-  for (int j = 0; j < m_tmpSolverContactFrictionConstraintPool.size(); ++j) {
-    btSolverConstraint& c = m_tmpSolverContactFrictionConstraintPool[m_orderFrictionConstraintPool[j]];
-    const btScalar total = m_tmpSolverContactConstraintPool[c.m_frictionIndex].m_appliedImpulse;
-    if (total > btScalar(0)) {
-      c.m_lowerLimit = -(c.m_friction * total);
-      c.m_upperLimit = c.m_friction * total;
-      kept(generic(bodyOf(c.m_solverBodyIdA), bodyOf(c.m_solverBodyIdB), c));
-    }
-  }
-  for (int j = 0; j < m_tmpSolverContactRollingFrictionConstraintPool.size(); ++j) {
-    btSolverConstraint& c = m_tmpSolverContactRollingFrictionConstraintPool[j];
-    const btScalar total = m_tmpSolverContactConstraintPool[c.m_frictionIndex].m_appliedImpulse;
-    if (total > btScalar(0)) {
-      btScalar magnitude = c.m_friction * total;
-      if (magnitude > c.m_friction) magnitude = c.m_friction;
-      c.m_lowerLimit = -magnitude;
-      c.m_upperLimit = magnitude;
-      kept(rowGeneric(bodyOf(c.m_solverBodyIdA), bodyOf(c.m_solverBodyIdB), c));
-    }
-  }
+  solveRows<false>(
+      m_tmpSolverBodyPool, m_tmpSolverContactConstraintPool, &m_orderTmpConstraintPool,
+      [](const btSolverConstraint&) { return true; }, kept);
+  // Friction is limited by the impulse its contact took this iteration.
+  btConstraintArray& contacts = m_tmpSolverContactConstraintPool;
+  solveRows<true>(
+      m_tmpSolverBodyPool, m_tmpSolverContactFrictionConstraintPool, &m_orderFrictionConstraintPool,
+      [&contacts](btSolverConstraint& c) {
+        const btScalar total = contacts[c.m_frictionIndex].m_appliedImpulse;
+        if (!(total > btScalar(0))) return false;
+        c.m_lowerLimit = -(c.m_friction * total);
+        c.m_upperLimit = c.m_friction * total;
+        return true;
+      },
+      kept);
+  solveRows<true>(
+      m_tmpSolverBodyPool, m_tmpSolverContactRollingFrictionConstraintPool, nullptr,
+      [&contacts](btSolverConstraint& c) {
+        const btScalar total = contacts[c.m_frictionIndex].m_appliedImpulse;
+        if (!(total > btScalar(0))) return false;
+        btScalar magnitude = c.m_friction * total;
+        if (magnitude > c.m_friction) magnitude = c.m_friction;
+        c.m_lowerLimit = -magnitude;
+        c.m_upperLimit = magnitude;
+        return true;
+      },
+      kept);
   return worst;
 }
 
