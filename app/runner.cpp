@@ -18,6 +18,7 @@
 #include "platform/analytics/service.h"
 #include "scenes/content/content.h"
 #include "scenes/game_scenes.h"
+#include "scenes/land_plan.h"
 
 namespace app {
 
@@ -43,6 +44,8 @@ std::shared_ptr<const scenes::GameAssets> Runner::loadAssets(RunOptions& options
     options.ramMb = loaded.content->flags.deviceMemoryMb;
   }
   auto assets = scenes::makeAssets(std::move(*loaded.content));
+  // The very file the game was built with: its levels' heights were worked out then.
+  if (shipped && shipped->content == text) assets->land->knowHeights(shipped->heights);
   // The skin names the scenes' objects: judged on the scenes as built. The
   // very file the game was built with was judged then, and passed.
   if (shipped && !shipped->records.empty() && shipped->content == text) return assets;

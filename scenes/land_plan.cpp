@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
+#include "scenes/assets/game_assets.h"
+#include "scenes/assets/look_library.h"
 #include "scenes/content/level_shape.h"
 
 namespace scenes {
@@ -20,9 +23,27 @@ LandPlan::LandPlan(LevelContent level, TerrainContent terrain, RoadContent road,
   flat_.spots.insert(flat_.spots.end(), flatSpots.begin(), flatSpots.end());
 }
 
+void LandPlan::knowHeights(std::string_view heights) {
+  if (heights.size() == static_cast<std::size_t>(grid_.columns) * grid_.rows * sizeof(float)) heights_ = heights;
+}
+
+std::shared_ptr<const engine::HeightField> LandPlan::field() const {
+  if (heights_.empty()) return levelTerrain(level_, terrain_, flat_, seed_);
+  auto field = std::make_shared<engine::HeightField>(grid_);
+  field->heights.resize(heights_.size() / sizeof(float));
+  std::memcpy(field->heights.data(), heights_.data(), heights_.size());
+  return field;
+}
+
 glm::vec3 LandPlan::on(const glm::vec3& aboveGround) {
   // The same heights the whole field has at these grid points.
   const float h = grid_.sampleWith(aboveGround.x, aboveGround.z, [this](int i, int j) {
+    if (!heights_.empty()) {
+      float known;
+      std::memcpy(&known, heights_.data() + (static_cast<std::size_t>(j) * grid_.columns + i) * sizeof(float),
+                  sizeof(float));
+      return known;
+    }
     const std::int64_t key = static_cast<std::int64_t>(j) << 32 | static_cast<std::uint32_t>(i);
     const auto it = known_.find(key);
     if (it != known_.end()) return it->second;
@@ -34,7 +55,7 @@ glm::vec3 LandPlan::on(const glm::vec3& aboveGround) {
 LandParts LandPlan::parts(LookLibrary& look, const std::vector<SceneryContent>& list) {
   if (parts_.field && sceneryList_ == &list) return parts_;
   LandParts made;
-  made.field = parts_.field ? parts_.field : levelTerrain(level_, terrain_, flat_, seed_);
+  made.field = parts_.field ? parts_.field : field();
   made.rails = parts_.rails ? parts_.rails : std::make_shared<const RailPlan>(railPlan(level_, road_, *made.field));
   made.scenery = std::make_shared<const SceneryPlan>(sceneryPlan(level_, index_, look, *made.field, flat_, list));
   if (keep_ == Keep::Parts) {
@@ -78,8 +99,82 @@ glm::vec2 LandPlan::besideStart(float margin) {
 std::shared_ptr<LandPlan> LandLibrary::plan(const std::string& name,
                                             const std::function<std::shared_ptr<LandPlan>()>& make) {
   std::shared_ptr<LandPlan>& p = plans_[name];
-  if (!p) p = make();
+  if (!p) {
+    p = make();
+    if (const auto known = heights_.find(name); known != heights_.end()) p->knowHeights(known->second);
+  }
   return p;
+}
+
+namespace {
+
+// The packed form: the lands' count, then for each its name's length, name
+// and heights' count, then all their heights one land after another; each
+// count a 32-bit number in the machine's order (the form never leaves the
+// machine it is made for). The names come first, so a launch reading them
+// touches no land's heights but those of the lands it builds.
+void putCount(std::string& out, std::size_t n) {
+  const auto count = static_cast<std::uint32_t>(n);
+  out.append(reinterpret_cast<const char*>(&count), sizeof count);
+}
+
+bool takeCount(std::string_view& in, std::size_t& n) {
+  std::uint32_t count = 0;
+  if (in.size() < sizeof count) return false;
+  std::memcpy(&count, in.data(), sizeof count);
+  in.remove_prefix(sizeof count);
+  n = count;
+  return true;
+}
+
+}  // namespace
+
+void LandLibrary::knowHeights(std::string_view packed) {
+  std::size_t lands = 0;
+  if (!takeCount(packed, lands)) return;
+  std::vector<std::pair<std::string_view, std::size_t>> names;
+  for (std::size_t k = 0; k < lands; ++k) {
+    std::size_t nameSize = 0, count = 0;
+    if (!takeCount(packed, nameSize) || nameSize > packed.size()) return;
+    const std::string_view name = packed.substr(0, nameSize);
+    packed.remove_prefix(nameSize);
+    if (!takeCount(packed, count)) return;
+    names.emplace_back(name, count * sizeof(float));
+  }
+  // A land whose heights are cut short is left out, with every one after it.
+  for (const auto& [name, size] : names) {
+    if (size > packed.size()) return;
+    heights_[std::string(name)] = packed.substr(0, size);
+    packed.remove_prefix(size);
+  }
+}
+
+std::shared_ptr<LandPlan> levelLand(const GameAssets& assets, std::size_t index) {
+  const LevelContent& level = assets.content.gameplay.levels[index];
+  const LookContent& look = assets.look->content();
+  // Kept for the launch, as every load of the scene (and the skin check's
+  // build before them) places the levels on the same lands: what the first
+  // worked out (its flat ground, gates and the heights under its places),
+  // the next ones read. Its parts go with the level's objects.
+  return assets.land->plan("Level_" + std::to_string(index), [&] {
+    return std::make_shared<LandPlan>(level, levelLook(look, level).terrain, look.world.road,
+                                      static_cast<int>(index), static_cast<int>(index) + 1, LandPlan::Keep::Places);
+  });
+}
+
+std::string packLandHeights(const GameAssets& assets) {
+  const std::size_t lands = assets.content.gameplay.levels.size();
+  std::string out, heights;
+  putCount(out, lands);
+  for (std::size_t i = 0; i < lands; ++i) {
+    const std::string name = "Level_" + std::to_string(i);
+    const std::shared_ptr<const engine::HeightField> field = levelLand(assets, i)->field();
+    putCount(out, name.size());
+    out += name;
+    putCount(out, field->heights.size());
+    heights.append(reinterpret_cast<const char*>(field->heights.data()), field->heights.size() * sizeof(float));
+  }
+  return out + heights;
 }
 
 }  // namespace scenes

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "scenes/world_look.h"
 
 namespace scenes {
+
+struct GameAssets;
 
 // What a land is built of: its height field, the rails along its roads
 // and the scenery beside them.
@@ -61,8 +64,15 @@ class LandPlan {
   const std::vector<Gate>& gates();
   // A spot beside the start, `margin` metres outside every rail.
   glm::vec2 besideStart(float margin);
+  // The land's heights as worked out before, one float per grid point row
+  // by row (packLandHeights), read from now on instead of working them out;
+  // bytes of any other length are not this land's and change nothing.
+  void knowHeights(std::string_view heights);
+  // The land's height field, worked out, or read from the heights known.
+  std::shared_ptr<const engine::HeightField> field() const;
 
  private:
+
   LevelContent level_;
   TerrainContent terrain_;
   RoadContent road_;
@@ -71,6 +81,7 @@ class LandPlan {
   FlatGround flat_;
   engine::HeightField grid_;  // the field's grid, its heights not worked out
   std::unordered_map<std::int64_t, float> known_;  // grid points worked out one by one
+  std::string_view heights_;  // every grid point's height, when known before
   Keep keep_;
   LandParts parts_;  // when kept
   const std::vector<SceneryContent>* sceneryList_ = nullptr;
@@ -83,9 +94,23 @@ class LandPlan {
 class LandLibrary {
  public:
   std::shared_ptr<LandPlan> plan(const std::string& name, const std::function<std::shared_ptr<LandPlan>()>& make);
+  // Lands' heights worked out as the game was built, for the very content
+  // this launch reads (packLandHeights of it): each plan made from now on
+  // with one of their names reads its heights from there. The bytes must
+  // outlive the library.
+  void knowHeights(std::string_view packed);
 
  private:
   std::map<std::string, std::shared_ptr<LandPlan>> plans_;
+  std::map<std::string, std::string_view, std::less<>> heights_;
 };
+
+// Level `index`'s land, made as its scene shows it and kept in the assets'
+// library.
+std::shared_ptr<LandPlan> levelLand(const GameAssets& assets, std::size_t index);
+
+// Every level's heights worked out, packed for LandLibrary::knowHeights:
+// a launch on this very content then reads them instead.
+std::string packLandHeights(const GameAssets& assets);
 
 }  // namespace scenes

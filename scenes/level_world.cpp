@@ -308,14 +308,7 @@ void buildLevelRoots(game::Game_Manager& gm, game::Checkpoint_Manager& chain,
     gm.Levels.push_back(root);
     LookLibrary& look = *assets.look;
     const LevelLook setting = levelLook(look.content(), level);
-    // Kept for the launch, as every load of the scene (and the skin check's
-    // build before them) places the levels on the same lands: what the first
-    // worked out (its flat ground, gates and the heights under its places),
-    // the next ones read. Its parts go with the level's objects.
-    const auto plan = assets.land->plan("Level_" + std::to_string(i), [&] {
-      return std::make_shared<LandPlan>(level, setting.terrain, look.content().world.road, static_cast<int>(i),
-                                        static_cast<int>(i) + 1, LandPlan::Keep::Places);
-    });
+    const auto plan = levelLand(assets, i);
     LandPlan& land = *plan;
     gm.Starting_point.push_back(placed("StartPoint", r, land, level.start));
     gm.Total_Points.push_back(level.points);

@@ -1,6 +1,7 @@
 // Run as the game is built: works out the names the skin check judges by for
-// the shipped content file and writes them, with the file's bytes and the
-// content they read to (packed), as the source of app::kShippedSceneNames.
+// the shipped content file and writes them, with the file's bytes, the
+// content they read to (packed) and its levels' heights, as the source of
+// app::kShippedSceneNames.
 //
 //   tumblo_names_tool CONTENT_FILE OUT.cpp
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 #include "app/ui_names.h"
 #include "scenes/content/content.h"
+#include "scenes/land_plan.h"
 
 namespace {
 
@@ -19,6 +21,20 @@ void writeBytes(std::ofstream& out, const char* name, const std::string& bytes) 
     out << (i % 24 == 0 ? "\n    " : "") << static_cast<int>(static_cast<signed char>(bytes[i])) << ',';
   }
   out << "\n    0};\n";
+}
+
+// Bytes as a string literal, for a large block: the compiler reads one far
+// sooner than a list of numbers. Octal escapes, as any byte may follow.
+void writeBlock(std::ofstream& out, const char* name, const std::string& bytes) {
+  out << "constexpr char " << name << "[] =";
+  char escape[8];
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i % 32 == 0) out << "\n    \"";
+    std::snprintf(escape, sizeof escape, "\\%o", static_cast<unsigned char>(bytes[i]));
+    out << escape;
+    if (i % 32 == 31 || i + 1 == bytes.size()) out << '"';
+  }
+  out << (bytes.empty() ? " \"\";\n" : ";\n");
 }
 
 int fail(const std::string& why) {
@@ -32,7 +48,7 @@ int main(int argc, char** argv) {
   if (argc != 3) return fail("usage: tumblo_names_tool CONTENT_FILE OUT.cpp");
   std::string text;
   auto loaded = scenes::loadContent(argv[1], &text);
-  std::string records;
+  std::string records, heights;
   if (loaded.content) {
     // A model drawn from a file names its pieces after the file's materials:
     // the names would then hang on more than the content's bytes.
@@ -44,10 +60,14 @@ int main(int argc, char** argv) {
     // Names are kept only for a skin they find whole, so a launch on this
     // file need not judge it again.
     if (!records.empty() && !app::checkUiNames(*assets, records).empty()) records.clear();
+    if (!records.empty()) heights = scenes::packLandHeights(*assets);
   }
   // Content the game refuses to start on gets no names: a launch then judges
   // it as before, with its own lines.
-  if (records.empty()) text.clear();
+  if (records.empty()) {
+    text.clear();
+    heights.clear();
+  }
   const std::string packed = text.empty() ? std::string() : scenes::packContent(text);
   std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
   out << "// Made by tumblo_names_tool from " << argv[1] << "; do not edit.\n"
@@ -55,8 +75,10 @@ int main(int argc, char** argv) {
   writeBytes(out, "kContent", text);
   writeBytes(out, "kRecords", records);
   writeBytes(out, "kPacked", packed);
+  writeBlock(out, "kHeights", heights);
   out << "}  // namespace\n\nnamespace app {\nconst ShippedSceneNames kShippedSceneNames{{kContent, " << text.size()
-      << "}, {kRecords, " << records.size() << "}, {kPacked, " << packed.size() << "}};\n}  // namespace app\n";
+      << "}, {kRecords, " << records.size() << "}, {kPacked, " << packed.size() << "}, {kHeights, "
+      << heights.size() << "}};\n}  // namespace app\n";
   out.close();
   if (!out) return fail(std::string("cannot write ") + argv[2]);
   return 0;

@@ -2,16 +2,22 @@
 // ships with, are those the scenes built from that file hold.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/run_options.h"
+#include "app/runner.h"
 #include "app/scene_catalog.h"
 #include "app/shipped_names.h"
 #include "app/ui_names.h"
 #include "scenes/content/content.h"
+#include "scenes/land_plan.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -44,6 +50,57 @@ TEST(ShippedNamesTest, WorkedOutFromTheShippedFileByteForByte) {
   ASSERT_TRUE(loaded.content);
   const auto assets = scenes::makeAssets(std::move(*loaded.content));
   EXPECT_TRUE(app::checkUiNames(*assets, app::kShippedSceneNames.records).empty());
+}
+
+// The levels' heights a launch reads are what the shipped content works out,
+// byte for byte (the land's own test holds the reading to the working out).
+TEST(ShippedNamesTest, TheLevelsHeightsAreThoseTheShippedContentWorksOut) {
+  auto loaded = scenes::loadContent(scenes::defaultContentFile());
+  ASSERT_TRUE(loaded.content);
+  const auto assets = scenes::makeAssets(std::move(*loaded.content));
+  const std::string heights = scenes::packLandHeights(*assets);
+  EXPECT_GT(heights.size(), assets->content.gameplay.levels.size() * 1000 * sizeof(float));
+  EXPECT_TRUE(app::kShippedSceneNames.heights == heights);
+}
+
+// A launch reads the heights it carries only on the very file they were
+// worked out for: here they are level 0's, all 7 m, to tell them apart.
+TEST(ShippedNamesTest, ALaunchReadsTheHeightsItCarriesOnlyOnTheirOwnFile) {
+  std::ifstream in(scenes::defaultContentFile(), std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  const std::size_t cells = [] {
+    auto loaded = scenes::loadContent(scenes::defaultContentFile());
+    return scenes::levelLand(*scenes::makeAssets(std::move(*loaded.content)), 0)->field()->heights.size();
+  }();
+  // The packed form: the lands' count; a name's length, the name and the
+  // heights' count; the heights.
+  std::string heights;
+  const auto count = [&heights](std::size_t n) {
+    const auto c = static_cast<std::uint32_t>(n);
+    heights.append(reinterpret_cast<const char*>(&c), sizeof c);
+  };
+  count(1);
+  count(7);
+  heights += "Level_0";
+  count(cells);
+  const std::vector<float> sevens(cells, 7.0f);
+  heights.append(reinterpret_cast<const char*>(sevens.data()), cells * sizeof(float));
+  app::ShippedSceneNames carried = app::kShippedSceneNames;
+  carried.heights = heights;
+  tumblo::test::TempDir dir{"tumblo-shipped-heights"};
+  const std::string edited = (std::filesystem::path(dir.path()) / "game.json").string();
+  std::ofstream(edited, std::ios::binary) << bytes.str() << "\n";
+  for (const std::string& file : {std::string(), edited}) {
+    app::RunOptions options;
+    options.content = file;
+    options.shippedNames = &carried;
+    const auto assets = app::Runner::loadAssets(options);
+    ASSERT_TRUE(assets) << file;
+    const std::vector<float>& land = scenes::levelLand(*assets, 0)->field()->heights;
+    ASSERT_EQ(land.size(), cells);
+    EXPECT_EQ(land == sevens, file.empty()) << "the shipped file reads them; one byte more, it works them out";
+  }
 }
 
 // Every scene, every object, in the order a build meets them, with every

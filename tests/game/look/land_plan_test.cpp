@@ -2,6 +2,7 @@
 // first: what the builds place must be the very numbers worked out afresh,
 // and the tenth load of a scene must build what the first did.
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,55 @@ TEST(LandPlanTest, WhatAPlanKeepsIsBitForBitWhatIsWorkedOutAfresh) {
     EXPECT_EQ(plan.besideStart(5.0f), scenes::besideStart(level, road, 5.0f)) << "another margin, another spot";
     EXPECT_EQ(plan.gates().size(), level.checkpoints.size());
   }
+}
+
+// The very bits, -0 told from 0.
+bool sameBits(const std::vector<float>& a, const std::vector<float>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+// The heights a launch on the shipped content reads instead of working them
+// out are what each level's land works out, bit for bit (the field is the
+// wheels' ground), and a plan reads what it is given only for its own grid.
+TEST(LandPlanTest, KnownHeightsAreTheLevelsOwnAndReadOnlyWhereTheyFit) {
+  const auto built = scenes::makeAssets(shipped());
+  const std::string packed = scenes::packLandHeights(*built);
+  const auto reading = scenes::makeAssets(shipped());
+  reading->land->knowHeights(packed);
+  const scenes::GameContent& c = shipped();
+  ASSERT_GT(c.gameplay.levels.size(), 1u);
+  for (std::size_t i = 0; i < c.gameplay.levels.size(); ++i) {
+    const scenes::LevelContent& level = c.gameplay.levels[i];
+    const scenes::LevelLook setting = scenes::levelLook(c.look, level);
+    const auto fresh = scenes::levelTerrain(level, setting.terrain, scenes::levelFlatGround(level),
+                                            static_cast<int>(i) + 1);
+    const std::shared_ptr<scenes::LandPlan> plan = scenes::levelLand(*reading, i);
+    const auto field = plan->field();
+    EXPECT_TRUE(sameBits(field->heights, fresh->heights)) << "level " << i;
+    EXPECT_EQ(field->columns, fresh->columns);
+    EXPECT_EQ(field->origin, fresh->origin);
+    for (const glm::vec3& p : placesOf(level)) {
+      EXPECT_EQ(plan->on(p).y, p.y + fresh->sample(p.x, p.z)) << "level " << i;
+    }
+  }
+  // Heights of the right length are read as given; of any other, not at all.
+  const auto field = scenes::levelLand(*built, 0)->field();
+  const std::vector<float> flat(field->heights.size(), 7.0f);
+  const std::string bytes(reinterpret_cast<const char*>(flat.data()), flat.size() * sizeof(float));
+  for (const std::string& given : {bytes, bytes.substr(4), bytes + "abcd"}) {
+    scenes::LandPlan plan(c.gameplay.levels[0], scenes::levelLook(c.look, c.gameplay.levels[0]).terrain,
+                          c.look.world.road, 0, 1, scenes::LandPlan::Keep::Places);
+    plan.knowHeights(given);
+    const bool fits = given.size() == bytes.size();
+    EXPECT_TRUE(sameBits(plan.field()->heights, fits ? flat : field->heights)) << given.size();
+    EXPECT_EQ(plan.on(c.gameplay.levels[0].start.at).y == c.gameplay.levels[0].start.at.y + 7.0f, fits);
+  }
+  // A pack cut short keeps the lands before the cut, and none from it on.
+  const auto cut = scenes::makeAssets(shipped());
+  cut->land->knowHeights(std::string_view(packed).substr(0, packed.size() / 2));
+  EXPECT_TRUE(sameBits(scenes::levelLand(*cut, 0)->field()->heights, field->heights));
+  const std::size_t last = c.gameplay.levels.size() - 1;
+  EXPECT_TRUE(sameBits(scenes::levelLand(*cut, last)->field()->heights, scenes::levelLand(*built, last)->field()->heights));
 }
 
 // A level's parts are a few hundred kilobytes that only the level being
