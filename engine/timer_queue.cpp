@@ -7,7 +7,15 @@
 
 namespace engine {
 
-TimerQueue::TimerQueue() : ring_(static_cast<std::size_t>(kBuckets)), busy_(static_cast<std::size_t>(kBuckets / 64)) {}
+TimerQueue::TimerQueue()
+    : ring_(static_cast<std::size_t>(kBuckets) / kBlockBuckets), busy_(static_cast<std::size_t>(kBuckets / 64)) {}
+
+TimerQueue::Bucket& TimerQueue::bucketAt(std::int64_t slot) {
+  const std::size_t index = indexOf(slot);
+  std::unique_ptr<Bucket[]>& block = ring_[index / kBlockBuckets];
+  if (!block) block = std::make_unique<Bucket[]>(kBlockBuckets);
+  return block[index % kBlockBuckets];
+}
 
 std::int64_t TimerQueue::nextBusy(std::int64_t from, std::int64_t to) const {
   for (std::int64_t slot = from; slot < to;) {

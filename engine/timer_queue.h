@@ -46,9 +46,17 @@ class TimerQueue {
     }
   };
 
+  // The ring is made a block of buckets at a time, when an entry first lands
+  // in it: a queue whose entries keep near each other touches a few pages,
+  // not all the ring's.
+  static constexpr std::size_t kBlockBuckets = 256;
+  static_assert(kBuckets % kBlockBuckets == 0);
+
   // kBuckets is a power of two: the mask is the slot modulo kBuckets, negative slots too.
   static std::size_t indexOf(std::int64_t slot) { return static_cast<std::size_t>(slot & (kBuckets - 1)); }
-  Bucket& bucketAt(std::int64_t slot) { return ring_[indexOf(slot)]; }
+  // Only for a bucket that holds entries, or is about to.
+  Bucket& bucketAt(std::int64_t slot);
+  bool isBusy(std::int64_t slot) const { return (busy_[indexOf(slot) >> 6] >> (indexOf(slot) & 63)) & 1; }
   // A bit per bucket, set while it holds entries, so a clock moving many
   // empty buckets on passes them a word at a time.
   void markBusy(std::int64_t slot) { busy_[indexOf(slot) >> 6] |= std::uint64_t{1} << (indexOf(slot) & 63); }
@@ -61,7 +69,7 @@ class TimerQueue {
   void pullNear();
   std::int64_t slotOf(double due) const;
 
-  std::vector<Bucket> ring_;
+  std::vector<std::unique_ptr<Bucket[]>> ring_;  // blocks of kBlockBuckets
   std::vector<std::uint64_t> busy_;
   std::vector<Entry> far_;  // a heap by (due, order)
   std::int64_t cursor_ = 0;  // the bucket holding the earliest ring entries
@@ -79,15 +87,15 @@ void TimerQueue::popDue(double limit, F&& fire) {
       advanceTo(slotOf(far_.front().due));
       continue;
     }
-    Bucket& bucket = bucketAt(cursor_);
     if (cursor_ < last) {
-      if (bucket.items.empty()) {
+      if (!isBusy(cursor_)) {
         // Empty buckets are passed in one step: nothing fires in them, and
         // what the far heap hands the ring meanwhile lands a ring ahead of
         // them, in the buckets and order it lands in one bucket at a time.
         advanceTo(nextBusy(cursor_ + 1, last));
         continue;
       }
+      Bucket& bucket = bucketAt(cursor_);
       // The whole bucket lies before the limit. Index loop: firing may push
       // later entries, into this bucket's vector among others.
       for (std::size_t i = 0; i < bucket.items.size(); ++i) {
@@ -101,6 +109,8 @@ void TimerQueue::popDue(double limit, F&& fire) {
       continue;
     }
     // The bucket the limit falls in: fire what is due, keep the rest in order.
+    if (!isBusy(cursor_)) return;
+    Bucket& bucket = bucketAt(cursor_);
     std::size_t keep = 0;
     for (std::size_t i = 0; i < bucket.items.size(); ++i) {
       if (bucket.items[i].due <= limit) {
