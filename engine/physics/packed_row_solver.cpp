@@ -219,11 +219,15 @@ btScalar PackedRowSolver::solveSingleIteration(int iteration, btCollisionObject*
       m_tmpSolverBodyPool, m_tmpSolverNonContactConstraintPool, &m_orderNonContactConstraintPool,
       [iteration](const btSolverConstraint& c) { return iteration < c.m_overrideNumSolverIterations; }, kept);
   if (iteration >= info.m_numIterations) return worst;
+  // Of the joints a world forms only Bullet's cone twist has a solve of its
+  // own; the others' is Bullet's empty one, and their bodies have their
+  // solver bodies from their rows already.
   for (int j = 0; j < numConstraints; ++j) {
-    if (!constraints[j]->isEnabled()) continue;
-    const int a = getOrInitSolverBody(constraints[j]->getRigidBodyA(), info.m_timeStep);
-    const int b = getOrInitSolverBody(constraints[j]->getRigidBodyB(), info.m_timeStep);
-    constraints[j]->solveConstraintObsolete(m_tmpSolverBodyPool[a], m_tmpSolverBodyPool[b], info.m_timeStep);
+    btTypedConstraint& c = *constraints[j];
+    if (c.getConstraintType() != CONETWIST_CONSTRAINT_TYPE || !c.isEnabled()) continue;
+    const int a = getOrInitSolverBody(c.getRigidBodyA(), info.m_timeStep);
+    const int b = getOrInitSolverBody(c.getRigidBodyB(), info.m_timeStep);
+    c.solveConstraintObsolete(m_tmpSolverBodyPool[a], m_tmpSolverBodyPool[b], info.m_timeStep);
   }
   solveRows<false>(
       m_tmpSolverBodyPool, m_tmpSolverContactConstraintPool, &m_orderTmpConstraintPool,
@@ -437,3 +441,35 @@ btScalar PackedRowSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodie
 }  // namespace engine::physics_detail
 
 #endif
+
+namespace engine::physics_detail {
+
+namespace {
+
+// Whether the solver's pool has this body already (one the island's list
+// gave it) or it would share the fixed body, which carries no original body
+// and so writes nothing back. A kinematic body gets a solver body of its own
+// whose velocities are written back, so it is neither.
+bool pooledOrFixed(const btCollisionObject& o) {
+  if (o.isKinematicObject()) return false;
+  if (o.isStaticObject() || !btRigidBody::upcast(&o)) return true;
+  return o.getCompanionId() >= 0;
+}
+
+}  // namespace
+
+void PackedRowSolver::convertContacts(btPersistentManifold** manifolds, int numManifolds, const btContactSolverInfo& info) {
+  // Bullet's walk, less the manifolds with no point between bodies that
+  // have their solver bodies (or share the fixed one): such a manifold
+  // gives no row, and converting it would only look its bodies up. Most of
+  // a step's manifolds are such, kept while boxes stay near.
+  for (int i = 0; i < numManifolds; ++i) {
+    btPersistentManifold& m = *manifolds[i];
+    if (!bulletRows_ && m.getNumContacts() == 0 && pooledOrFixed(*m.getBody0()) && pooledOrFixed(*m.getBody1())) {
+      continue;
+    }
+    convertContact(&m, info);
+  }
+}
+
+}  // namespace engine::physics_detail
