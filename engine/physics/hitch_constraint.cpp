@@ -97,34 +97,63 @@ void HitchConstraint::getInfo1(btConstraintInfo1* info) {
   }
 }
 
+// Where getInfo2 writes a row: Bullet's strided arrays, the row's place
+// worked out once. Each row's numbers are worked out into locals first and
+// stored once, so no store makes the compiler read them again.
+struct HitchConstraint::RowAt {
+  RowAt(btTypedConstraint::btConstraintInfo2& info, int row) : info(info), at(row * info.rowskip) {}
+  static void put(btScalar* to, const btVector3& v) {
+    to[0] = v.x();
+    to[1] = v.y();
+    to[2] = v.z();
+  }
+  void linear(const btVector3& axis, const btVector3& negated) const {
+    put(info.m_J1linearAxis + at, axis);
+    put(info.m_J2linearAxis + at, negated);
+  }
+  void angular(const btVector3& a, const btVector3& b) const {
+    put(info.m_J1angularAxis + at, a);
+    put(info.m_J2angularAxis + at, b);
+  }
+  void rest(btScalar error, btScalar lo, btScalar hi, btScalar cfm) const {
+    info.m_constraintError[at] = error;
+    info.m_lowerLimit[at] = lo;
+    info.m_upperLimit[at] = hi;
+    info.cfm[at] = cfm;
+  }
+
+  btTypedConstraint::btConstraintInfo2& info;
+  int at;
+};
+
 void HitchConstraint::getInfo2(btConstraintInfo2* info) {
   // Bullet's joint stops its limits with the solver's own ERP and the first
   // row's CFM, the world's, which none of its rows change.
   const btScalar erp = info->erp;
   const btScalar cfm = info->cfm[0];
   int row = 0;
-  for (int axis : kAngleOrder) angularRows(info, row, axis, erp, cfm);
-  for (int axis = 0; axis < 3; ++axis) linearRow(info, row++, axis, erp, cfm);
+  for (int axis : kAngleOrder) angularRows(*info, row, axis, erp, cfm);
+  // Where a body is static, Bullet splits a linear row's turn between the
+  // two unless both other angles are past their limits.
+  const bool past[3] = {pastLimit(0), pastLimit(1), pastLimit(2)};
+  const btVector3 relB = atB_.getOrigin() - m_rbB.getCenterOfMassTransform().getOrigin();
+  const btVector3 relA = atA_.getOrigin() - m_rbA.getCenterOfMassTransform().getOrigin();
+  for (int axis = 0; axis < 3; ++axis) {
+    const bool rotAllowed = !(past[(axis + 1) % 3] && past[(axis + 2) % 3]);
+    linearRow(RowAt(*info, row++), axis, relA, relB, hasStaticBody_ && !rotAllowed, erp, cfm);
+  }
 }
 
-void HitchConstraint::angularRows(btConstraintInfo2* info, int& row, int axis, btScalar erp, btScalar cfm) {
+void HitchConstraint::angularRows(btConstraintInfo2& info, int& row, int axis, btScalar erp, btScalar cfm) const {
   const Angle& a = angle_[axis];
   if (a.state == Limit::Free) return;
-  const btVector3& ax = axis_[axis];
-  int srow = row * info->rowskip;
-  auto jacobian = [info, &ax](int at) {
-    for (int k = 0; k < 3; ++k) {
-      info->m_J1angularAxis[at + k] = ax[k];
-      info->m_J2angularAxis[at + k] = -ax[k];
-    }
-  };
-  btScalar* error = info->m_constraintError;
+  const btVector3 ax = axis_[axis];
+  const btVector3 negated = -ax;
+  const btScalar error = info.fps * erp * a.error * btScalar(-1);
+  const RowAt lower(info, row);
   if (a.state == Limit::Locked) {
-    jacobian(srow);
-    error[srow] = info->fps * erp * a.error * btScalar(-1);
-    info->m_lowerLimit[srow] = -SIMD_INFINITY;
-    info->m_upperLimit[srow] = SIMD_INFINITY;
-    info->cfm[srow] = cfm;
+    lower.angular(ax, negated);
+    lower.rest(error, -SIMD_INFINITY, SIMD_INFINITY, cfm);
     ++row;
     return;
   }
@@ -132,54 +161,37 @@ void HitchConstraint::angularRows(btConstraintInfo2* info, int& row, int axis, b
   // bounce stands in only where the velocity already carries the angle
   // back within the limit.
   const btScalar vel = m_rbA.getAngularVelocity().dot(ax) - m_rbB.getAngularVelocity().dot(ax);
-  jacobian(srow);
-  error[srow] = info->fps * erp * a.error * btScalar(-1);
-  if (error[srow] - vel * erp > 0) {
+  btScalar errorLo = error;
+  if (errorLo - vel * erp > 0) {
     const btScalar bounce = -kBounce * vel;
-    if (bounce > error[srow]) error[srow] = bounce;
+    if (bounce > errorLo) errorLo = bounce;
   }
-  info->m_lowerLimit[srow] = 0;
-  info->m_upperLimit[srow] = SIMD_INFINITY;
-  info->cfm[srow] = cfm;
-  srow += info->rowskip;
-  jacobian(srow);
-  error[srow] = info->fps * erp * a.errorHi * btScalar(-1);
-  if (error[srow] - vel * erp < 0) {
+  btScalar errorHi = info.fps * erp * a.errorHi * btScalar(-1);
+  if (errorHi - vel * erp < 0) {
     const btScalar bounce = -kBounce * vel;
-    if (bounce < error[srow]) error[srow] = bounce;
+    if (bounce < errorHi) errorHi = bounce;
   }
-  info->m_lowerLimit[srow] = -SIMD_INFINITY;
-  info->m_upperLimit[srow] = 0;
-  info->cfm[srow] = cfm;
+  lower.angular(ax, negated);
+  lower.rest(errorLo, 0, SIMD_INFINITY, cfm);
+  const RowAt upper(info, row + 1);
+  upper.angular(ax, negated);
+  upper.rest(errorHi, -SIMD_INFINITY, 0, cfm);
   row += 2;
 }
 
-void HitchConstraint::linearRow(btConstraintInfo2* info, int row, int axis, btScalar erp, btScalar cfm) {
+void HitchConstraint::linearRow(const RowAt& out, int axis, const btVector3& relA, const btVector3& relB, bool split,
+                                btScalar erp, btScalar cfm) const {
   const btVector3 ax = atA_.getBasis().getColumn(axis);
-  // Where a body is static, Bullet splits the row's turn between the two
-  // unless both other angles are past their limits.
-  const bool rotAllowed = !(pastLimit((axis + 1) % 3) && pastLimit((axis + 2) % 3));
-  const int srow = row * info->rowskip;
-  for (int k = 0; k < 3; ++k) {
-    info->m_J1linearAxis[srow + k] = ax[k];
-    info->m_J2linearAxis[srow + k] = -ax[k];
-  }
-  const btVector3 relB = atB_.getOrigin() - m_rbB.getCenterOfMassTransform().getOrigin();
-  const btVector3 relA = atA_.getOrigin() - m_rbA.getCenterOfMassTransform().getOrigin();
   btVector3 tmpA = relA.cross(ax);
   btVector3 tmpB = relB.cross(ax);
-  if (hasStaticBody_ && !rotAllowed) {
+  if (split) {
     tmpA *= factA_;
     tmpB *= factB_;
   }
-  for (int k = 0; k < 3; ++k) {
-    info->m_J1angularAxis[srow + k] = tmpA[k];
-    info->m_J2angularAxis[srow + k] = -tmpB[k];
-  }
-  info->m_constraintError[srow] = info->fps * erp * linearError_[axis] * btScalar(1);
-  info->m_lowerLimit[srow] = -SIMD_INFINITY;
-  info->m_upperLimit[srow] = SIMD_INFINITY;
-  info->cfm[srow] = cfm;
+  const btScalar error = out.info.fps * erp * linearError_[axis] * btScalar(1);
+  out.linear(ax, -ax);
+  out.angular(tmpA, -tmpB);
+  out.rest(error, -SIMD_INFINITY, SIMD_INFINITY, cfm);
 }
 
 }  // namespace engine::physics_detail

@@ -37,10 +37,12 @@ class HitchConstraint final : public btTypedConstraint {
     btScalar error = 0;    // past lo
     btScalar errorHi = 0;  // past hi
   };
+  struct RowAt;  // where getInfo2 writes a row
   static Limit limitOf(btScalar lo, btScalar hi);
   bool pastLimit(int axis) const;
-  void angularRows(btConstraintInfo2* info, int& row, int axis, btScalar erp, btScalar cfm);
-  void linearRow(btConstraintInfo2* info, int row, int axis, btScalar erp, btScalar cfm);
+  void angularRows(btConstraintInfo2& info, int& row, int axis, btScalar erp, btScalar cfm) const;
+  void linearRow(const RowAt& out, int axis, const btVector3& relA, const btVector3& relB, bool split,
+                 btScalar erp, btScalar cfm) const;
 
   btTransform frameA_;
   btTransform frameB_;
