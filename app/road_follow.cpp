@@ -20,12 +20,20 @@ constexpr float kOnPlace = 0.75f;   // the line passes through each place
 // happens to pass close by.
 constexpr std::size_t kBehind = 8, kAhead = 40;
 constexpr std::size_t kGuessSpan = 2;  // samples either side of the guess tried before the grid
+// A float distance is within this share of the true one (its rounding is
+// under a millionth), and this many metres more covers the rest.
+constexpr double kSure = 4e-6;
+constexpr double kSureRoom = 1e-4;
 }  // namespace
 
 RoadFollow::RoadFollow(const std::vector<glm::vec2>& places, float keepWithin)
     : keepWithin_(keepWithin), near_(keepWithin) {
   line_ = scenes::roadLine(places, kStep, scenes::kRoadExtend).points;
   grid_ = SampleGrid(line_, keepWithin_);
+  for (std::size_t i = 1; i < line_.size(); ++i) {
+    widestStep_ = std::max(widestStep_, glm::length(glm::dvec2(line_[i]) - glm::dvec2(line_[i - 1])) * (1.0 + kSure));
+  }
+  runs_ = StraightRuns(line_, keepWithin_);
   std::size_t from = 0;
   for (glm::vec2 p : places) {
     std::size_t best = from;
@@ -68,13 +76,20 @@ glm::vec2 RoadFollow::aim(glm::vec2 truck, std::size_t place) {
   float bestSquare = square(best);
   for (std::size_t i = lo; i <= hi; ++i) {
     const float d2 = square(i);
-    if (d2 >= bestSquare) continue;
-    const float d = glm::distance(line_[i], truck);
-    if (d < bestDistance) {
-      best = i;
-      bestDistance = d;
-      bestSquare = d2;
+    if (d2 < bestSquare) {
+      const float d = glm::distance(line_[i], truck);
+      if (d < bestDistance) {
+        best = i;
+        bestDistance = d;
+        bestSquare = d2;
+        continue;
+      }
     }
+    // The samples are at most widestStep_ apart, so the next few are no
+    // nearer than this one less their steps: none of those beats the best.
+    const double lead = std::sqrt(static_cast<double>(d2)) * (1.0 - kSure) -
+                        static_cast<double>(bestDistance) * (1.0 + kSure) - kSureRoom;
+    if (lead >= widestStep_) i += static_cast<std::size_t>(std::min(lead / widestStep_, static_cast<double>(hi - i)));
   }
   // Never past the place being driven to: the truck stops there, or turns.
   progress_ = std::min(best, goal);
@@ -87,7 +102,7 @@ glm::vec2 RoadFollow::aim(glm::vec2 truck, std::size_t place) {
   return line_[nearest];
 }
 
-bool RoadFollow::staysOnRoad(glm::vec2 from, std::size_t to) const {
+bool RoadFollow::staysOnRoad(glm::vec2 from, std::size_t to) {
   const glm::vec2 end = line_[to];
   const float len = glm::distance(from, end);
   const int checks = std::max(1, static_cast<int>(std::ceil(len / kCheckEvery)));
@@ -110,13 +125,36 @@ bool RoadFollow::staysOnRoad(glm::vec2 from, std::size_t to) const {
     }
     return grid_.anyWithin(p, near_, lo, to);
   };
+  const auto tested = [&](int k) {
+    const float share = static_cast<float>(k) / checks;
+    return nearRoad(glm::mix(from, end, share), share);
+  };
   int stride = 1;
   while (stride * 2 < checks) stride *= 2;
-  for (; stride >= 1; stride /= 2) {
-    for (int k = stride; k < checks; k += 2 * stride) {
-      const float share = static_cast<float>(k) / checks;
-      if (!nearRoad(glm::mix(from, end, share), share)) return false;
+  // The first point tried settles most lines that leave the road. Of the
+  // rest, those beside a straight stretch of road are near it for sure
+  // (the answer is the same whatever order the points are tried in).
+  const int firstTried = stride;
+  if (firstTried < checks && !tested(firstTried)) return false;
+  runs_.surelyNear(from, end, checks, lo, to, proven_);
+  if (proven_.empty()) {
+    for (; stride >= 1; stride /= 2) {
+      for (int k = stride; k < checks; k += 2 * stride) {
+        if (k != firstTried && !tested(k)) return false;
+      }
     }
+    return true;
+  }
+  // Few are left: tried in order, between the stretches.
+  int k = 1;
+  for (const StraightRuns::Ks& ks : proven_) {
+    for (; k < ks.first; ++k) {
+      if (k != firstTried && !tested(k)) return false;
+    }
+    k = ks.last + 1;
+  }
+  for (; k < checks; ++k) {
+    if (k != firstTried && !tested(k)) return false;
   }
   return true;
 }

@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "app/sample_grid.h"
+#include "app/straight_runs.h"
 
 #include "engine/transform.h"
 
@@ -39,12 +40,15 @@ class RoadFollow {
 
  private:
   // Whether the straight line from `from` to sample `to` keeps near the road.
-  bool staysOnRoad(glm::vec2 from, std::size_t to) const;
+  bool staysOnRoad(glm::vec2 from, std::size_t to);
 
   std::vector<glm::vec2> line_;
   SampleGrid grid_;  // the line's samples by place, for staysOnRoad
+  StraightRuns runs_;  // and its straight stretches
+  std::vector<StraightRuns::Ks> proven_;  // staysOnRoad's points found near a stretch
   float keepWithin_;
   SampleGrid::Near near_;
+  double widestStep_ = 0.0;  // the most from one sample to the next, and a little
   std::vector<std::size_t> placeAt_;  // each place's sample on the line
   std::size_t progress_ = 0;           // the truck's sample on the line
   std::size_t place_ = 0;
