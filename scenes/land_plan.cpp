@@ -17,10 +17,18 @@ LandPlan::LandPlan(LevelContent level, TerrainContent terrain, RoadContent road,
       road_(std::move(road)),
       index_(index),
       seed_(seed),
-      flat_(levelFlatGround(level_)),
+      flat_(levelFlatLines(level_)),
       grid_(levelTerrainGrid(level_, terrain_, flat_)),
       keep_(keep) {
   flat_.spots.insert(flat_.spots.end(), flatSpots.begin(), flatSpots.end());
+}
+
+const FlatGround& LandPlan::flat() const {
+  if (!flatIndexed_) {
+    flat_.index();
+    flatIndexed_ = true;
+  }
+  return flat_;
 }
 
 void LandPlan::knowHeights(std::string_view heights) {
@@ -28,7 +36,7 @@ void LandPlan::knowHeights(std::string_view heights) {
 }
 
 std::shared_ptr<const engine::HeightField> LandPlan::field() const {
-  if (heights_.empty()) return levelTerrain(level_, terrain_, flat_, seed_);
+  if (heights_.empty()) return levelTerrain(level_, terrain_, flat(), seed_);
   auto field = std::make_shared<engine::HeightField>(grid_);
   field->heights.resize(heights_.size() / sizeof(float));
   std::memcpy(field->heights.data(), heights_.data(), heights_.size());
@@ -47,7 +55,7 @@ glm::vec3 LandPlan::on(const glm::vec3& aboveGround) {
     const std::int64_t key = static_cast<std::int64_t>(j) << 32 | static_cast<std::uint32_t>(i);
     const auto it = known_.find(key);
     if (it != known_.end()) return it->second;
-    return known_.emplace(key, levelTerrainHeight(level_, terrain_, flat_, seed_, grid_, i, j)).first->second;
+    return known_.emplace(key, levelTerrainHeight(level_, terrain_, flat(), seed_, grid_, i, j)).first->second;
   });
   return aboveGround + glm::vec3(0.0f, h, 0.0f);
 }
@@ -57,7 +65,7 @@ LandParts LandPlan::parts(LookLibrary& look, const std::vector<SceneryContent>& 
   LandParts made;
   made.field = parts_.field ? parts_.field : field();
   made.rails = parts_.rails ? parts_.rails : std::make_shared<const RailPlan>(railPlan(level_, road_, *made.field));
-  made.scenery = std::make_shared<const SceneryPlan>(sceneryPlan(level_, index_, look, *made.field, flat_, list));
+  made.scenery = std::make_shared<const SceneryPlan>(sceneryPlan(level_, index_, look, *made.field, flat(), list));
   if (keep_ == Keep::Parts) {
     parts_ = made;
     sceneryList_ = &list;
@@ -77,8 +85,13 @@ const std::vector<LandPlan::Gate>& LandPlan::gates() {
       // The nearest of the road's points from the last gate's on, so a
       // road passing a checkpoint twice meets its gates in driving order.
       std::size_t k = from;
+      float nearest = glm::distance(road.points[k], at);
       for (std::size_t j = from; j < road.points.size(); ++j) {
-        if (glm::distance(road.points[j], at) < glm::distance(road.points[k], at)) k = j;
+        const float d = glm::distance(road.points[j], at);
+        if (d < nearest) {
+          k = j;
+          nearest = d;
+        }
       }
       from = k;
       const glm::vec2 ahead = road.points[std::min(k + 1, road.points.size() - 1)] - road.points[k > 0 ? k - 1 : 0];

@@ -46,7 +46,9 @@ class LandPlan {
 
   const LevelContent& level() const { return level_; }
   int index() const { return index_; }
-  const FlatGround& flat() const { return flat_; }
+  // Indexed when first asked for: a level whose heights are known needs it
+  // only once shown, for its scenery.
+  const FlatGround& flat() const;
 
   // A point given above the level's ground, set on the land: the very
   // surface the road and the wheels meet, its hills included. Only the
@@ -78,7 +80,8 @@ class LandPlan {
   RoadContent road_;
   int index_ = 0;
   int seed_ = 0;
-  FlatGround flat_;
+  mutable FlatGround flat_;
+  mutable bool flatIndexed_ = false;
   engine::HeightField grid_;  // the field's grid, its heights not worked out
   std::unordered_map<std::int64_t, float> known_;  // grid points worked out one by one
   std::string_view heights_;  // every grid point's height, when known before

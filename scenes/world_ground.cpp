@@ -335,6 +335,12 @@ RoadLine roadLine(const std::vector<glm::vec2>& input, float step, float extend,
 }
 
 FlatGround levelFlatGround(const LevelContent& level) {
+  FlatGround flat = levelFlatLines(level);
+  flat.index();
+  return flat;
+}
+
+FlatGround levelFlatLines(const LevelContent& level) {
   FlatGround flat;
   // Along the road as drawn, which swings wide of the straight legs in the
   // sharp bends; samples a few metres apart follow its curves closely.
@@ -354,7 +360,6 @@ FlatGround levelFlatGround(const LevelContent& level) {
     flat.lines.push_back({c - along, c + along});
   }
   for (const glm::vec3& p : level.props) flat.spots.push_back({p.x, p.z});
-  flat.index();
   return flat;
 }
 

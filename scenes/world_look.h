@@ -90,6 +90,8 @@ void buildGuardRails(engine::Transform* level, LookLibrary& look, const std::sha
 
 // What a level's land keeps flat (indexed).
 FlatGround levelFlatGround(const LevelContent& level);
+// The same, not yet indexed (FlatGround::index).
+FlatGround levelFlatLines(const LevelContent& level);
 
 // The level's land: hills away from the road, flat under it and its places.
 std::shared_ptr<engine::HeightField> levelTerrain(const LevelContent& level, const TerrainContent& terrain,
