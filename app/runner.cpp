@@ -44,8 +44,8 @@ std::shared_ptr<const scenes::GameAssets> Runner::loadAssets(RunOptions& options
     options.ramMb = loaded.content->flags.deviceMemoryMb;
   }
   auto assets = scenes::makeAssets(std::move(*loaded.content));
-  // The very file the game was built with: its levels' heights were worked out then.
-  if (shipped && shipped->content == text) assets->land->knowHeights(shipped->heights);
+  // The very file the game was built with: its levels' lands were worked out then.
+  if (shipped && shipped->content == text) assets->land->knowLands(shipped->lands);
   // The skin names the scenes' objects: judged on the scenes as built. The
   // very file the game was built with was judged then, and passed.
   if (shipped && !shipped->records.empty() && shipped->content == text) return assets;

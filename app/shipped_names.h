@@ -8,13 +8,13 @@ namespace app {
 // game was built, for the content file it ships with, and kept only when the
 // skin check passes on them: a launch on that very file (byte for byte) needs
 // no skin check, reads the content from its packed form
-// (`scenes::packContent`) rather than the text, and its levels' heights
-// rather than working them out.
+// (`scenes::packContent`) rather than the text, and its levels' lands (their
+// heights and rails) rather than working them out.
 struct ShippedSceneNames {
   std::string_view content;  // the content file's bytes the names were built from
   std::string_view records;  // empty: none worked out (a cross build, or a skin the check refuses)
   std::string_view packed;   // the content those bytes read to, packed; empty with no records
-  std::string_view heights;  // its levels' lands' heights (scenes::packLandHeights); empty with no records
+  std::string_view lands;    // its levels' heights and rails (scenes::packLands); empty with no records
 };
 
 // Made by tumblo_names_tool as the game is built; only the programs that link

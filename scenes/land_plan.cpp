@@ -3,12 +3,57 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "scenes/assets/game_assets.h"
 #include "scenes/assets/look_library.h"
 #include "scenes/content/level_shape.h"
 
 namespace scenes {
+
+namespace {
+
+// The packed form: the lands' count, then for each its name's length, name
+// and size in bytes, then all their bytes one land after another; each
+// count a 32-bit number in the machine's order (the form never leaves the
+// machine it is made for). The names come first, so a launch reading them
+// touches no land's bytes but those of the lands it builds. A level's land
+// is two: "Level_n", its heights, one float per grid point row by row, and
+// "Level_n rails", its rail plan.
+void putCount(std::string& out, std::size_t n) {
+  const auto count = static_cast<std::uint32_t>(n);
+  out.append(reinterpret_cast<const char*>(&count), sizeof count);
+}
+
+bool takeCount(std::string_view& in, std::size_t& n) {
+  std::uint32_t count = 0;
+  if (in.size() < sizeof count) return false;
+  std::memcpy(&count, in.data(), sizeof count);
+  in.remove_prefix(sizeof count);
+  n = count;
+  return true;
+}
+
+template <class T>
+void putAll(std::string& out, const std::vector<T>& items) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  putCount(out, items.size());
+  out.append(reinterpret_cast<const char*>(items.data()), items.size() * sizeof(T));
+}
+
+template <class T>
+bool takeAll(std::string_view& in, std::vector<T>& items) {
+  std::size_t n = 0;
+  if (!takeCount(in, n) || n > in.size() / sizeof(T)) return false;
+  items.resize(n);
+  std::memcpy(items.data(), in.data(), n * sizeof(T));
+  in.remove_prefix(n * sizeof(T));
+  return true;
+}
+
+const std::string kRails = " rails";
+
+}  // namespace
 
 LandPlan::LandPlan(LevelContent level, TerrainContent terrain, RoadContent road, int index, int seed, Keep keep,
                    const std::vector<glm::vec2>& flatSpots)
@@ -43,6 +88,17 @@ std::shared_ptr<const engine::HeightField> LandPlan::field() const {
   return field;
 }
 
+void LandPlan::knowRails(std::string_view rails) { rails_ = rails; }
+
+std::shared_ptr<const RailPlan> LandPlan::rails(const engine::HeightField& field) const {
+  if (!rails_.empty() && !heights_.empty()) {
+    if (std::optional<RailPlan> known = unpackRails(rails_, road_)) {
+      return std::make_shared<const RailPlan>(std::move(*known));
+    }
+  }
+  return std::make_shared<const RailPlan>(railPlan(level_, road_, field));
+}
+
 glm::vec3 LandPlan::on(const glm::vec3& aboveGround) {
   // The same heights the whole field has at these grid points.
   const float h = grid_.sampleWith(aboveGround.x, aboveGround.z, [this](int i, int j) {
@@ -64,7 +120,7 @@ LandParts LandPlan::parts(LookLibrary& look, const std::vector<SceneryContent>& 
   if (parts_.field && sceneryList_ == &list) return parts_;
   LandParts made;
   made.field = parts_.field ? parts_.field : field();
-  made.rails = parts_.rails ? parts_.rails : std::make_shared<const RailPlan>(railPlan(level_, road_, *made.field));
+  made.rails = parts_.rails ? parts_.rails : rails(*made.field);
   made.scenery = std::make_shared<const SceneryPlan>(sceneryPlan(level_, index_, look, *made.field, flat(), list));
   if (keep_ == Keep::Parts) {
     parts_ = made;
@@ -114,50 +170,62 @@ std::shared_ptr<LandPlan> LandLibrary::plan(const std::string& name,
   std::shared_ptr<LandPlan>& p = plans_[name];
   if (!p) {
     p = make();
-    if (const auto known = heights_.find(name); known != heights_.end()) p->knowHeights(known->second);
+    if (const auto known = known_.find(name); known != known_.end()) p->knowHeights(known->second);
+    if (const auto known = known_.find(name + kRails); known != known_.end()) p->knowRails(known->second);
   }
   return p;
 }
 
-namespace {
-
-// The packed form: the lands' count, then for each its name's length, name
-// and heights' count, then all their heights one land after another; each
-// count a 32-bit number in the machine's order (the form never leaves the
-// machine it is made for). The names come first, so a launch reading them
-// touches no land's heights but those of the lands it builds.
-void putCount(std::string& out, std::size_t n) {
-  const auto count = static_cast<std::uint32_t>(n);
-  out.append(reinterpret_cast<const char*>(&count), sizeof count);
+// A rail plan's pieces, then its tiles: each tile's place and its runs.
+std::string packRails(const RailPlan& plan) {
+  std::string out;
+  putAll(out, plan.pieces);
+  putCount(out, plan.tiles.size());
+  for (const auto& [tile, runs] : plan.tiles) {
+    putAll(out, std::vector<int>{tile.first, tile.second});
+    putCount(out, runs.size());
+    for (const std::vector<glm::vec3>& run : runs) putAll(out, run);
+  }
+  return out;
 }
 
-bool takeCount(std::string_view& in, std::size_t& n) {
-  std::uint32_t count = 0;
-  if (in.size() < sizeof count) return false;
-  std::memcpy(&count, in.data(), sizeof count);
-  in.remove_prefix(sizeof count);
-  n = count;
-  return true;
+std::optional<RailPlan> unpackRails(std::string_view in, const RoadContent& road) {
+  RailPlan plan;
+  plan.top = road.railHeight;
+  plan.material = road.railMaterial;
+  std::size_t tiles = 0;
+  if (!takeAll(in, plan.pieces) || !takeCount(in, tiles) || tiles > in.size()) return std::nullopt;
+  for (std::size_t t = 0; t < tiles; ++t) {
+    std::vector<int> at;
+    std::size_t runs = 0;
+    if (!takeAll(in, at) || at.size() != 2 || !takeCount(in, runs) || runs > in.size()) return std::nullopt;
+    auto& [tile, drawn] = plan.tiles.emplace_back();
+    tile = {at[0], at[1]};
+    drawn.resize(runs);
+    for (std::vector<glm::vec3>& run : drawn) {
+      if (!takeAll(in, run)) return std::nullopt;
+    }
+  }
+  if (!in.empty()) return std::nullopt;
+  return plan;
 }
 
-}  // namespace
-
-void LandLibrary::knowHeights(std::string_view packed) {
+void LandLibrary::knowLands(std::string_view packed) {
   std::size_t lands = 0;
-  if (!takeCount(packed, lands)) return;
+  if (!takeCount(packed, lands) || lands > packed.size()) return;
   std::vector<std::pair<std::string_view, std::size_t>> names;
   for (std::size_t k = 0; k < lands; ++k) {
-    std::size_t nameSize = 0, count = 0;
+    std::size_t nameSize = 0, size = 0;
     if (!takeCount(packed, nameSize) || nameSize > packed.size()) return;
     const std::string_view name = packed.substr(0, nameSize);
     packed.remove_prefix(nameSize);
-    if (!takeCount(packed, count)) return;
-    names.emplace_back(name, count * sizeof(float));
+    if (!takeCount(packed, size)) return;
+    names.emplace_back(name, size);
   }
-  // A land whose heights are cut short is left out, with every one after it.
+  // A land whose bytes are cut short is left out, with every one after it.
   for (const auto& [name, size] : names) {
     if (size > packed.size()) return;
-    heights_[std::string(name)] = packed.substr(0, size);
+    known_[std::string(name)] = packed.substr(0, size);
     packed.remove_prefix(size);
   }
 }
@@ -175,19 +243,24 @@ std::shared_ptr<LandPlan> levelLand(const GameAssets& assets, std::size_t index)
   });
 }
 
-std::string packLandHeights(const GameAssets& assets) {
-  const std::size_t lands = assets.content.gameplay.levels.size();
-  std::string out, heights;
-  putCount(out, lands);
-  for (std::size_t i = 0; i < lands; ++i) {
-    const std::string name = "Level_" + std::to_string(i);
-    const std::shared_ptr<const engine::HeightField> field = levelLand(assets, i)->field();
+std::string packLands(const GameAssets& assets) {
+  const std::size_t levels = assets.content.gameplay.levels.size();
+  std::string out, bytes;
+  putCount(out, levels * 2);
+  const auto put = [&](const std::string& name, const std::string& made) {
     putCount(out, name.size());
     out += name;
-    putCount(out, field->heights.size());
-    heights.append(reinterpret_cast<const char*>(field->heights.data()), field->heights.size() * sizeof(float));
+    putCount(out, made.size());
+    bytes += made;
+  };
+  for (std::size_t i = 0; i < levels; ++i) {
+    const std::string name = "Level_" + std::to_string(i);
+    const LandPlan& land = *levelLand(assets, i);
+    const std::shared_ptr<const engine::HeightField> field = land.field();
+    put(name, std::string(reinterpret_cast<const char*>(field->heights.data()), field->heights.size() * sizeof(float)));
+    put(name + kRails, packRails(*land.rails(*field)));
   }
-  return out + heights;
+  return out + bytes;
 }
 
 }  // namespace scenes

@@ -70,8 +70,13 @@ class LandPlan {
   // by row (packLandHeights), read from now on instead of working them out;
   // bytes of any other length are not this land's and change nothing.
   void knowHeights(std::string_view heights);
+  // Its rail plan as worked out before on those heights (packRails), read
+  // instead of working it out once its heights are known too.
+  void knowRails(std::string_view rails);
   // The land's height field, worked out, or read from the heights known.
   std::shared_ptr<const engine::HeightField> field() const;
+  // Its rails on that field, worked out or read.
+  std::shared_ptr<const RailPlan> rails(const engine::HeightField& field) const;
 
  private:
 
@@ -85,6 +90,7 @@ class LandPlan {
   engine::HeightField grid_;  // the field's grid, its heights not worked out
   std::unordered_map<std::int64_t, float> known_;  // grid points worked out one by one
   std::string_view heights_;  // every grid point's height, when known before
+  std::string_view rails_;    // its rail plan, when known before
   Keep keep_;
   LandParts parts_;  // when kept
   const std::vector<SceneryContent>* sceneryList_ = nullptr;
@@ -97,23 +103,29 @@ class LandPlan {
 class LandLibrary {
  public:
   std::shared_ptr<LandPlan> plan(const std::string& name, const std::function<std::shared_ptr<LandPlan>()>& make);
-  // Lands' heights worked out as the game was built, for the very content
-  // this launch reads (packLandHeights of it): each plan made from now on
-  // with one of their names reads its heights from there. The bytes must
+  // Lands worked out as the game was built, for the very content this
+  // launch reads (packLands of it): each plan made from now on with one of
+  // their names reads its heights and rails from there. The bytes must
   // outlive the library.
-  void knowHeights(std::string_view packed);
+  void knowLands(std::string_view packed);
 
  private:
   std::map<std::string, std::shared_ptr<LandPlan>> plans_;
-  std::map<std::string, std::string_view, std::less<>> heights_;
+  std::map<std::string, std::string_view, std::less<>> known_;
 };
 
 // Level `index`'s land, made as its scene shows it and kept in the assets'
 // library.
 std::shared_ptr<LandPlan> levelLand(const GameAssets& assets, std::size_t index);
 
-// Every level's heights worked out, packed for LandLibrary::knowHeights:
-// a launch on this very content then reads them instead.
-std::string packLandHeights(const GameAssets& assets);
+// Every level's heights and rails worked out, packed for
+// LandLibrary::knowLands: a launch on this very content then reads them
+// instead.
+std::string packLands(const GameAssets& assets);
+
+// A rail plan as bytes, and back (its top and material from `road`); none
+// from bytes that are not a whole plan.
+std::string packRails(const RailPlan& plan);
+std::optional<RailPlan> unpackRails(std::string_view bytes, const RoadContent& road);
 
 }  // namespace scenes

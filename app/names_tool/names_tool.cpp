@@ -1,6 +1,6 @@
 // Run as the game is built: works out the names the skin check judges by for
 // the shipped content file and writes them, with the file's bytes, the
-// content they read to (packed) and its levels' heights, as the source of
+// content they read to (packed) and its levels' lands, as the source of
 // app::kShippedSceneNames.
 //
 //   tumblo_names_tool CONTENT_FILE OUT.cpp
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   if (argc != 3) return fail("usage: tumblo_names_tool CONTENT_FILE OUT.cpp");
   std::string text;
   auto loaded = scenes::loadContent(argv[1], &text);
-  std::string records, heights;
+  std::string records, lands;
   if (loaded.content) {
     // A model drawn from a file names its pieces after the file's materials:
     // the names would then hang on more than the content's bytes.
@@ -60,13 +60,13 @@ int main(int argc, char** argv) {
     // Names are kept only for a skin they find whole, so a launch on this
     // file need not judge it again.
     if (!records.empty() && !app::checkUiNames(*assets, records).empty()) records.clear();
-    if (!records.empty()) heights = scenes::packLandHeights(*assets);
+    if (!records.empty()) lands = scenes::packLands(*assets);
   }
   // Content the game refuses to start on gets no names: a launch then judges
   // it as before, with its own lines.
   if (records.empty()) {
     text.clear();
-    heights.clear();
+    lands.clear();
   }
   const std::string packed = text.empty() ? std::string() : scenes::packContent(text);
   std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
@@ -75,10 +75,10 @@ int main(int argc, char** argv) {
   writeBytes(out, "kContent", text);
   writeBytes(out, "kRecords", records);
   writeBytes(out, "kPacked", packed);
-  writeBlock(out, "kHeights", heights);
+  writeBlock(out, "kLands", lands);
   out << "}  // namespace\n\nnamespace app {\nconst ShippedSceneNames kShippedSceneNames{{kContent, " << text.size()
-      << "}, {kRecords, " << records.size() << "}, {kPacked, " << packed.size() << "}, {kHeights, "
-      << heights.size() << "}};\n}  // namespace app\n";
+      << "}, {kRecords, " << records.size() << "}, {kPacked, " << packed.size() << "}, {kLands, "
+      << lands.size() << "}};\n}  // namespace app\n";
   out.close();
   if (!out) return fail(std::string("cannot write ") + argv[2]);
   return 0;

@@ -52,15 +52,15 @@ TEST(ShippedNamesTest, WorkedOutFromTheShippedFileByteForByte) {
   EXPECT_TRUE(app::checkUiNames(*assets, app::kShippedSceneNames.records).empty());
 }
 
-// The levels' heights a launch reads are what the shipped content works out,
+// The levels' lands a launch reads are what the shipped content works out,
 // byte for byte (the land's own test holds the reading to the working out).
-TEST(ShippedNamesTest, TheLevelsHeightsAreThoseTheShippedContentWorksOut) {
+TEST(ShippedNamesTest, TheLevelsLandsAreThoseTheShippedContentWorksOut) {
   auto loaded = scenes::loadContent(scenes::defaultContentFile());
   ASSERT_TRUE(loaded.content);
   const auto assets = scenes::makeAssets(std::move(*loaded.content));
-  const std::string heights = scenes::packLandHeights(*assets);
-  EXPECT_GT(heights.size(), assets->content.gameplay.levels.size() * 1000 * sizeof(float));
-  EXPECT_TRUE(app::kShippedSceneNames.heights == heights);
+  const std::string lands = scenes::packLands(*assets);
+  EXPECT_GT(lands.size(), assets->content.gameplay.levels.size() * 1000 * sizeof(float));
+  EXPECT_TRUE(app::kShippedSceneNames.lands == lands);
 }
 
 // A launch reads the heights it carries only on the very file they were
@@ -74,7 +74,7 @@ TEST(ShippedNamesTest, ALaunchReadsTheHeightsItCarriesOnlyOnTheirOwnFile) {
     return scenes::levelLand(*scenes::makeAssets(std::move(*loaded.content)), 0)->field()->heights.size();
   }();
   // The packed form: the lands' count; a name's length, the name and the
-  // heights' count; the heights.
+  // size of its bytes; the bytes.
   std::string heights;
   const auto count = [&heights](std::size_t n) {
     const auto c = static_cast<std::uint32_t>(n);
@@ -83,11 +83,11 @@ TEST(ShippedNamesTest, ALaunchReadsTheHeightsItCarriesOnlyOnTheirOwnFile) {
   count(1);
   count(7);
   heights += "Level_0";
-  count(cells);
+  count(cells * sizeof(float));
   const std::vector<float> sevens(cells, 7.0f);
   heights.append(reinterpret_cast<const char*>(sevens.data()), cells * sizeof(float));
   app::ShippedSceneNames carried = app::kShippedSceneNames;
-  carried.heights = heights;
+  carried.lands = heights;
   tumblo::test::TempDir dir{"tumblo-shipped-heights"};
   const std::string edited = (std::filesystem::path(dir.path()) / "game.json").string();
   std::ofstream(edited, std::ios::binary) << bytes.str() << "\n";

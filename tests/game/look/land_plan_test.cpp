@@ -81,18 +81,34 @@ TEST(LandPlanTest, WhatAPlanKeepsIsBitForBitWhatIsWorkedOutAfresh) {
 }
 
 // The very bits, -0 told from 0.
-bool sameBits(const std::vector<float>& a, const std::vector<float>& b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+template <class T>
+bool sameBits(const std::vector<T>& a, const std::vector<T>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
 }
 
-// The heights a launch on the shipped content reads instead of working them
-// out are what each level's land works out, bit for bit (the field is the
-// wheels' ground), and a plan reads what it is given only for its own grid.
-TEST(LandPlanTest, KnownHeightsAreTheLevelsOwnAndReadOnlyWhereTheyFit) {
+bool sameRails(const scenes::RailPlan& a, const scenes::RailPlan& b) {
+  if (!sameBits(a.pieces, b.pieces) || a.tiles.size() != b.tiles.size() || a.top != b.top ||
+      a.material != b.material) {
+    return false;
+  }
+  for (std::size_t t = 0; t < a.tiles.size(); ++t) {
+    if (a.tiles[t].first != b.tiles[t].first || a.tiles[t].second.size() != b.tiles[t].second.size()) return false;
+    for (std::size_t r = 0; r < a.tiles[t].second.size(); ++r) {
+      if (!sameBits(a.tiles[t].second[r], b.tiles[t].second[r])) return false;
+    }
+  }
+  return true;
+}
+
+// The heights and rails a launch on the shipped content reads instead of
+// working them out are what each level's land works out, bit for bit (the
+// field is the wheels' ground, the rails its colliders), and a plan reads
+// what it is given only for its own grid, and only whole.
+TEST(LandPlanTest, KnownLandsAreTheLevelsOwnAndReadOnlyWhereTheyFit) {
   const auto built = scenes::makeAssets(shipped());
-  const std::string packed = scenes::packLandHeights(*built);
+  const std::string packed = scenes::packLands(*built);
   const auto reading = scenes::makeAssets(shipped());
-  reading->land->knowHeights(packed);
+  reading->land->knowLands(packed);
   const scenes::GameContent& c = shipped();
   ASSERT_GT(c.gameplay.levels.size(), 1u);
   for (std::size_t i = 0; i < c.gameplay.levels.size(); ++i) {
@@ -108,6 +124,14 @@ TEST(LandPlanTest, KnownHeightsAreTheLevelsOwnAndReadOnlyWhereTheyFit) {
     for (const glm::vec3& p : placesOf(level)) {
       EXPECT_EQ(plan->on(p).y, p.y + fresh->sample(p.x, p.z)) << "level " << i;
     }
+    const scenes::RailPlan rails = scenes::railPlan(level, c.look.world.road, *fresh);
+    EXPECT_GT(rails.pieces.size(), 10u);
+    EXPECT_TRUE(sameRails(*plan->rails(*field), rails)) << "level " << i;
+    // Bytes that are not a whole plan are none.
+    const std::string packedRails = scenes::packRails(rails);
+    ASSERT_TRUE(scenes::unpackRails(packedRails, c.look.world.road));
+    EXPECT_FALSE(scenes::unpackRails(std::string_view(packedRails).substr(0, packedRails.size() - 1), c.look.world.road));
+    EXPECT_FALSE(scenes::unpackRails(packedRails + "x", c.look.world.road));
   }
   // Heights of the right length are read as given; of any other, not at all.
   const auto field = scenes::levelLand(*built, 0)->field();
@@ -117,13 +141,15 @@ TEST(LandPlanTest, KnownHeightsAreTheLevelsOwnAndReadOnlyWhereTheyFit) {
     scenes::LandPlan plan(c.gameplay.levels[0], scenes::levelLook(c.look, c.gameplay.levels[0]).terrain,
                           c.look.world.road, 0, 1, scenes::LandPlan::Keep::Places);
     plan.knowHeights(given);
+    plan.knowRails("not a rail plan");
     const bool fits = given.size() == bytes.size();
+    EXPECT_TRUE(sameRails(*plan.rails(*field), scenes::railPlan(c.gameplay.levels[0], c.look.world.road, *field)));
     EXPECT_TRUE(sameBits(plan.field()->heights, fits ? flat : field->heights)) << given.size();
     EXPECT_EQ(plan.on(c.gameplay.levels[0].start.at).y == c.gameplay.levels[0].start.at.y + 7.0f, fits);
   }
   // A pack cut short keeps the lands before the cut, and none from it on.
   const auto cut = scenes::makeAssets(shipped());
-  cut->land->knowHeights(std::string_view(packed).substr(0, packed.size() / 2));
+  cut->land->knowLands(std::string_view(packed).substr(0, packed.size() / 2));
   EXPECT_TRUE(sameBits(scenes::levelLand(*cut, 0)->field()->heights, field->heights));
   const std::size_t last = c.gameplay.levels.size() - 1;
   EXPECT_TRUE(sameBits(scenes::levelLand(*cut, last)->field()->heights, scenes::levelLand(*built, last)->field()->heights));
