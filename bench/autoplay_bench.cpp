@@ -1,6 +1,7 @@
 // How fast headless autoplay simulates the game: game seconds per wall
-// second for level 0 from a fresh install, and the peak memory of the
-// process that plays it.
+// second from a fresh install, through level 0 alone and through the eight
+// levels `tumblo --headless --autoplay` plays, and the peak memory of the
+// process that plays them.
 //
 // Every run is a child process (tumblo_autoplay_child), so its peak
 // resident size is its own, read from wait4() when it ends; the benchmark's
@@ -37,7 +38,7 @@ struct ChildRun {
   double peakMB = 0.0;
 };
 
-ChildRun runChild(bool bulletRays) {
+ChildRun runChild(bool bulletRays, int levels) {
   ChildRun r;
   std::string pattern = (std::filesystem::temp_directory_path() / "tumblo-bench-XXXXXX").string();
   if (!::mkdtemp(pattern.data())) return r;
@@ -49,7 +50,8 @@ ChildRun runChild(bool bulletRays) {
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, out[0]);
   std::string program = TUMBLO_AUTOPLAY_CHILD, data = dir.string(), mode = bulletRays ? "bullet-rays" : "shortcut";
-  char* argv[] = {program.data(), data.data(), mode.data(), nullptr};
+  std::string count = std::to_string(levels);
+  char* argv[] = {program.data(), data.data(), mode.data(), count.data(), nullptr};
   const auto begun = std::chrono::steady_clock::now();
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
@@ -73,18 +75,18 @@ ChildRun runChild(bool bulletRays) {
   return r;
 }
 
-void BM_AutoplayLevelZero(benchmark::State& state) {
+void autoplay(benchmark::State& state, int levels) {
   double game = 0.0, wall = 0.0, cpu = 0.0, process = 0.0, peak = 0.0;
   double baseGame = 0.0, baseWall = 0.0, baseCpu = 0.0, basePeak = 0.0;
   bool shortcutFirst = true;
   for (auto _ : state) {
     ChildRun shortcut, bullet;
     if (shortcutFirst) {
-      shortcut = runChild(false);
-      bullet = runChild(true);
+      shortcut = runChild(false, levels);
+      bullet = runChild(true, levels);
     } else {
-      bullet = runChild(true);
-      shortcut = runChild(false);
+      bullet = runChild(true, levels);
+      shortcut = runChild(false, levels);
     }
     shortcutFirst = !shortcutFirst;
     if (!shortcut.ok || !bullet.ok) {
@@ -115,6 +117,9 @@ void BM_AutoplayLevelZero(benchmark::State& state) {
   // Time per game second, shortcut over baseline: below 1 is faster.
   state.counters["ratio"] = (wall / game) / (baseWall / baseGame);
 }
+void BM_AutoplayLevelZero(benchmark::State& state) { autoplay(state, 1); }
+void BM_AutoplayEightLevels(benchmark::State& state) { autoplay(state, 8); }
 BENCHMARK(BM_AutoplayLevelZero)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_AutoplayEightLevels)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 }  // namespace

@@ -1,9 +1,10 @@
-// One headless autoplay run, from a fresh install through level 0, in a
+// One headless autoplay run, from a fresh install through LEVELS completed
+// levels (1: level 0; 8: what `tumblo --headless --autoplay` plays), in a
 // process of its own so the benchmark can read this process's peak memory.
 // Prints "<game seconds> <wall seconds> <cpu seconds>" of the run (the
 // runner built, launched, played and torn down).
 //
-//   tumblo_autoplay_child DATA_DIR [bullet-rays]
+//   tumblo_autoplay_child DATA_DIR [bullet-rays|shortcut] [LEVELS]
 //
 // "bullet-rays" casts wheel rays through Bullet's world ray test, as they
 // were cast before the shortcut: the benchmark's baseline.
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/autoplay.h"
@@ -29,7 +31,12 @@ double cpuSeconds() {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s DATA_DIR [bullet-rays]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s DATA_DIR [bullet-rays|shortcut] [LEVELS]\n", argv[0]);
+    return 2;
+  }
+  const int levels = argc > 3 ? std::atoi(argv[3]) : 1;
+  if (levels < 1 || levels > 1000) {
+    std::fprintf(stderr, "LEVELS must be 1 to 1000, not %s\n", argv[3]);
     return 2;
   }
   engine::physics_detail::setWheelRaysThroughBullet(argc > 2 && std::strcmp(argv[2], "bullet-rays") == 0);
@@ -48,8 +55,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "the game did not launch\n");
       return 1;
     }
-    if (app::Autoplay(runner, 1, 1).run() != app::kExitOk) {
-      std::fprintf(stderr, "level 0 was not completed\n");
+    if (app::Autoplay(runner, 1, levels).run() != app::kExitOk) {
+      std::fprintf(stderr, "the autoplay did not complete %d levels\n", levels);
       return 1;
     }
     gameSeconds = runner.gameTime();
