@@ -12,11 +12,6 @@ constexpr btScalar kGatherReach = 6.0f;
 constexpr btScalar kInsideMargin = 0.5f;
 // Past this far from the origin the rounding margin no longer holds.
 constexpr btScalar kFarthest = 1.0e5f;
-// A leaf whose box lies this far outside the ray's own box on any axis
-// cannot pass Bullet's ray test of boxes: past the ray's end its entry
-// distance rounds to more than the ray's length, and behind its start to
-// less than nothing. A float's rounding within kFarthest is under 0.01 m.
-constexpr btScalar kRayBoxMargin = 0.05f;
 
 bool within(const btVector3& lo, const btVector3& hi, btScalar bound) {
   for (int k = 0; k < 3; ++k) {
@@ -33,14 +28,6 @@ bool contains(const btVector3& outerLo, const btVector3& outerHi, const btVector
   return true;
 }
 
-// Whether boxes [aLo, aHi] and [bLo, bHi] overlap; true when either holds a NaN.
-bool mayMeet(const btVector3& aLo, const btVector3& aHi, const btVector3& bLo, const btVector3& bHi) {
-  for (int k = 0; k < 3; ++k) {
-    if (aLo[k] > bHi[k] || aHi[k] < bLo[k]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 void RayNeighbourhood::leaveOutSkipped(std::vector<const btDbvtNode*>& leaves) const {
@@ -52,6 +39,9 @@ void RayNeighbourhood::leaveOutSkipped(std::vector<const btDbvtNode*>& leaves) c
 
 void RayNeighbourhood::expect(const btVector3& lo, const btVector3& hi) {
   if (!within(lo, hi, kFarthest)) return;  // such rays go to the broadphase itself
+  nearLo_ = lo;
+  nearHi_ = hi;
+  listed_ = false;
   const btVector3 margin(kInsideMargin, kInsideMargin, kInsideMargin);
   if (contains(lo_, hi_, lo - margin, hi + margin)) return;
   const btVector3 reach(kGatherReach, kGatherReach, kGatherReach);
@@ -62,15 +52,12 @@ void RayNeighbourhood::expect(const btVector3& lo, const btVector3& hi) {
   fixedRevision_ = ~std::uint64_t{0};
 }
 
-void RayNeighbourhood::rayTest(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& callback) {
-  btVector3 lo = from;
-  btVector3 hi = from;
-  lo.setMin(to);
-  hi.setMax(to);
-  if (!within(lo, hi, kFarthest)) {
-    broadphase_.rayTest(from, to, callback, btVector3(0, 0, 0), btVector3(0, 0, 0));
-    return;
+const std::vector<RayNeighbourhood::Leaf>* RayNeighbourhood::leavesFor(const btVector3& lo, const btVector3& hi) {
+  // The wheels after a vehicle's first: nothing has changed since.
+  if (listed_ && settled_ && revision_ == broadphase_.revision() && contains(nearLo_, nearHi_, lo, hi)) {
+    return &near_;
   }
+  if (!within(lo, hi, kFarthest)) return nullptr;
   const btVector3 margin(kInsideMargin, kInsideMargin, kInsideMargin);
   const bool inside = contains(lo_, hi_, lo - margin, hi + margin);
   if (!inside || revision_ != broadphase_.revision()) {
@@ -89,25 +76,33 @@ void RayNeighbourhood::rayTest(const btVector3& from, const btVector3& to, btBro
     broadphase_.movingMeeting(box, moving_);
     leaveOutSkipped(moving_);
     revision_ = broadphase_.revision();
+    listed_ = false;
   }
-  // Bullet's ray test of each leaf, with its arithmetic (a ray has no box of
-  // its own, so the leaf's box is tested as it stands), for the leaves near
-  // enough to the ray's own box that it might pass.
-  const btVector3 near(kRayBoxMargin, kRayBoxMargin, kRayBoxMargin);
-  const btVector3 rayLo = lo - near, rayHi = hi + near;
-  btVector3 bounds[2];
-  for (const auto* leaves : {&moving_, &fixed_}) {
-    for (const btDbvtNode* leaf : *leaves) {
-      if (!mayMeet(leaf->volume.Mins(), leaf->volume.Maxs(), rayLo, rayHi)) continue;
-      bounds[0] = leaf->volume.Mins();
-      bounds[1] = leaf->volume.Maxs();
-      btScalar tmin = 1.0f;
-      if (btRayAabb2(from, callback.m_rayDirectionInverse, callback.m_signs, bounds, tmin, 0.0f,
-                     callback.m_lambda_max)) {
-        callback.process(static_cast<const btBroadphaseProxy*>(leaf->data));
+  // A ray outside the expected box is listed for alone.
+  if (!contains(nearLo_, nearHi_, lo, hi)) {
+    nearLo_ = lo;
+    nearHi_ = hi;
+    listed_ = false;
+  }
+  if (!listed_) {
+    // A leaf that misses the box around every ray to come (less rounding
+    // than Bullet's ray test of boxes allows) misses each of them.
+    const btVector3 near(kRayBoxMargin, kRayBoxMargin, kRayBoxMargin);
+    const btVector3 nearLo = nearLo_ - near, nearHi = nearHi_ + near;
+    near_.clear();
+    for (const auto* leaves : {&moving_, &fixed_}) {
+      for (const btDbvtNode* leaf : *leaves) {
+        if (!mayMeet(leaf->volume.Mins(), leaf->volume.Maxs(), nearLo, nearHi)) continue;
+        const auto* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
+        near_.push_back({{leaf->volume.Mins(), leaf->volume.Maxs()},
+                         proxy,
+                         RayGround::of(*static_cast<btCollisionObject*>(proxy->m_clientObject))});
       }
     }
+    listed_ = true;
+    settled_ = within(nearLo_, nearHi_, kFarthest) && contains(lo_, hi_, nearLo_ - margin, nearHi_ + margin);
   }
+  return &near_;
 }
 
 }  // namespace engine::physics_detail

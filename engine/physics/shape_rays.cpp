@@ -33,8 +33,6 @@ bool triangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, ShapeR
   return true;
 }
 
-bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 // How far above a cell's highest corner, in its own height units and per
 // unit of the cell's rise, a ray must keep to miss its triangles beyond any
 // rounding of their tests: a point a hair outside a triangle still counts
@@ -49,56 +47,45 @@ int floorToInt(float x) {
   return k - (x < static_cast<float>(k) ? 1 : 0);
 }
 
-}  // namespace
+// The field's cells in the shape's space, for the rays that reach its triangles.
+struct Cells {
+  Cells(const HeightField& field, float fieldMiddle, const glm::vec3& fieldScaling)
+      : f(field),
+        middle(fieldMiddle),
+        scaling(fieldScaling),
+        width(field.columns - 1),
+        length(field.rows - 1),
+        halfWidth(static_cast<float>(width) / 2.0f),
+        halfLength(static_cast<float>(length) / 2.0f) {}
 
-bool rayHeightField(const HeightField& f, float middle, const glm::vec3& scaling, ShapeRay& ray) {
-  if (!f.valid() || scaling.x == 0.0f || scaling.y == 0.0f || scaling.z == 0.0f) return false;
-  const int width = f.columns - 1, length = f.rows - 1;
-  const float halfWidth = static_cast<float>(width) / 2.0f, halfLength = static_cast<float>(length) / 2.0f;
-  auto corner = [&](int i, int j) {
+  glm::vec3 corner(int i, int j) const {
     return glm::vec3(-halfWidth + static_cast<float>(i), f.heights[static_cast<std::size_t>(j) * f.columns + i] - middle,
                      -halfLength + static_cast<float>(j)) *
            scaling;
-  };
-  bool hit = false;
-  auto cell = [&](int i, int j) {
-    if (i < 0 || j < 0 || i >= width || j >= length) return;
-    const glm::vec3 a = corner(i, j), b = corner(i + 1, j), c = corner(i, j + 1), d = corner(i + 1, j + 1);
-    hit |= triangle(a, b, d, ray);
-    hit |= triangle(a, d, c, ray);
-  };
-  // Grid units: a cell is 1 by 1, the grid's first point at 0.
-  const glm::vec3 origin(0.5f * static_cast<float>(width), middle, 0.5f * static_cast<float>(length));
-  const glm::vec3 begin = ray.from / scaling + origin, end = ray.to / scaling + origin;
-  // Cells are counted in int: a ray from farther out than that meets no cell.
-  constexpr float kFarthest = 1e8f;
-  if (!finite(begin) || !finite(end) || std::abs(begin.x) > kFarthest || std::abs(begin.z) > kFarthest ||
-      std::abs(end.x) > kFarthest || std::abs(end.z) > kFarthest) {
-    return false;
   }
-  int i = floorToInt(begin.x), j = floorToInt(begin.z);
-  if (i == floorToInt(end.x) && j == floorToInt(end.z)) {
-    // The common case: a steep ray within one cell. Its triangles lie within
-    // the heights of the cell's corners; when the ray, as far as it still
-    // counts (to the nearest hit so far: most wheels meet a floor first),
-    // keeps clear above them all, no triangle can be nearer.
+  bool cell(int i, int j, ShapeRay& ray) const {
     if (i < 0 || j < 0 || i >= width || j >= length) return false;
-    const float* row = &f.heights[static_cast<std::size_t>(j) * f.columns + i];
-    const float* next = row + f.columns;
-    const float lowest = std::min(row[0], std::min(row[1], std::min(next[0], next[1])));
-    const float highest = std::max(row[0], std::max(row[1], std::max(next[0], next[1])));
-    const float reach = begin.y + (end.y - begin.y) * ray.fraction;
-    if (std::min(begin.y, reach) > highest + kClearance * (1.0f + (highest - lowest))) return false;
-    cell(i, j);
+    const glm::vec3 a = corner(i, j), b = corner(i + 1, j), c = corner(i, j + 1), d = corner(i + 1, j + 1);
+    bool hit = triangle(a, b, d, ray);
+    hit |= triangle(a, d, c, ray);
     return hit;
   }
+  // The cells under a ray that crosses more than one, in order.
+  bool walk(const glm::vec3& begin, const glm::vec3& end, int i, int j, ShapeRay& ray) const;
+
+  const HeightField& f;
+  float middle;
+  glm::vec3 scaling;
+  int width, length;
+  float halfWidth, halfLength;
+};
+
+bool Cells::walk(const glm::vec3& begin, const glm::vec3& end, int i, int j, ShapeRay& ray) const {
+  bool hit = false;
   if (glm::distance(begin, end) < 0.0001f) return false;
   glm::vec2 flat(end.x - begin.x, end.z - begin.z);
   const float run = glm::length(flat);
-  if (run < 0.0001f) {
-    cell(i, j);
-    return hit;
-  }
+  if (run < 0.0001f) return cell(i, j, ray);
   flat /= run;
   // Walk the cells under the ray in order: `cross` is the run at which the
   // ray next crosses a grid line along that axis.
@@ -133,7 +120,7 @@ bool rayHeightField(const HeightField& f, float middle, const glm::vec3& scaling
       at = crossJ;
       crossJ += deltaJ;
     }
-    cell(ci, cj);
+    hit |= cell(ci, cj, ray);
     if (at > run) break;
     // Past the grid and heading away: nothing more to meet.
     if ((stepI >= 0 && ci >= width) || (stepI <= 0 && ci < 0) || (stepJ >= 0 && cj >= length) ||
@@ -142,6 +129,39 @@ bool rayHeightField(const HeightField& f, float middle, const glm::vec3& scaling
     }
   }
   return hit;
+}
+
+}  // namespace
+
+bool rayHeightField(const HeightField& f, float middle, const glm::vec3& scaling, ShapeRay& ray) {
+  if (!f.valid() || scaling.x == 0.0f || scaling.y == 0.0f || scaling.z == 0.0f) return false;
+  const int width = f.columns - 1, length = f.rows - 1;
+  // Grid units: a cell is 1 by 1, the grid's first point at 0.
+  const glm::vec3 origin(0.5f * static_cast<float>(width), middle, 0.5f * static_cast<float>(length));
+  const glm::vec3 begin = ray.from / scaling + origin, end = ray.to / scaling + origin;
+  // Cells are counted in int: a ray from farther out than that, or not
+  // finite, meets no cell.
+  constexpr float kFarthest = 1e8f;
+  if (!(std::abs(begin.x) <= kFarthest && std::abs(begin.z) <= kFarthest && std::abs(end.x) <= kFarthest &&
+        std::abs(end.z) <= kFarthest && std::abs(begin.y) <= FLT_MAX && std::abs(end.y) <= FLT_MAX)) {
+    return false;
+  }
+  const int i = floorToInt(begin.x), j = floorToInt(begin.z);
+  if (i == floorToInt(end.x) && j == floorToInt(end.z)) {
+    // The common case: a steep ray within one cell. Its triangles lie within
+    // the heights of the cell's corners; when the ray, as far as it still
+    // counts (to the nearest hit so far: most wheels meet a floor first),
+    // keeps clear above them all, no triangle can be nearer.
+    if (i < 0 || j < 0 || i >= width || j >= length) return false;
+    const float* row = &f.heights[static_cast<std::size_t>(j) * f.columns + i];
+    const float* next = row + f.columns;
+    const float lowest = std::min(row[0], std::min(row[1], std::min(next[0], next[1])));
+    const float highest = std::max(row[0], std::max(row[1], std::max(next[0], next[1])));
+    const float reach = begin.y + (end.y - begin.y) * ray.fraction;
+    if (std::min(begin.y, reach) > highest + kClearance * (1.0f + (highest - lowest))) return false;
+    return Cells(f, middle, scaling).cell(i, j, ray);
+  }
+  return Cells(f, middle, scaling).walk(begin, end, i, j, ray);
 }
 
 bool rayBox(const glm::vec3& half, ShapeRay& ray) {

@@ -24,23 +24,24 @@ std::atomic<bool> throughBullet{false};
 
 // Walks the broadphase as Bullet's own world ray test does, and hands each
 // candidate to the shortcut for its shape.
-struct GroundRay : btBroadphaseRayCallback {
+struct GroundRay final : btBroadphaseRayCallback {
   GroundRay(const btVector3& rayFrom, const btVector3& rayTo, ClosestHit& closest)
       : from(rayFrom), to(rayTo), hit(closest) {
     aimRayCallback(*this, from, to);
   }
 
   bool process(const btBroadphaseProxy* proxy) override {
+    return process(RayGround::of(*static_cast<btCollisionObject*>(proxy->m_clientObject)));
+  }
+
+  bool process(const RayGround& ground) {
     if (hit.m_closestHitFraction == btScalar(0)) return false;
-    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    btCollisionObject* object = ground.object;
     if (!hit.needsCollision(object->getBroadphaseHandle())) return true;
     const btCollisionShape* shape = object->getCollisionShape();
+    if (shape != ground.shape) return process(RayGround::of(*object));
     const btTransform& pose = object->getWorldTransform();
-    float middle = 0.0f;
-    const HeightField* field = nullptr;
-    const bool box = shape->getShapeType() == BOX_SHAPE_PROXYTYPE;
-    if (!box) field = heightFieldOf(*shape, middle);
-    if (!box && !field) {
+    if (ground.kind == RayGround::Kind::other) {
       btTransform fromTrans, toTrans;
       fromTrans.setIdentity();
       fromTrans.setOrigin(from);
@@ -62,12 +63,12 @@ struct GroundRay : btBroadphaseRayCallback {
       ray.to = local(toLocal * to);
     }
     ray.fraction = hit.m_closestHitFraction;
-    const bool met = box ? rayBox(local(static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin()), ray)
-                         : rayHeightField(*field, middle, local(shape->getLocalScaling()), ray);
+    const bool met = ground.kind == RayGround::Kind::box ? rayBox(local(ground.size), ray)
+                                                         : rayHeightField(*ground.field, ground.middle, local(ground.size), ray);
     if (met) {
       const btVector3 normal(ray.normal.x, ray.normal.y, ray.normal.z);
-      btCollisionWorld::LocalRayResult result(object, nullptr, straight ? normal : pose.getBasis() * normal,
-                                              ray.fraction);
+      btCollisionWorld::LocalRayResult result(object, nullptr,
+                                              straight ? normal : pose.getBasis() * normal, ray.fraction);
       hit.addSingleResult(result, true);
     }
     return true;
@@ -126,6 +127,20 @@ struct VehicleRaycaster : btVehicleRaycaster {
 };
 
 }  // namespace
+
+RayGround RayGround::of(btCollisionObject& object) {
+  RayGround g;
+  g.object = &object;
+  g.shape = object.getCollisionShape();
+  if (g.shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+    g.kind = Kind::box;
+    g.size = static_cast<const btBoxShape*>(g.shape)->getHalfExtentsWithMargin();
+  } else if ((g.field = heightFieldOf(*g.shape, g.middle))) {
+    g.kind = Kind::field;
+    g.size = g.shape->getLocalScaling();
+  }
+  return g;
+}
 
 void setWheelRaysThroughBullet(bool on) { throughBullet.store(on, std::memory_order_relaxed); }
 bool wheelRaysThroughBullet() { return throughBullet.load(std::memory_order_relaxed); }

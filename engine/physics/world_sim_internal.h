@@ -10,11 +10,30 @@
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+#include <LinearMath/btAabbUtil2.h>
+
+namespace engine {
+struct HeightField;
+}
 
 namespace engine::physics_detail {
 
 struct WorldImpl;
 class BatchedBroadphase;
+
+// What a wheel ray reads of an object's shape, the shapes it answers itself
+// told apart (world_rays.cpp). Shapes are never changed once made.
+struct RayGround {
+  enum class Kind : std::uint8_t { other, box, field };
+  static RayGround of(btCollisionObject& object);
+
+  btCollisionObject* object = nullptr;
+  const btCollisionShape* shape = nullptr;
+  Kind kind = Kind::other;
+  float middle = 0.0f;               // a height field's
+  const HeightField* field = nullptr;
+  btVector3 size{0, 0, 0};           // a box's half extents with its margin, or a field's scaling
+};
 
 // Bullet's islands, worked out over the bodies that move. Bullet numbers
 // them by walking every collision object, static ones too (a level has some
@@ -223,16 +242,43 @@ class RayNeighbourhood {
       : broadphase_(broadphase), skip_(skip) {}
 
   // Bullet's broadphase ray test from `from` to `to`; the callback holds the
-  // ray's direction and length as Bullet's does.
-  void rayTest(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& callback);
+  // ray's direction and length as Bullet's does. A callback of a final type
+  // is called directly, and one that takes a RayGround is handed the leaf's
+  // object described.
+  template <class Callback>
+  void rayTest(const btVector3& from, const btVector3& to, Callback& callback);
 
   // The rays to come lie within [lo, hi] (a vehicle's wheels, all placed
   // before the first casts): the surroundings are gathered around them all,
-  // so a long vehicle's rays need not gather again from one end to the other.
+  // so a long vehicle's rays need not gather again from one end to the other,
+  // and each ray walks only the leaves near that box.
   void expect(const btVector3& lo, const btVector3& hi);
 
  private:
+  // A gathered leaf: its box as Bullet's ray test of boxes takes it.
+  struct Leaf {
+    btVector3 bounds[2];
+    const btBroadphaseProxy* proxy;
+    RayGround ground;
+  };
+  // A leaf whose box lies this far outside the ray's own box on any axis
+  // cannot pass Bullet's ray test of boxes: past the ray's end its entry
+  // distance rounds to more than the ray's length, and behind its start to
+  // less than nothing. A float's rounding within kFarthest is under 0.01 m.
+  static constexpr btScalar kRayBoxMargin = 0.05f;
+
+  // The leaves a ray within [lo, hi] may pass through, in Bullet's order (a
+  // leaf left out could not pass Bullet's ray test of boxes); null when such
+  // a ray goes to the broadphase itself.
+  const std::vector<Leaf>* leavesFor(const btVector3& lo, const btVector3& hi);
   void leaveOutSkipped(std::vector<const btDbvtNode*>& leaves) const;
+  // Whether boxes [aLo, aHi] and [bLo, bHi] overlap; true when either holds a NaN.
+  static bool mayMeet(const btVector3& aLo, const btVector3& aHi, const btVector3& bLo, const btVector3& bHi) {
+    for (int k = 0; k < 3; ++k) {
+      if (aLo[k] > bHi[k] || aHi[k] < bLo[k]) return false;
+    }
+    return true;
+  }
 
   BatchedBroadphase& broadphase_;
   const btCollisionObject* skip_;
@@ -242,6 +288,41 @@ class RayNeighbourhood {
   btVector3 hi_{0, 0, 0};
   std::vector<const btDbvtNode*> moving_;
   std::vector<const btDbvtNode*> fixed_;
+  // The gathered leaves near [nearLo_, nearHi_] (the expected rays' box, or
+  // the ray's own), moving ones first; made again after any gathering.
+  // `settled_`: a ray within that box needs nothing gathered while the
+  // broadphase stands (the box lies well inside the gathering).
+  btVector3 nearLo_{0, 0, 0};
+  btVector3 nearHi_{0, 0, 0};
+  bool listed_ = false;
+  bool settled_ = false;
+  std::vector<Leaf> near_;
 };
+
+template <class Callback>
+void RayNeighbourhood::rayTest(const btVector3& from, const btVector3& to, Callback& callback) {
+  btVector3 lo = from;
+  btVector3 hi = from;
+  lo.setMin(to);
+  hi.setMax(to);
+  const std::vector<Leaf>* leaves = leavesFor(lo, hi);
+  if (!leaves) {
+    broadphase_.rayTest(from, to, callback, btVector3(0, 0, 0), btVector3(0, 0, 0));
+    return;
+  }
+  // Bullet's ray test of each leaf, with its arithmetic (a ray has no box of
+  // its own, so the leaf's box is tested as it stands).
+  for (const Leaf& leaf : *leaves) {
+    btScalar tmin = 1.0f;
+    if (btRayAabb2(from, callback.m_rayDirectionInverse, callback.m_signs, leaf.bounds, tmin, 0.0f,
+                   callback.m_lambda_max)) {
+      if constexpr (requires { callback.process(leaf.ground); }) {
+        callback.process(leaf.ground);
+      } else {
+        callback.process(leaf.proxy);
+      }
+    }
+  }
+}
 
 }  // namespace engine::physics_detail

@@ -338,6 +338,19 @@ struct Candidates final : btBroadphaseRayCallback {
   std::vector<const void*> met;
 };
 
+// The same, handed each object as the wheel rays' own callback is: described.
+struct Described final : btBroadphaseRayCallback {
+  Described(const btVector3& from, const btVector3& to) { engine::physics_detail::aimRayCallback(*this, from, to); }
+  bool process(const btBroadphaseProxy*) override { return false; }  // never called
+  bool process(const engine::physics_detail::RayGround& ground) {
+    met.push_back(ground.object);
+    shapes += ground.shape == ground.object->getCollisionShape() ? 0 : 1;
+    return true;
+  }
+  std::vector<const void*> met;
+  int shapes = 0;
+};
+
 // A vehicle's rays gathered for all its wheels at once, told where they lie,
 // leaving out its own chassis, must be handed exactly the objects Bullet's
 // broadphase hands them, in its order, less the chassis: for boxes the rays
@@ -413,12 +426,17 @@ TEST(WheelRaysTogether, AVehiclesGatheringHandsOnBulletsCandidatesInItsOrder) {
       }
       if (w == 7 && round % 4 == 0) t::box("Dropped", {from.x(), from.y() - 0.6f, from.z()}, {0.5f, 0.3f, 0.5f});
       Candidates ours(from, to), ourKept(from, to), bullets(from, to);
+      Described described(from, to);
       near.rayTest(from, to, ours);
       kept.rayTest(from, to, ourKept);
+      kept.rayTest(from, to, described);
       bulletsRay(from, to, bullets);
       ++rays;
       met += bullets.met.size() > 1 ? 1 : 0;
       compare(ourKept, bullets, "kept", round, w);
+      if ((described.met != bullets.met || described.shapes != 0) && failures.size() < 10) {
+        failures.push_back("described round " + std::to_string(round) + " wheel " + std::to_string(w));
+      }
       skipped += static_cast<int>(std::erase(bullets.met, static_cast<const void*>(chassis)));
       compare(ours, bullets, "chassis left out", round, w);
     }
