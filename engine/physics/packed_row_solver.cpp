@@ -458,6 +458,59 @@ bool pooledOrFixed(const btCollisionObject& o) {
 
 }  // namespace
 
+btVector3 gyroscopicImpulse(const btRigidBody& body, btScalar step) {
+  // Bullet's own steps, line for line: one Newton step of the body's
+  // spin in its own frame.
+  const btVector3 idl = body.getLocalInertia();
+  const btVector3 omega1 = body.getAngularVelocity();
+  const btQuaternion q = body.getWorldTransform().getRotation();
+  btVector3 omegab = quatRotate(q.inverse(), omega1);
+  btMatrix3x3 Ib;
+  Ib.setValue(idl.x(), 0, 0, 0, idl.y(), 0, 0, 0, idl.z());
+  const btVector3 ibo = Ib * omegab;
+  const btVector3 f = step * omegab.cross(ibo);
+  btMatrix3x3 skew0;
+  omegab.getSkewSymmetricMatrix(&skew0[0], &skew0[1], &skew0[2]);
+  const btVector3 om = Ib * omegab;
+  btMatrix3x3 skew1;
+  om.getSkewSymmetricMatrix(&skew1[0], &skew1[1], &skew1[2]);
+  const btMatrix3x3 J = Ib + (skew0 * Ib - skew1) * step;
+  const btVector3 omegaDiv = J.solve33(f);
+  omegab = omegab - omegaDiv;
+  const btVector3 omega2 = quatRotate(q, omegab);
+  return omega2 - omega1;
+}
+
+void PackedRowSolver::convertBodies(btCollisionObject** bodies, int numBodies, const btContactSolverInfo& info) {
+  if (bulletRows_) {
+    btSequentialImpulseConstraintSolver::convertBodies(bodies, numBodies, info);
+    return;
+  }
+  // Bullet's walk, its body-frame gyroscopic impulse (on for every body by
+  // default) worked out in line rather than through the library's calls.
+  for (int i = 0; i < numBodies; ++i) bodies[i]->setCompanionId(-1);
+  m_kinematicBodyUniqueIdToSolverBodyTable.resize(0);  // as a thread-safe Bullet does; unused otherwise
+  m_tmpSolverBodyPool.reserve(numBodies + 1);
+  m_tmpSolverBodyPool.resizeNoInitialize(0);
+  for (int i = 0; i < numBodies; ++i) {
+    const int id = getOrInitSolverBody(*bodies[i], info.m_timeStep);
+    btRigidBody* body = btRigidBody::upcast(bodies[i]);
+    if (!body || !body->getInvMass()) continue;
+    btSolverBody& solverBody = m_tmpSolverBodyPool[id];
+    const int flags = body->getFlags();
+    if (flags & BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT) {
+      const btVector3 gyroForce = body->computeGyroscopicForceExplicit(info.m_maxGyroscopicForce);
+      solverBody.m_externalTorqueImpulse -= gyroForce * body->getInvInertiaTensorWorld() * info.m_timeStep;
+    }
+    if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD) {
+      solverBody.m_externalTorqueImpulse += body->computeGyroscopicImpulseImplicit_World(info.m_timeStep);
+    }
+    if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY) {
+      solverBody.m_externalTorqueImpulse += gyroscopicImpulse(*body, info.m_timeStep);
+    }
+  }
+}
+
 void PackedRowSolver::convertContacts(btPersistentManifold** manifolds, int numManifolds, const btContactSolverInfo& info) {
   // Bullet's walk, less the manifolds with no point between bodies that
   // have their solver bodies (or share the fixed one): such a manifold

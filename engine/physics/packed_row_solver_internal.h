@@ -22,6 +22,7 @@ class PackedRowSolver final : public btSequentialImpulseConstraintSolver {
                                         const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
   void convertJoints(btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info) override;
   void convertContacts(btPersistentManifold** manifolds, int numManifolds, const btContactSolverInfo& info) override;
+  void convertBodies(btCollisionObject** bodies, int numBodies, const btContactSolverInfo& info) override;
   btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
                                 int numManifolds, btTypedConstraint** constraints, int numConstraints,
                                 const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
@@ -32,5 +33,9 @@ class PackedRowSolver final : public btSequentialImpulseConstraintSolver {
 
   bool bulletRows_ = false;
 };
+
+// Bullet's btRigidBody::computeGyroscopicImpulseImplicit_Body, the same
+// sums in the same order, worked out in line (packed_row_solver.cpp).
+btVector3 gyroscopicImpulse(const btRigidBody& body, btScalar step);
 
 }  // namespace engine::physics_detail

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/physics/joint.h"
+#include "engine/physics/packed_row_solver_internal.h"
 #include "engine/physics/physics_internal.h"
 #include "physics_fixture.h"
 
@@ -129,6 +130,55 @@ TEST(PhysicsSolverRowsTest, PackedRowsGiveBulletsOwnRowsToTheBit) {
 
 TEST(PhysicsSolverRowsTest, HitchGivesBulletsSixDegreeJointToTheBit) {
   expectSameBits(play({}), play({.hitches = true}));
+}
+
+// The solver's set-up works out each body's gyroscopic impulse in line;
+// it must be Bullet's own to the bit for every kind of body the game moves
+// (a long trailer, a squat truck, a round one, one that may not turn about
+// an axis), turned any way and spinning slowly, fast, or not at all.
+TEST(PhysicsSolverRowsTest, GyroscopicImpulseIsBulletsToTheBit) {
+  struct Body {
+    btScalar mass;
+    btVector3 halfExtents;
+    btVector3 angularFactor;
+  };
+  const Body kinds[] = {{4000.0f, {1.25f, 1.5f, 6.0f}, {1, 1, 1}},
+                        {8000.0f, {1.2f, 1.4f, 3.0f}, {1, 1, 1}},
+                        {50.0f, {0.5f, 0.5f, 0.5f}, {1, 1, 1}},
+                        {1500.0f, {1.25f, 0.5f, 1.5f}, {0, 1, 0}}};
+  const btQuaternion turns[] = {btQuaternion::getIdentity(), btQuaternion(btVector3(0, 1, 0), 0.7f),
+                                btQuaternion(btVector3(0.3f, 0.9f, -0.2f).normalized(), 2.9f),
+                                btQuaternion(btVector3(1, 0, 0), -1.4f) * btQuaternion(btVector3(0, 0, 1), 0.25f)};
+  const btVector3 spins[] = {{0, 0, 0}, {0, 0.4f, 0}, {0.05f, -1.3f, 0.02f}, {3.0f, 7.5f, -2.0f}, {-0.0f, 12.0f, 0.0f}};
+  int cases = 0;
+  int differ = 0;
+  int turned = 0;  // cases whose impulse is not nothing
+  for (const Body& kind : kinds) {
+    btVector3 inertia;
+    btBoxShape box(kind.halfExtents);
+    box.calculateLocalInertia(kind.mass, inertia);
+    btRigidBody body(btRigidBody::btRigidBodyConstructionInfo(kind.mass, nullptr, &box, inertia));
+    body.setAngularFactor(kind.angularFactor);
+    for (const btQuaternion& turn : turns) {
+      body.setWorldTransform(btTransform(turn, btVector3(3, 1, -2)));
+      body.updateInertiaTensor();
+      for (const btVector3& spin : spins) {
+        body.setAngularVelocity(spin);
+        for (btScalar step : {1.0f / 50.0f, 1.0f / 240.0f}) {
+          const btVector3 ours = engine::physics_detail::gyroscopicImpulse(body, step);
+          const btVector3 bullets = body.computeGyroscopicImpulseImplicit_Body(step);
+          for (int k = 0; k < 3; ++k) {
+            if (std::bit_cast<std::uint32_t>(ours[k]) != std::bit_cast<std::uint32_t>(bullets[k])) ++differ;
+          }
+          if (!ours.fuzzyZero()) ++turned;
+          ++cases;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(cases, 160);
+  EXPECT_GT(turned, 60);
+  EXPECT_EQ(differ, 0);
 }
 
 }  // namespace
