@@ -14,7 +14,6 @@
 // first, as Bullet's own pair query adds them, and the set of pairs is the
 // one Bullet's one-by-one insertion finds.
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <new>
@@ -49,27 +48,6 @@ void listRemove(btDbvtProxy* item, btDbvtProxy*& list) {
 }
 
 using ProxyPairs = std::vector<std::pair<btDbvtProxy*, btDbvtProxy*>>;  // older, newer
-
-// A moved proxy's pairs with what its new box meets, added as Bullet's
-// own tree collider adds them.
-struct PairWith final : btDbvt::ICollide {
-  btDbvtBroadphase& bp;
-  explicit PairWith(btDbvtBroadphase& b) : bp(b) {}
-  void Process(const btDbvtNode* a, const btDbvtNode* b) override {
-    if (a == b) return;
-    bp.m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(a->data), static_cast<btDbvtProxy*>(b->data));
-    ++bp.m_newpairs;
-  }
-};
-
-std::atomic<bool> fixedTreeWalked{false};
-
-bool finite(const btDbvtVolume& v) {
-  for (int k = 0; k < 3; ++k) {
-    if (!std::isfinite(v.Mins()[k]) || !std::isfinite(v.Maxs()[k])) return false;
-  }
-  return true;
-}
 
 // Every proxy in the trees a new proxy's box meets, in the order Bullet's
 // own query for it walks them.
@@ -117,6 +95,8 @@ btBroadphaseProxy* BatchedBroadphase::createProxy(const btVector3& aabbMin, cons
                                                   int shapeType, void* userPtr, int group, int mask,
                                                   btDispatcher* dispatcher) {
   ++revision_;
+  ++movingRevision_;
+  movingFinite_ = movingFinite_ && finiteBox(btDbvtVolume::FromMM(aabbMin, aabbMax));
   if (held_.empty() && madeSinceQuestion_ < kStraightIn) {
     ++madeSinceQuestion_;
     return btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask, dispatcher);
@@ -142,6 +122,7 @@ bool BatchedBroadphase::flush() {
   if (held_.empty() || flushing_) return false;
   flushing_ = true;
   ++revision_;
+  ++movingRevision_;
   btDbvt& tree = m_sets[0];
   // The held proxies' own tree first, and their pairs among themselves,
   // each newer proxy in the order made and its older partners in theirs.
@@ -292,130 +273,12 @@ btDbvtNode* BatchedBroadphase::build(btDbvtNode** first, btDbvtNode** last) {
   return join(build(first, middle), build(middle, last));
 }
 
-void BatchedBroadphase::movingMeeting(const btDbvtVolume& box, std::vector<const btDbvtNode*>& out) {
-  out.clear();
-  const btDbvt& tree = m_sets[0];
-  if (!tree.m_root) return;
-  walk_.assign(1, tree.m_root);
-  while (!walk_.empty()) {
-    const btDbvtNode* n = walk_.back();
-    walk_.pop_back();
-    if (!Intersect(n->volume, box)) continue;
-    if (n->isleaf()) {
-      out.push_back(n);
-    } else {
-      walk_.push_back(n->childs[0]);
-      walk_.push_back(n->childs[1]);
-    }
-  }
-}
-
-void setFixedTreeWalked(bool on) { fixedTreeWalked.store(on, std::memory_order_relaxed); }
-
-bool BatchedBroadphase::fixedListed() {
-  if (fixedTreeWalked.load(std::memory_order_relaxed)) return false;
-  if (listedAt_ == fixedRevision_) return listUsable_;
-  // While Bullet still tidies the tree after proxies settled it changes
-  // every step, and listing it each time would cost more than walking it.
-  if (m_fixedleft > 0) return false;
-  listedAt_ = fixedRevision_;
-  fixedLeaves_.clear();
-  fixedBoxes_.clear();
-  runBoxes_.clear();
-  listUsable_ = true;
-  if (const btDbvtNode* root = m_sets[1].m_root) {
-    walk_.assign(1, root);
-    while (!walk_.empty()) {
-      const btDbvtNode* n = walk_.back();
-      walk_.pop_back();
-      if (n->isleaf()) {
-        // A NaN box meets nothing, yet could keep Bullet's walk out of the
-        // boxes above it; such a tree is walked as Bullet walks it.
-        listUsable_ = listUsable_ && finite(n->volume);
-        fixedLeaves_.push_back(n);
-        fixedBoxes_.push_back(n->volume);
-      } else {
-        walk_.push_back(n->childs[0]);
-        walk_.push_back(n->childs[1]);
-      }
-    }
-  }
-  for (std::size_t i = 0; i < fixedBoxes_.size(); i += kRun) {
-    btDbvtVolume run = fixedBoxes_[i];
-    const std::size_t end = std::min(fixedBoxes_.size(), i + kRun);
-    for (std::size_t k = i + 1; k < end; ++k) Merge(run, fixedBoxes_[k], run);
-    runBoxes_.push_back(run);
-  }
-  return listUsable_;
-}
-
-template <class F>
-void BatchedBroadphase::forFixedMeeting(const btDbvtVolume& box, F&& found) {
-  const std::size_t count = fixedBoxes_.size();
-  for (std::size_t r = 0; r < runBoxes_.size(); ++r) {
-    if (!Intersect(runBoxes_[r], box)) continue;
-    const std::size_t end = std::min(count, (r + 1) * kRun);
-    for (std::size_t i = r * kRun; i < end; ++i) {
-      if (Intersect(fixedBoxes_[i], box)) found(fixedLeaves_[i]);
-    }
-  }
-}
-
-void BatchedBroadphase::fixedMeeting(const btDbvtVolume& box, std::vector<const btDbvtNode*>& out) {
-  out.clear();
-  if (fixedListed()) {
-    forFixedMeeting(box, [&out](const btDbvtNode* n) { out.push_back(n); });
-    return;
-  }
-  struct Gather final : btDbvt::ICollide {
-    std::vector<const btDbvtNode*>& out;
-    explicit Gather(std::vector<const btDbvtNode*>& o) : out(o) {}
-    void Process(const btDbvtNode* n) override { out.push_back(n); }
-  } gather(out);
-  m_sets[1].collideTV(m_sets[1].m_root, box, gather);
-}
-
-BatchedBroadphase::NearFixed& BatchedBroadphase::nearFixedOf(int id) {
-  for (NearFixed& near : nearFixed_) {
-    if (near.id == id) return near;
-  }
-  // A few bodies move at a time; those that stopped are forgotten now and then.
-  if (nearFixed_.size() >= kNearFixedKept) nearFixed_.clear();
-  nearFixed_.emplace_back();
-  nearFixed_.back().id = id;
-  return nearFixed_.back();
-}
-
-void BatchedBroadphase::collideWithTrees(btDbvtProxy* proxy) {
-  // Bullet's order: the fixed set, then the moving one.
-  PairWith pairs(*this);
-  const btDbvtNode* leaf = proxy->leaf;
-  if (fixedListed()) {
-    // The fixed leaves around a moving proxy are gathered with room to
-    // spare and kept while the tree stands and its box stays inside: in
-    // the list's order, they are the ones its box can meet.
-    NearFixed& near = nearFixedOf(proxy->m_uniqueId);
-    if (near.at != fixedRevision_ || !near.region.Contain(leaf->volume)) {
-      near.at = fixedRevision_;
-      near.region = leaf->volume;
-      near.region.Expand(btVector3(kNearReach, kNearReach, kNearReach));
-      near.leaves.clear();
-      forFixedMeeting(near.region, [&near](const btDbvtNode* n) { near.leaves.push_back({n->volume, n}); });
-    }
-    for (const NearLeaf& n : near.leaves) {
-      if (Intersect(n.box, leaf->volume)) pairs.Process(n.node, leaf);
-    }
-  } else {
-    m_sets[1].collideTTpersistentStack(m_sets[1].m_root, proxy->leaf, pairs);
-  }
-  m_sets[0].collideTTpersistentStack(m_sets[0].m_root, proxy->leaf, pairs);
-}
-
 // Every question first puts the held proxies in.
 
 void BatchedBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
   flush();
   ++revision_;
+  ++movingRevision_;
   if (static_cast<btDbvtProxy*>(proxy)->stage == STAGECOUNT) ++fixedRevision_;
   btDbvtBroadphase::destroyProxy(proxy, dispatcher);
 }
@@ -427,11 +290,13 @@ void BatchedBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbM
   // Bullet's setAabb, with the fixed set met through its list.
   auto* p = static_cast<btDbvtProxy*>(proxy);
   btDbvtVolume box = btDbvtVolume::FromMM(aabbMin, aabbMax);
+  movingFinite_ = movingFinite_ && finiteBox(box);
   bool collide = false;
   if (p->stage == STAGECOUNT) {
     // A settled proxy moves again: from the fixed set to the moving one.
     m_sets[1].remove(p->leaf);
     ++fixedRevision_;
+    ++movingRevision_;
     p->leaf = m_sets[0].insert(box, p);
     collide = true;
   } else {
@@ -497,6 +362,8 @@ void BatchedBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
   // The fixed tree changes while Bullet still tidies it after proxies
   // settled, and when the proxies left alone for the last stages settle.
   if (m_fixedleft > 0 || m_stageRoots[(m_stageCurrent + 1) % STAGECOUNT]) ++fixedRevision_;
+  // Those proxies leave the moving set for the fixed one.
+  if (m_stageRoots[(m_stageCurrent + 1) % STAGECOUNT]) ++movingRevision_;
   btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
 }
 
@@ -520,6 +387,7 @@ void BatchedBroadphase::resetPool(btDispatcher* dispatcher) {
   flush();
   ++revision_;
   ++fixedRevision_;
+  ++movingRevision_;
   nearFixed_.clear();  // ids start again from an empty broadphase
   btDbvtBroadphase::resetPool(dispatcher);
 }

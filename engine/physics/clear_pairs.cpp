@@ -8,9 +8,11 @@
 // beyond the rounding of working the same boxes out another way, so that
 // Bullet's walk would add no point, drop no algorithm and make none.
 #include <atomic>
+#include <cstring>
 
 #include <btBulletCollisionCommon.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <LinearMath/btPoolAllocator.h>
 
 #include "engine/physics/physics_internal.h"
 
@@ -82,7 +84,7 @@ class ClearPairs final : public btCompoundCollisionAlgorithm {
 
  private:
   bool plainlyApart(const btCollisionObjectWrapper& self, const btCollisionObjectWrapper& other,
-                    const btManifoldResult& out) const {
+                    const btManifoldResult& out) {
     const auto& compound = static_cast<const btCompoundShape&>(*self.getCollisionShape());
     // Anything Bullet's walk would do first (catch up with a changed shape,
     // walk a tree of children, ask a filter or for closest points) is its own.
@@ -107,11 +109,24 @@ class ClearPairs final : public btCompoundCollisionAlgorithm {
     // turned as the body is.
     const btTransform& body = self.getWorldTransform();
     const btTransform& part = compound.getChildTransform(0);
-    const btTransform pose = square(part.getBasis()) ? btTransform(body.getBasis(), body(part.getOrigin())) : body * part;
+    if (partReadAt_ != m_compoundShapeRevision) {
+      partReadAt_ = m_compoundShapeRevision;
+      partSquare_ = square(part.getBasis());
+    }
+    const btTransform pose = partSquare_ ? btTransform(body.getBasis(), body(part.getOrigin())) : body * part;
     const btVector3 half = static_cast<const btBoxShape&>(child).getHalfExtentsWithMargin();
     const btVector3 reach = reachOf(pose.getBasis(), half);
-    btVector3 otherLo, otherHi;
-    other.getCollisionShape()->getAabb(other.getWorldTransform(), otherLo, otherHi);
+    // The other's shape is the pair's for the pair's life: while it stands
+    // where it stood, its box is the one worked out then.
+    const btTransform& field = other.getWorldTransform();
+    if (!otherBoxed_ || std::memcmp(&otherAt_, &field, sizeof(btTransform)) != 0) {
+      other.getCollisionShape()->getAabb(field, otherLo_, otherHi_);
+      otherAt_ = field;
+      otherSquare_ = square(field.getBasis());
+      otherBoxed_ = true;
+    }
+    const btVector3& otherLo = otherLo_;
+    const btVector3& otherHi = otherHi_;
     const btVector3 lo = pose.getOrigin() - reach, hi = pose.getOrigin() + reach;
     // Apart boxes: Bullet looks no further, and drops a child algorithm it has.
     if (apartWithRoom(lo, hi, otherLo, otherHi)) return !algorithm;
@@ -123,17 +138,29 @@ class ClearPairs final : public btCompoundCollisionAlgorithm {
     }
     // The box in the field's space, widened by the field's margin, as the
     // triangles under it are asked for; a field laid square only moves it.
-    const btTransform& field = other.getWorldTransform();
     const btScalar m = shape.getMargin();
     const btVector3 margin(m, m, m);
-    if (square(field.getBasis())) {
+    if (otherSquare_) {
       const btVector3 at = pose.getOrigin() - field.getOrigin();
-      return heightFieldClearBelow(shape, at - reach - margin, at + reach + margin, kRoom);
+      return heightFieldClearBelow(shape, at - reach - margin, at + reach + margin, kRoom, ground_);
     }
     const btTransform local = field.inverseTimes(pose);
     const btVector3 localReach = reachOf(local.getBasis(), half) + margin;
-    return heightFieldClearBelow(shape, local.getOrigin() - localReach, local.getOrigin() + localReach, kRoom);
+    return heightFieldClearBelow(shape, local.getOrigin() - localReach, local.getOrigin() + localReach, kRoom,
+                                 ground_);
   }
+
+  // What the pair's steps keep for the next: whether the body's part is set
+  // square (read at a revision of the compound), the other's box and
+  // whether it is laid square (read where it stood), the ground's region.
+  int partReadAt_ = -1;
+  bool partSquare_ = false;
+  btTransform otherAt_;
+  btVector3 otherLo_{0, 0, 0};
+  btVector3 otherHi_{0, 0, 0};
+  bool otherSquare_ = false;
+  bool otherBoxed_ = false;
+  FieldClearance ground_;
 };
 
 template <bool Swapped>
@@ -155,8 +182,13 @@ void setPairsThroughBullet(bool on) { throughBullet.store(on, std::memory_order_
 
 std::uint64_t clearPairsSkipped() { return skipped.load(std::memory_order_relaxed); }
 
+std::size_t clearPairsAlgorithmSize() { return sizeof(ClearPairs); }
+
 void useClearPairs(btCollisionDispatcher& dispatcher) {
   if (throughBullet.load(std::memory_order_relaxed)) return;
+  // Bullet's pool hands out blocks of one size, whatever size is asked for.
+  const btPoolAllocator* pool = dispatcher.getCollisionConfiguration()->getCollisionAlgorithmPool();
+  if (!pool || pool->getElementSize() < static_cast<int>(sizeof(ClearPairs))) return;
   for (int other : {static_cast<int>(BOX_SHAPE_PROXYTYPE), static_cast<int>(TERRAIN_SHAPE_PROXYTYPE)}) {
     dispatcher.registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, other, &makeStraight);
     dispatcher.registerCollisionCreateFunc(other, COMPOUND_SHAPE_PROXYTYPE, &makeSwapped);

@@ -4,6 +4,7 @@
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -110,6 +111,41 @@ class FieldShape final : public btHeightfieldTerrainShape {
   // the box taken `room` wider each way: processAllTriangles would hand on
   // no triangle for that box, nor for one a rounding away from it.
   bool clearBelow(const btVector3& aabbMin, const btVector3& aabbMax, float room) const {
+    float top = 0.0f;
+    return topUnder(aabbMin, aabbMax, room, top) && aabbMin[1] - room > top;
+  }
+  // The same answer, first judged against the highest point of a wider
+  // region kept from an earlier box. The cells under a box inside the
+  // region are among the region's (the grid index of a point only grows
+  // with the point), so their highest point is no higher: a box clear of
+  // the region's is clear of its own. Any other box is judged from its own
+  // cells, and one outside the region gets a new region around it.
+  bool clearBelow(const btVector3& aabbMin, const btVector3& aabbMax, float room, FieldClearance& kept) const {
+    const bool inside = kept.known && kept.room == room && kept.lo.x <= aabbMin[0] && aabbMax[0] <= kept.hi.x &&
+                        kept.lo.y <= aabbMin[2] && aabbMax[2] <= kept.hi.y;
+    if (inside && aabbMin[1] - room > kept.top) return true;
+    const bool clear = clearBelow(aabbMin, aabbMax, room);
+    if (!inside) {
+      // Only over a grid scaled by finite, positive amounts does a point's
+      // cell only grow with the point.
+      const btVector3& scale = m_localScaling;
+      kept.known = false;
+      if (!(scale[0] > 0.0f && scale[1] > 0.0f && scale[2] > 0.0f && std::isfinite(scale[0]) &&
+            std::isfinite(scale[1]) && std::isfinite(scale[2]))) {
+        return clear;
+      }
+      const btVector3 slack(kFieldRegionSlack, 0.0f, kFieldRegionSlack);
+      const btVector3 lo = aabbMin - slack, hi = aabbMax + slack;
+      kept.lo = {lo[0], lo[2]};
+      kept.hi = {hi[0], hi[2]};
+      kept.room = room;
+      kept.known = topUnder(lo, hi, room, kept.top);
+    }
+    return clear;
+  }
+  // The highest point of the cells under a box widened by `room`, in the
+  // shape's space; false when the shape is laid out otherwise or no cell is under it.
+  bool topUnder(const btVector3& aabbMin, const btVector3& aabbMax, float room, float& top) const {
     if (m_upAxis != 1 || !m_flipQuadEdges || m_useDiamondSubdivision || m_useZigzagSubdivision ||
         m_flipTriangleWinding) {
       return false;
@@ -118,12 +154,13 @@ class FieldShape final : public btHeightfieldTerrainShape {
     int low[3], high[3];
     cellsUnder(aabbMin - widen, aabbMax + widen, low, high);
     if (low[0] > high[0] || low[2] > high[2]) return false;
-    float top = -std::numeric_limits<float>::infinity();
+    float highest = -std::numeric_limits<float>::infinity();
     for (int j = low[2]; j <= high[2]; ++j) {
       const float* row = field->heights.data() + static_cast<std::size_t>(j) * m_heightStickWidth;
-      for (int x = low[0]; x <= high[0]; ++x) top = std::max(top, row[x]);
+      for (int x = low[0]; x <= high[0]; ++x) highest = std::max(highest, row[x]);
     }
-    return aabbMin[1] - room > (top - m_localOrigin.getY()) * m_localScaling.getY();
+    top = (highest - m_localOrigin.getY()) * m_localScaling.getY();
+    return true;
   }
   void processWithoutShortcut(btTriangleCallback* callback, const btVector3& aabbMin, const btVector3& aabbMax) const {
     btHeightfieldTerrainShape::processAllTriangles(callback, aabbMin, aabbMax);
@@ -166,10 +203,23 @@ bool heightFieldClearBelow(const btCollisionShape& shape, const btVector3& aabbM
   return static_cast<const FieldShape&>(shape).clearBelow(aabbMin, aabbMax, room);
 }
 
+bool heightFieldClearBelow(const btCollisionShape& shape, const btVector3& aabbMin, const btVector3& aabbMax,
+                           float room, FieldClearance& kept) {
+  float middle = 0.0f;
+  if (!heightFieldOf(shape, middle)) return false;
+  return static_cast<const FieldShape&>(shape).clearBelow(aabbMin, aabbMax, room, kept);
+}
+
 bool heightFieldClearBelow(const HeightFieldCollider& c, const glm::vec3& scale, const glm::vec3& lo,
                            const glm::vec3& hi, float room) {
   const auto shape = makeHeightFieldShape(c, scale);
   return shape && heightFieldClearBelow(*shape, toBt(lo), toBt(hi), room);
+}
+
+bool heightFieldClearBelow(const HeightFieldCollider& c, const glm::vec3& scale, const glm::vec3& lo,
+                           const glm::vec3& hi, float room, FieldClearance& kept) {
+  const auto shape = makeHeightFieldShape(c, scale);
+  return shape && heightFieldClearBelow(*shape, toBt(lo), toBt(hi), room, kept);
 }
 
 const HeightField* heightFieldOf(const btCollisionShape& shape, float& middle) {

@@ -74,17 +74,38 @@ std::vector<FieldTriangle> heightFieldTriangles(const HeightFieldCollider& c, co
 // True when our height field shape would hand on no triangle for a box in
 // its own space, nor for that box `room` wider each way: no point of the
 // cells under it comes within `room` of its bottom. False for other shapes.
-// The second form asks a height field collider's shape at this lossy scale.
+// The forms taking a collider ask its shape at this lossy scale.
 bool heightFieldClearBelow(const btCollisionShape& shape, const btVector3& aabbMin, const btVector3& aabbMax,
                            float room);
 bool heightFieldClearBelow(const HeightFieldCollider& c, const glm::vec3& scale, const glm::vec3& lo,
                            const glm::vec3& hi, float room);
+// What a pair keeps of the ground between steps: the highest point of the
+// cells under a region around its box, in the field's space, as a box's
+// bottom is compared with it. With it the same answer comes without walking
+// the box's own cells while the box stays inside the region and clear of
+// that point; a box leaving the region gets a new one, kFieldRegionSlack
+// wider each way across the field.
+struct FieldClearance {
+  glm::vec2 lo{0.0f};  // the region across the field (x, z)
+  glm::vec2 hi{0.0f};
+  float top = 0.0f;
+  float room = 0.0f;  // the room it was worked out for
+  bool known = false;
+};
+constexpr float kFieldRegionSlack = 2.0f;
+bool heightFieldClearBelow(const btCollisionShape& shape, const btVector3& aabbMin, const btVector3& aabbMax,
+                           float room, FieldClearance& kept);
+bool heightFieldClearBelow(const HeightFieldCollider& c, const glm::vec3& scale, const glm::vec3& lo,
+                           const glm::vec3& hi, float room, FieldClearance& kept);
 // Bullet's compound pairs against boxes and height fields, skipping the
 // steps on which a body's one box is plainly clear of the other and holds
 // no contact, which Bullet's walk would spend finding nothing
 // (clear_pairs.cpp). Worlds made while pairs go through Bullet leave every
 // pair to Bullet's walk: the tests hold the two to the bit. Process-wide.
+// The dispatcher's pool of pair algorithms must hand out blocks of at least
+// clearPairsAlgorithmSize() bytes; one whose blocks are smaller keeps Bullet's.
 void useClearPairs(btCollisionDispatcher& dispatcher);
+std::size_t clearPairsAlgorithmSize();
 void setPairsThroughBullet(bool on);
 // How many pair steps have been skipped so far, in every world.
 std::uint64_t clearPairsSkipped();
@@ -137,9 +158,11 @@ void setSolverRowsThroughBullet(bool on);
 // Process-wide (world_vehicles.cpp).
 void setHitchesThroughBullet(bool on);
 // The broadphase meets settled proxies through a packed list of the fixed
-// tree's leaves. Switched on, it walks that tree as Bullet does: the
-// reference tests hold the list to. Process-wide (broadphase.cpp).
-void setFixedTreeWalked(bool on);
+// tree's leaves, and a moving proxy's held pairs with the other moving ones
+// through a list of that set's leaves. Switched on, it walks both trees as
+// Bullet does: the reference tests hold the lists to. Process-wide
+// (broadphase.cpp).
+void setTreesWalked(bool on);
 
 struct WheelRayHit {
   glm::vec3 point{0.0f};

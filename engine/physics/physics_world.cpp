@@ -56,6 +56,7 @@ WorldImpl::WorldImpl(Runtime& rt) : runtime(rt) {
   btDefaultCollisionConstructionInfo pools;
   pools.m_defaultMaxPersistentManifoldPoolSize = 256;
   pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  pools.m_customCollisionAlgorithmMaxElementSize = static_cast<int>(clearPairsAlgorithmSize());
   config = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   useClearPairs(*dispatcher);

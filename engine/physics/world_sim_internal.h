@@ -110,6 +110,10 @@ class PairCache final : public btHashedOverlappingPairCache {
   explicit PairCache(WorldImpl& world) : world_(world) {}
 
   btBroadphasePair* addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) override;
+  // True when adding the pair would change nothing: it is held, or filtered out.
+  bool holdsOrRefuses(btBroadphaseProxy* a, btBroadphaseProxy* b) {
+    return !needsBroadphaseCollision(a, b) || findPair(a, b);
+  }
   void* removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher* d) override;
   void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* d) override;
   void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* d) override;
@@ -128,6 +132,10 @@ class PairCache final : public btHashedOverlappingPairCache {
 // Bullet's one-by-one insertion of a row of objects makes a chain as deep
 // as the row is long. The pairs are the ones Bullet's one-by-one insertion
 // finds, added proxy by proxy in the order made (broadphase.cpp).
+// False for a box with a NaN or infinite bound, which meets nothing yet can
+// keep Bullet's tree walks out of the boxes above it.
+bool finiteBox(const btDbvtVolume& v);
+
 class BatchedBroadphase final : public btDbvtBroadphase {
  public:
   using btDbvtBroadphase::btDbvtBroadphase;
@@ -193,6 +201,13 @@ class BatchedBroadphase final : public btDbvtBroadphase {
   template <class F>
   void forFixedMeeting(const btDbvtVolume& box, F&& found);
   void collideWithTrees(btDbvtProxy* proxy);
+  // A handful of proxies move at a time. Their leaves, listed while the
+  // moving set holds the same ones, are met in one pass over the list;
+  // when every pair that finds is held already, the pairs Bullet's walk of
+  // the tree would add are all held, and only their count is Bullet's to
+  // keep (it sizes the next pair clean-up).
+  bool movingListed();
+  bool movingPairsHeld(const btDbvtNode* leaf, int& met);
 
   btDbvtNode* buildOver(std::vector<btDbvtNode*>& leaves);
   void sortAlongCurve(std::vector<btDbvtNode*>& leaves);
@@ -217,6 +232,12 @@ class BatchedBroadphase final : public btDbvtBroadphase {
   std::vector<btDbvtVolume> fixedBoxes_;
   std::vector<btDbvtVolume> runBoxes_;
   std::vector<NearFixed> nearFixed_;
+  std::vector<const btDbvtNode*> movingLeaves_;
+  std::uint64_t movingRevision_ = 0;  // moves on whenever the moving set may gain or lose a leaf
+  std::uint64_t movingListedAt_ = ~std::uint64_t{0};
+  bool movingFinite_ = true;  // no box that went into the moving set was NaN or infinite
+  PairCache* pairCache_ = nullptr;  // the pair cache, if ours
+  bool pairsAsked_ = false;
   std::uint64_t fixedRevision_ = 0;
   std::uint64_t listedAt_ = ~std::uint64_t{0};
   bool listUsable_ = false;  // no box in the fixed tree is NaN or infinite

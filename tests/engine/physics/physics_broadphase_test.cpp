@@ -1,6 +1,8 @@
 // The broadphase meets settled objects through a packed list of its fixed
 // tree's leaves instead of walking the tree, and keeps each moving body's
-// neighbours from it while the tree stands. The order pairs are found in
+// neighbours from it while the tree stands; a moving body's pairs with the
+// other moving ones are checked against a list of that set's leaves, the
+// tree walked only when a new pair is to be added. The order pairs are found in
 // drives the solver, so a world stepped with the list must move exactly as
 // one stepped walking the tree the way Bullet does: the same poses to the
 // last bit and the same contacts in the same order.
@@ -27,7 +29,7 @@ struct Drive {
 // tree built by insertion) through crates that fall, settle, sleep and
 // move into the fixed tree, and are knocked awake, removed and made again.
 Drive drive(bool walkTree) {
-  engine::physics_detail::setFixedTreeWalked(walkTree);
+  engine::physics_detail::setTreesWalked(walkTree);
   Drive out;
   {
     engine::Runtime rt{t::oneStepPerFrame()};
@@ -71,7 +73,7 @@ Drive drive(bool walkTree) {
     }
     EXPECT_GT(truck.rb->position().z, 30.0f) << "the truck should drive over the kerbs";
   }
-  engine::physics_detail::setFixedTreeWalked(false);
+  engine::physics_detail::setTreesWalked(false);
   return out;
 }
 
@@ -79,7 +81,7 @@ Drive drive(bool walkTree) {
 // put up after it set off: that post settles into the fixed tree while the
 // crate's box has not gone far.
 Drive drift(bool walkTree) {
-  engine::physics_detail::setFixedTreeWalked(walkTree);
+  engine::physics_detail::setTreesWalked(walkTree);
   Drive out;
   {
     engine::Runtime rt{t::oneStepPerFrame()};
@@ -96,7 +98,7 @@ Drive drift(bool walkTree) {
     }
     EXPECT_LT(crate.position().x, 4.0f) << "the drifting crate should stop at the post";
   }
-  engine::physics_detail::setFixedTreeWalked(false);
+  engine::physics_detail::setTreesWalked(false);
   return out;
 }
 

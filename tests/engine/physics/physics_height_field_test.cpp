@@ -2,6 +2,7 @@
 // heights say, wherever its grid is placed, and a bad grid gives no ground.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -225,6 +226,71 @@ TEST_F(PhysicsHeightFieldTest, ABoxTheFieldCallsClearMeetsNoTriangleEvenARoundin
   }
   EXPECT_GT(clear, 1000);
   EXPECT_GT(met, 1000);
+}
+
+// A pair asks the field about its body's box step after step, keeping a
+// wider region's highest point between steps. Along drives that wander,
+// climb, sink to the ground, jump and leave the field, every answer given
+// through the kept region is the one the box's own cells give, and both
+// answers come often, and most steps have a region kept.
+TEST_F(PhysicsHeightFieldTest, AKeptRegionAnswersEveryBoxAsItsOwnCellsDo) {
+  std::mt19937 random(5);
+  // Rolling hills on a slope rising along x: a wider region's highest
+  // point often stands well above the cells under the box itself, and a box
+  // leaving its region uphill meets higher ground than the region held.
+  auto field = std::make_shared<engine::HeightField>();
+  field->columns = 33;
+  field->rows = 25;
+  field->cell = 2.0f;
+  for (int j = 0; j < field->rows; ++j) {
+    for (int i = 0; i < field->columns; ++i) {
+      field->heights.push_back(0.5f * i + 1.5f * std::sin(0.9f * i) * std::cos(0.7f * j));
+    }
+  }
+  engine::GameObject& g = engine::GameObject::create("Terrain");
+  auto& collider = g.addComponent<engine::HeightFieldCollider>();
+  collider.setField(field);
+  constexpr float kRoom = 0.01f;
+  std::uniform_real_distribution<float> turn(-0.4f, 0.4f), pace(0.05f, 0.7f), climb(-0.15f, 0.15f), unit(0.0f, 1.0f);
+  int clear = 0, met = 0, regions = 0;
+  for (const glm::vec3 scale : {glm::vec3(1.0f), glm::vec3(1.5f, 0.5f, 0.75f), glm::vec3(0.0f, 1.0f, 1.0f)}) {
+    for (int drive = 0; drive < 12; ++drive) {
+      engine::physics_detail::FieldClearance kept;
+      glm::vec3 at(unit(random) * 40.0f - 20.0f, 0.0f, unit(random) * 40.0f - 20.0f);
+      const glm::vec3 half(0.5f + 2.0f * unit(random), 0.3f + unit(random), 0.5f + 2.0f * unit(random));
+      float heading = 6.3f * unit(random);
+      float lift = 4.0f * unit(random);  // above the slope, in the field's space
+      for (int step = 0; step < 400; ++step) {
+        heading += turn(random);
+        at += glm::vec3(std::cos(heading), 0.0f, std::sin(heading)) * pace(random);
+        // Kept over the field, coming back across its far side.
+        if (std::abs(at.x) > 30.0f) at.x -= std::copysign(60.0f, at.x);
+        if (std::abs(at.z) > 22.0f) at.z -= std::copysign(44.0f, at.z);
+        lift = std::clamp(lift + climb(random), -1.0f, 5.0f);
+        // Now and then a skid aside, a jump far across, up in the air or
+        // down onto the ground.
+        if (step % 7 == 3) at[step % 2 == 0 ? 0 : 2] += 5.0f * (unit(random) - 0.5f);
+        if (step % 97 == 40) at.x = 25.0f * (unit(random) - 0.5f);
+        if (step % 61 == 30) lift = 3.0f + 2.0f * unit(random);
+        if (step % 61 == 0) lift = -0.5f;
+        at.y = 0.25f * at.x * scale.y / std::max(scale.x, 0.01f) + lift;
+        const glm::vec3 lo = at - half, hi = at + half;
+        const bool own = engine::physics_detail::heightFieldClearBelow(collider, scale, lo, hi, kRoom);
+        const bool viaKept = engine::physics_detail::heightFieldClearBelow(collider, scale, lo, hi, kRoom, kept);
+        ++(own ? clear : met);
+        if (kept.known) ++regions;
+        if (own != viaKept) {
+          ADD_FAILURE() << "scale (" << scale.x << ", " << scale.y << ", " << scale.z << "), box from (" << lo.x
+                        << ", " << lo.y << ", " << lo.z << ") to (" << hi.x << ", " << hi.y << ", " << hi.z
+                        << "): its own cells say " << own << ", the kept region " << viaKept;
+          return;
+        }
+      }
+    }
+  }
+  EXPECT_GT(clear, 2000);
+  EXPECT_GT(met, 2000);
+  EXPECT_GT(regions, 5000);
 }
 
 }  // namespace
