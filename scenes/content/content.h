@@ -64,6 +64,31 @@ struct AudioContent {
   bool operator==(const AudioContent&) const = default;
 };
 
+// The "ui" section. Read from the packed form (unpackContent) it is kept as
+// its text and parsed when first read, so a launch that draws nothing never
+// parses it; copies share the one parse.
+class UiSection {
+ public:
+  UiSection() = default;
+  // A section already parsed; none when null.
+  UiSection(std::shared_ptr<const nlohmann::json> parsed);  // NOLINT(google-explicit-constructor)
+  // A section's JSON text, parsed when first read; a text that does not
+  // parse reads as an empty object.
+  static UiSection ofText(std::string text);
+  explicit operator bool() const { return state_ != nullptr; }
+  // The section, parsed; null when there is none.
+  const nlohmann::json* get() const;
+  const nlohmann::json& operator*() const { return *get(); }
+  const nlohmann::json* operator->() const { return get(); }
+
+ private:
+  struct State {
+    std::string text;
+    std::shared_ptr<const nlohmann::json> parsed;
+  };
+  std::shared_ptr<State> state_;
+};
+
 // Everything in content/game.json, read and checked.
 struct GameContent {
   ContentFlags flags;
@@ -74,7 +99,7 @@ struct GameContent {
   LookContent look;
   // The "ui" section, read by the desktop front end's skin (the headless
   // runner draws nothing); absent when the file has none.
-  std::shared_ptr<const nlohmann::json> ui;
+  UiSection ui;
 };
 
 struct ContentLoadResult {

@@ -163,6 +163,27 @@ ContentLoadResult parseContent(const std::string& text) {
   return result;
 }
 
+UiSection::UiSection(std::shared_ptr<const nlohmann::json> parsed) {
+  if (parsed) state_ = std::make_shared<State>(State{std::string(), std::move(parsed)});
+}
+
+UiSection UiSection::ofText(std::string text) {
+  UiSection ui;
+  ui.state_ = std::make_shared<State>(State{std::move(text), nullptr});
+  return ui;
+}
+
+const nlohmann::json* UiSection::get() const {
+  if (!state_) return nullptr;
+  if (!state_->parsed) {
+    nlohmann::json parsed = nlohmann::json::parse(state_->text, nullptr, false);
+    if (parsed.is_discarded()) parsed = nlohmann::json::object();
+    state_->parsed = std::make_shared<const nlohmann::json>(std::move(parsed));
+    state_->text = std::string();
+  }
+  return state_->parsed.get();
+}
+
 ContentLoadResult loadContent(const std::filesystem::path& file, std::string* text, const KnownContent* known) {
   std::ifstream in(file, std::ios::binary);
   if (!in || std::filesystem::is_directory(file)) {

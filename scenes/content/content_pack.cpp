@@ -229,7 +229,7 @@ bool samePictures(Unpacker& in) {
 }
 
 bool sameContent(const GameContent& a, const GameContent& b) {
-  const bool sameUi = a.ui && b.ui ? *a.ui == *b.ui : a.ui == b.ui;
+  const bool sameUi = a.ui && b.ui ? *a.ui == *b.ui : static_cast<bool>(a.ui) == static_cast<bool>(b.ui);
   return sameUi && a.flags == b.flags && a.audio == b.audio && a.ads == b.ads && a.gameplay == b.gameplay &&
          a.menu == b.menu && a.look == b.look;
 }
@@ -245,11 +245,9 @@ std::optional<GameContent> unpackContent(std::string_view packed) {
   bool hasUi = false;
   in(hasUi, ui);
   if (!in.done()) return std::nullopt;
-  if (hasUi) {
-    nlohmann::json parsed = nlohmann::json::parse(ui, nullptr, false);
-    if (parsed.is_discarded()) return std::nullopt;
-    content.ui = std::make_shared<const nlohmann::json>(std::move(parsed));
-  }
+  // The text was dumped from the parsed section and read back to it when
+  // packed; it is parsed when first read.
+  if (hasUi) content.ui = UiSection::ofText(std::move(ui));
   return content;
 }
 
@@ -263,7 +261,7 @@ std::string packContent(const std::string& text) {
   Packer out;
   packPictures(out);
   out(*read.content);
-  bool hasUi = read.content->ui != nullptr;
+  bool hasUi = static_cast<bool>(read.content->ui);
   std::string ui = hasUi ? read.content->ui->dump() : std::string();
   out(hasUi, ui);
   const std::optional<GameContent> back = unpackContent(out.bytes);

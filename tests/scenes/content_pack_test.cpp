@@ -25,7 +25,7 @@ void expectSame(const scenes::GameContent& a, const scenes::GameContent& b) {
   EXPECT_TRUE(a.gameplay == b.gameplay);
   EXPECT_TRUE(a.menu == b.menu);
   EXPECT_TRUE(a.look == b.look);
-  ASSERT_EQ(a.ui == nullptr, b.ui == nullptr);
+  ASSERT_EQ(static_cast<bool>(a.ui), static_cast<bool>(b.ui));
   if (a.ui) {
     EXPECT_EQ(*a.ui, *b.ui);
   }
@@ -55,6 +55,24 @@ TEST(ContentPackTest, TheShippedContentPacksAndReadsBackTheSame) {
   expectSame(*fromPacked.content, *fromText.content);
   // Packing is a function of the content: the same bytes every time.
   EXPECT_TRUE(scenes::packContent(text) == packed);
+}
+
+// The packed form keeps the UI's document as its text, parsed when first
+// read: it reads as the document, once for every copy.
+TEST(ContentPackTest, AUiSectionKeptAsTextReadsAsItsDocument) {
+  const nlohmann::json doc = nlohmann::json::parse(R"({"a": [1, 2.5, "x"], "b": {"c": null}})");
+  const scenes::UiSection text = scenes::UiSection::ofText(doc.dump());
+  const scenes::UiSection copy = text;  // made before the first read
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text, doc);
+  EXPECT_EQ(copy.get(), text.get()) << "one parse serves every copy";
+  EXPECT_EQ(text->at("a").size(), 3u);
+  EXPECT_EQ(*scenes::UiSection::ofText("{not json"), nlohmann::json::object());
+  EXPECT_FALSE(scenes::UiSection());
+  EXPECT_FALSE(scenes::UiSection(nullptr));
+  EXPECT_EQ(scenes::UiSection().get(), nullptr);
+  const scenes::UiSection parsed = std::make_shared<const nlohmann::json>(doc);
+  EXPECT_EQ(*parsed, doc);
 }
 
 TEST(ContentPackTest, OnlyTheVeryTextReadsFromThePackedForm) {
