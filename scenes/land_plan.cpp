@@ -19,7 +19,7 @@ namespace {
 // machine it is made for). The names come first, so a launch reading them
 // touches no land's bytes but those of the lands it builds. A level's land
 // is two: "Level_n", its heights, one float per grid point row by row, and
-// "Level_n rails", its rail plan.
+// "Level_n rails", its rail plan, and "Level_n gates", its gates.
 void putCount(std::string& out, std::size_t n) {
   const auto count = static_cast<std::uint32_t>(n);
   out.append(reinterpret_cast<const char*>(&count), sizeof count);
@@ -52,6 +52,7 @@ bool takeAll(std::string_view& in, std::vector<T>& items) {
 }
 
 const std::string kRails = " rails";
+const std::string kGates = " gates";
 
 }  // namespace
 
@@ -129,6 +130,13 @@ LandParts LandPlan::parts(LookLibrary& look, const std::vector<SceneryContent>& 
   return made;
 }
 
+void LandPlan::knowGates(std::string_view gates) {
+  std::vector<Gate> known;
+  if (!gates_ && takeAll(gates, known) && gates.empty() && known.size() == level_.checkpoints.size()) {
+    gates_ = std::move(known);
+  }
+}
+
 const std::vector<LandPlan::Gate>& LandPlan::gates() {
   if (gates_) return *gates_;
   gates_.emplace();
@@ -172,6 +180,7 @@ std::shared_ptr<LandPlan> LandLibrary::plan(const std::string& name,
     p = make();
     if (const auto known = known_.find(name); known != known_.end()) p->knowHeights(known->second);
     if (const auto known = known_.find(name + kRails); known != known_.end()) p->knowRails(known->second);
+    if (const auto known = known_.find(name + kGates); known != known_.end()) p->knowGates(known->second);
   }
   return p;
 }
@@ -246,7 +255,7 @@ std::shared_ptr<LandPlan> levelLand(const GameAssets& assets, std::size_t index)
 std::string packLands(const GameAssets& assets) {
   const std::size_t levels = assets.content.gameplay.levels.size();
   std::string out, bytes;
-  putCount(out, levels * 2);
+  putCount(out, levels * 3);
   const auto put = [&](const std::string& name, const std::string& made) {
     putCount(out, name.size());
     out += name;
@@ -259,6 +268,9 @@ std::string packLands(const GameAssets& assets) {
     const std::shared_ptr<const engine::HeightField> field = land.field();
     put(name, std::string(reinterpret_cast<const char*>(field->heights.data()), field->heights.size() * sizeof(float)));
     put(name + kRails, packRails(*land.rails(*field)));
+    std::string gates;
+    putAll(gates, levelLand(assets, i)->gates());
+    put(name + kGates, gates);
   }
   return out + bytes;
 }

@@ -64,6 +64,9 @@ class LandPlan {
     glm::vec2 across{0.0f};
   };
   const std::vector<Gate>& gates();
+  // Its gates as worked out before (LandLibrary::knowLands), read instead
+  // when they are one per checkpoint and gates() has not worked them out.
+  void knowGates(std::string_view gates);
   // A spot beside the start, `margin` metres outside every rail.
   glm::vec2 besideStart(float margin);
   // The land's heights as worked out before, one float per grid point row
@@ -105,7 +108,7 @@ class LandLibrary {
   std::shared_ptr<LandPlan> plan(const std::string& name, const std::function<std::shared_ptr<LandPlan>()>& make);
   // Lands worked out as the game was built, for the very content this
   // launch reads (packLands of it): each plan made from now on with one of
-  // their names reads its heights and rails from there. The bytes must
+  // their names reads its heights, rails and gates from there. The bytes must
   // outlive the library.
   void knowLands(std::string_view packed);
 
@@ -118,7 +121,7 @@ class LandLibrary {
 // library.
 std::shared_ptr<LandPlan> levelLand(const GameAssets& assets, std::size_t index);
 
-// Every level's heights and rails worked out, packed for
+// Every level's heights, rails and gates worked out, packed for
 // LandLibrary::knowLands: a launch on this very content then reads them
 // instead.
 std::string packLands(const GameAssets& assets);

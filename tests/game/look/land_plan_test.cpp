@@ -2,6 +2,7 @@
 // first: what the builds place must be the very numbers worked out afresh,
 // and the tenth load of a scene must build what the first did.
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -124,6 +125,9 @@ TEST(LandPlanTest, KnownLandsAreTheLevelsOwnAndReadOnlyWhereTheyFit) {
     for (const glm::vec3& p : placesOf(level)) {
       EXPECT_EQ(plan->on(p).y, p.y + fresh->sample(p.x, p.z)) << "level " << i;
     }
+    scenes::LandPlan afresh(level, setting.terrain, c.look.world.road, static_cast<int>(i), static_cast<int>(i) + 1,
+                            scenes::LandPlan::Keep::Places);
+    EXPECT_TRUE(sameBits(plan->gates(), afresh.gates())) << "level " << i;
     const scenes::RailPlan rails = scenes::railPlan(level, c.look.world.road, *fresh);
     EXPECT_GT(rails.pieces.size(), 10u);
     EXPECT_TRUE(sameRails(*plan->rails(*field), rails)) << "level " << i;
@@ -142,10 +146,16 @@ TEST(LandPlanTest, KnownLandsAreTheLevelsOwnAndReadOnlyWhereTheyFit) {
                           c.look.world.road, 0, 1, scenes::LandPlan::Keep::Places);
     plan.knowHeights(given);
     plan.knowRails("not a rail plan");
+    // One gate, for a level with more checkpoints: not its gates.
+    const std::uint32_t one = 1;
+    const scenes::LandPlan::Gate gate{45.0f, glm::vec2(1.0f)};
+    plan.knowGates(std::string(reinterpret_cast<const char*>(&one), sizeof one) +
+                   std::string(reinterpret_cast<const char*>(&gate), sizeof gate));
     const bool fits = given.size() == bytes.size();
     EXPECT_TRUE(sameRails(*plan.rails(*field), scenes::railPlan(c.gameplay.levels[0], c.look.world.road, *field)));
     EXPECT_TRUE(sameBits(plan.field()->heights, fits ? flat : field->heights)) << given.size();
     EXPECT_EQ(plan.on(c.gameplay.levels[0].start.at).y == c.gameplay.levels[0].start.at.y + 7.0f, fits);
+    EXPECT_TRUE(sameBits(plan.gates(), scenes::levelLand(*built, 0)->gates()));
   }
   // A pack cut short keeps the lands before the cut, and none from it on.
   const auto cut = scenes::makeAssets(shipped());
