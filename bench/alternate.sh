@@ -15,24 +15,27 @@ alternate() {
 
 # Runs a command pinned to a core and prints its own processor time in
 # milliseconds (user + system, from wait4: microseconds, where GNU time reads
-# 10 ms steps) and its peak resident size in KB. Its output is dropped; a
+# 10 ms steps), its peak resident size in KB and its wall time in
+# milliseconds (start to exit, on the steady clock). Its output is dropped; a
 # command that does not exit with 0 fails, unless --any-exit comes first
 # (a run stopped on purpose by a bound exits with 1).
 #
 #   child_usage [--any-exit] CORE COMMAND...
 child_usage() {
   python3 - "$@" <<'PY'
-import os, subprocess, sys
+import os, subprocess, sys, time
 args = sys.argv[1:]
 any_exit = args[0] == "--any-exit"
 if any_exit:
     args = args[1:]
 core, command = args[0], args[1:]
+begun = time.monotonic()
 child = subprocess.Popen(["taskset", "-c", core] + command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 _, status, usage = os.wait4(child.pid, 0)  # this child's own use, not all children's
+wall = (time.monotonic() - begun) * 1000.0
 if not os.WIFEXITED(status) or (status != 0 and not any_exit):
     sys.exit("command failed: " + " ".join(command))
-print((usage.ru_utime + usage.ru_stime) * 1000.0, usage.ru_maxrss)
+print((usage.ru_utime + usage.ru_stime) * 1000.0, usage.ru_maxrss, wall)
 PY
 }
 

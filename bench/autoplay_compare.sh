@@ -9,7 +9,8 @@
 #
 # Prints, per build, the median and range of game seconds per processor
 # second (user + system of the whole process, read by wait4 in
-# microseconds) and of the peak resident size. Each build plays its
+# microseconds), of game seconds per wall second (the whole process, spawn
+# to exit) and of the peak resident size. Each build plays its
 # own content, so the figure is per game second. The autoplay benchmark
 # (BM_AutoplayLevelZero) measures one build against its own former wheel
 # rays; this compares whole builds.
@@ -23,16 +24,16 @@ trap 'rm -rf "$dir"' EXIT
 # One build's run from a fresh data folder: game seconds per processor
 # second and peak size, appended to the table of all runs.
 run() {  # which bin round
-  local usage ms peak game
+  local usage ms peak wall game
   usage=$(child_usage "$core" "$2" --headless --autoplay --levels "${LEVELS:-1}" --quiet \
     --data-dir "$dir/data-$1-$3" --summary-json "$dir/summary.json")
-  read -r ms peak <<<"$usage"
+  read -r ms peak wall <<<"$usage"
   game=$(grep -o '"gameSeconds": *[0-9.]*' "$dir/summary.json" | grep -o '[0-9.]*$')
-  echo "$1 $(echo "$game * 1000 / $ms" | bc -l) $peak" >>"$dir/all"
+  echo "$1 $(echo "$game * 1000 / $ms" | bc -l) $peak $(echo "$game * 1000 / $wall" | bc -l)" >>"$dir/all"
 }
 # shellcheck source=bench/alternate.sh
 source "$(dirname "$0")/alternate.sh"
 alternate "$runs" "$old" "$new" run
 for which in old new; do
-  echo "$which: game s per cpu s $(summary "$dir/all" "$which" 2 1), peak MB $(summary "$dir/all" "$which" 3 1024), $runs runs"
+  echo "$which: game s per cpu s $(summary "$dir/all" "$which" 2 1), per wall s $(summary "$dir/all" "$which" 4 1), peak MB $(summary "$dir/all" "$which" 3 1024), $runs runs"
 done
