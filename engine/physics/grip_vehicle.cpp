@@ -7,7 +7,6 @@
 #include <cstring>
 #include <vector>
 
-#include <BulletDynamics/ConstraintSolver/btContactConstraint.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/physics/physics_internal.h"
@@ -21,6 +20,54 @@ std::atomic<bool> stepThroughBullet{false};
 
 // Up to this half turn sincosf(-x) is (-sin x, cos x) to the bit.
 constexpr float kSymmetricTurns = 1.0e6f;
+
+// Whether two vectors are the same to the bit (so are their products).
+bool sameBits(const btVector3& a, const btVector3& b) { return std::memcmp(&a[0], &b[0], 3 * sizeof(btScalar)) == 0; }
+
+// The chassis while its wheels push it: its pose and inertia stay as they
+// are through the vehicle's step, only its velocity changes, so they are read
+// once and the velocity is kept here until the step is done.
+struct Chassis {
+  explicit Chassis(const btRigidBody& b)
+      : basis(b.getCenterOfMassTransform().getBasis()),
+        origin(b.getCenterOfMassPosition()),
+        invInertia(b.getInvInertiaTensorWorld()),
+        invInertiaLocal(b.getInvInertiaDiagLocal()),
+        linearFactor(b.getLinearFactor()),
+        angularFactor(b.getAngularFactor()),
+        invMass(b.getInvMass()),
+        linear(b.getLinearVelocity()),
+        angular(b.getAngularVelocity()) {}
+
+  // btRigidBody::applyImpulse, at `at` from the centre of mass.
+  [[gnu::always_inline]] void push(const btVector3& impulse, const btVector3& at) {
+    if (invMass == btScalar(0.)) return;
+    linear += impulse * linearFactor * invMass;
+    angular += invInertia * at.cross(impulse * linearFactor) * angularFactor;
+  }
+  btVector3 velocityAt(const btVector3& at) const { return linear + angular.cross(at); }
+  // btRigidBody::computeImpulseDenominator, `at` from the centre of mass.
+  btScalar denominator(const btVector3& at, const btVector3& normal) const {
+    const btVector3 c0 = at.cross(normal);
+    const btVector3 vec = (c0 * invInertia).cross(at);
+    return invMass + normal.dot(vec);
+  }
+  btVector3 column(int k) const { return btVector3(basis[0][k], basis[1][k], basis[2][k]); }
+
+  btMatrix3x3 basis;
+  btVector3 origin;
+  btMatrix3x3 invInertia;
+  btVector3 invInertiaLocal, linearFactor, angularFactor;
+  btScalar invMass;
+  btVector3 linear, angular;
+};
+
+// What a wheel's step carries from one of its passes to the next.
+struct WheelStep {
+  btVector3 axle, forward;
+  btVector3 contact;  // the contact point from the centre of mass
+  btScalar forwardImpulse, sideImpulse;
+};
 
 // Bullet's raycast vehicle pushes each wheel's suspension into the chassis
 // and then works out the tyres' grip from the chassis' velocity, so the grip
@@ -37,7 +84,9 @@ constexpr float kSymmetricTurns = 1.0e6f;
 // readWheels places the tyres itself), the wheel's hard point worked out
 // twice, the speed in km/h, the fixed ground body set up again per wheel,
 // and the sums in which only zeros stand for the fixed ground (no mass, no
-// inertia, no velocity) or for an unsteered wheel's steering.
+// inertia, no velocity) or for an unsteered wheel's steering. What is the
+// same for every wheel (the chassis' pose, inertia and up and forward, the
+// wheels' shared direction and axle) is worked out once.
 class SettledGripVehicle final : public btRaycastVehicle {
  public:
   SettledGripVehicle(const btVehicleTuning& tuning, btRigidBody* chassis, btVehicleRaycaster* raycaster,
@@ -52,55 +101,56 @@ class SettledGripVehicle final : public btRaycastVehicle {
     btRigidBody& b = *getRigidBody();
     linear_ = b.getLinearVelocity();
     angular_ = b.getAngularVelocity();
-    if (stepThroughBullet.load(std::memory_order_relaxed)) {
+    // A ground that moves or has mass (never Bullet's fixed body as it
+    // comes) takes Bullet's whole step, which has its terms.
+    if (stepThroughBullet.load(std::memory_order_relaxed) || !groundStill()) {
       btRaycastVehicle::updateVehicle(step);
       return;
     }
     const int count = getNumWheels();
-    axles_.resize(static_cast<std::size_t>(count));
-    forward_.resize(static_cast<std::size_t>(count));
-    forwardImpulse_.resize(static_cast<std::size_t>(count));
-    sideImpulse_.resize(static_cast<std::size_t>(count));
-    turns_.resize(static_cast<std::size_t>(count));
-    const btTransform& chassis = b.getCenterOfMassTransform();
+    const auto n = static_cast<std::size_t>(count);
+    if (wheels_.size() != n) wheels_.resize(n);
+    if (turns_.size() != n) turns_.resize(n);
+    Chassis c(b);
+    placeWheels(c);
+    for (int i = 0; i < count; ++i) rayCast(m_wheelInfo[i], wheels_[static_cast<std::size_t>(i)], c);
+    // Bullet's updateSuspension, each wheel's impulse pushed as its force is known.
+    const btScalar chassisMass = btScalar(1.) / c.invMass;
     for (int i = 0; i < count; ++i) {
       btWheelInfo& wheel = m_wheelInfo[i];
-      placeWheel(wheel, chassis);
-      axles_[static_cast<std::size_t>(i)] = steeredAxle(wheel, turns_[static_cast<std::size_t>(i)]);
-    }
-    if (near_ && count > 0) {
-      btVector3 lo = m_wheelInfo[0].m_raycastInfo.m_hardPointWS, hi = lo;
-      for (int i = 0; i < count; ++i) {
-        const btWheelInfo& wheel = m_wheelInfo[i];
-        for (const btVector3& end : {wheel.m_raycastInfo.m_hardPointWS, rayEnd(wheel)}) {
-          for (int k = 0; k < 3; ++k) {
-            lo[k] = std::min(lo[k], end[k]);
-            hi[k] = std::max(hi[k], end[k]);
-          }
-        }
+      wheel.m_wheelsSuspensionForce = btScalar(0.0);
+      if (wheel.m_raycastInfo.m_isInContact) {
+        const btScalar lengthDiff = wheel.m_suspensionRestLength1 - wheel.m_raycastInfo.m_suspensionLength;
+        btScalar force = wheel.m_suspensionStiffness * lengthDiff * wheel.m_clippedInvContactDotSuspension;
+        const btScalar relVel = wheel.m_suspensionRelativeVelocity;
+        const btScalar damping =
+            relVel < btScalar(0.0) ? wheel.m_wheelsDampingCompression : wheel.m_wheelsDampingRelaxation;
+        force -= damping * relVel;
+        wheel.m_wheelsSuspensionForce = force * chassisMass;
+        if (wheel.m_wheelsSuspensionForce < btScalar(0.)) wheel.m_wheelsSuspensionForce = btScalar(0.);
       }
-      near_->expect(lo, hi);
-    }
-    for (int i = 0; i < count; ++i) rayCast(m_wheelInfo[i], b);
-    updateSuspension(step);
-    for (int i = 0; i < count; ++i) {
-      const btWheelInfo& wheel = m_wheelInfo[i];
       btScalar suspensionForce = wheel.m_wheelsSuspensionForce;
       if (suspensionForce > wheel.m_maxSuspensionForce) suspensionForce = wheel.m_maxSuspensionForce;
       const btVector3 impulse = wheel.m_raycastInfo.m_contactNormalWS * suspensionForce * step;
-      const btVector3 relpos = wheel.m_raycastInfo.m_contactPointWS - b.getCenterOfMassPosition();
-      b.applyImpulse(impulse, relpos);
+      c.push(impulse, wheels_[static_cast<std::size_t>(i)].contact);
     }
-    settled([&] { grip(step); });
+    // The grip as the chassis left the last step, the springs' push put back after.
+    const btVector3 springsLinear = c.linear - linear_;
+    const btVector3 springsAngular = c.angular - angular_;
+    c.linear = linear_;
+    c.angular = angular_;
+    grip(step, c);
+    c.linear = c.linear + springsLinear;
+    c.angular = c.angular + springsAngular;
+    const btVector3 fwdW = c.column(2);
     for (int i = 0; i < count; ++i) {
       btWheelInfo& wheel = m_wheelInfo[i];
-      const btVector3 relpos = wheel.m_raycastInfo.m_hardPointWS - b.getCenterOfMassPosition();
-      const btVector3 vel = b.getVelocityInLocalPoint(relpos);
       if (wheel.m_raycastInfo.m_isInContact) {
-        const btMatrix3x3& basis = b.getCenterOfMassTransform().getBasis();
-        btVector3 fwd(basis[0][2], basis[1][2], basis[2][2]);
-        const btScalar proj = fwd.dot(wheel.m_raycastInfo.m_contactNormalWS);
-        fwd -= wheel.m_raycastInfo.m_contactNormalWS * proj;
+        const btVector3 vel = c.velocityAt(wheel.m_raycastInfo.m_hardPointWS - c.origin);
+        const btVector3& normal = wheel.m_raycastInfo.m_contactNormalWS;
+        btVector3 fwd = fwdW;
+        const btScalar proj = fwd.dot(normal);
+        fwd -= normal * proj;
         const btScalar proj2 = fwd.dot(vel);
         wheel.m_deltaRotation = (proj2 * step) / (wheel.m_wheelsRadius);
         wheel.m_rotation += wheel.m_deltaRotation;
@@ -109,78 +159,91 @@ class SettledGripVehicle final : public btRaycastVehicle {
       }
       wheel.m_deltaRotation *= btScalar(0.99);  // a wheel in the air slows
     }
+    b.setLinearVelocity(c.linear);
+    b.setAngularVelocity(c.angular);
   }
 
   // Only reached through Bullet's own step.
   void updateFriction(btScalar step) override {
-    settled([&] { btRaycastVehicle::updateFriction(step); });
-  }
-
- private:
-  // The grip as the chassis left the last step, the springs' push put back after.
-  template <typename Grip>
-  void settled(Grip grip) {
     btRigidBody& b = *getRigidBody();
     const btVector3 springsLinear = b.getLinearVelocity() - linear_;
     const btVector3 springsAngular = b.getAngularVelocity() - angular_;
     b.setLinearVelocity(linear_);
     b.setAngularVelocity(angular_);
-    grip();
+    btRaycastVehicle::updateFriction(step);
     b.setLinearVelocity(b.getLinearVelocity() + springsLinear);
     b.setAngularVelocity(b.getAngularVelocity() + springsAngular);
   }
 
-  static void placeWheel(btWheelInfo& wheel, const btTransform& chassis) {
-    wheel.m_raycastInfo.m_isInContact = false;
-    wheel.m_raycastInfo.m_hardPointWS = chassis(wheel.m_chassisConnectionPointCS);
-    wheel.m_raycastInfo.m_wheelDirectionWS = chassis.getBasis() * wheel.m_wheelDirectionCS;
-    wheel.m_raycastInfo.m_wheelAxleWS = chassis.getBasis() * wheel.m_wheelAxleCS;
+ private:
+  // Each wheel's hard point, direction and axle on the chassis as it stands,
+  // its axle as turned by its spin and steering, and where its ray ends;
+  // the rays' neighbourhood told where they all lie.
+  void placeWheels(const Chassis& c) {
+    const int count = getNumWheels();
+    const btTransform& chassis = getRigidBody()->getCenterOfMassTransform();
+    btVector3 lo, hi;
+    for (int i = 0; i < count; ++i) {
+      btWheelInfo& wheel = m_wheelInfo[i];
+      btWheelInfo::RaycastInfo& info = wheel.m_raycastInfo;
+      info.m_isInContact = false;
+      info.m_hardPointWS = chassis(wheel.m_chassisConnectionPointCS);
+      const btWheelInfo* same = i > 0 ? &m_wheelInfo[i - 1] : nullptr;
+      if (same && sameBits(same->m_wheelDirectionCS, wheel.m_wheelDirectionCS)) {
+        info.m_wheelDirectionWS = same->m_raycastInfo.m_wheelDirectionWS;
+      } else {
+        info.m_wheelDirectionWS = c.basis * wheel.m_wheelDirectionCS;
+      }
+      if (same && sameBits(same->m_wheelAxleCS, wheel.m_wheelAxleCS)) {
+        info.m_wheelAxleWS = same->m_raycastInfo.m_wheelAxleWS;
+      } else {
+        info.m_wheelAxleWS = c.basis * wheel.m_wheelAxleCS;
+        axleLength_ = info.m_wheelAxleWS.length();
+      }
+      wheels_[static_cast<std::size_t>(i)].axle = steeredAxle(wheel, turns_[static_cast<std::size_t>(i)]);
+      const btScalar raylen = wheel.m_suspensionRestLength1 + wheel.m_wheelsRadius;
+      info.m_contactPointWS = info.m_hardPointWS + info.m_wheelDirectionWS * raylen;
+      if (i == 0) lo = hi = info.m_hardPointWS;
+      for (const btVector3* end : {&info.m_hardPointWS, &info.m_contactPointWS}) {
+        lo.setMin(*end);
+        hi.setMax(*end);
+      }
+    }
+    if (near_ && count > 0) near_->expect(lo, hi);
   }
 
   // The first column of Bullet's wheel basis (steering * spin * [-axle, up,
   // forward]), negated: the only part of the wheel's transform the grip uses.
-  static btVector3 steeredAxle(const btWheelInfo& wheel, HalfTurn& kept) {
+  btVector3 steeredAxle(const btWheelInfo& wheel, HalfTurn& kept) const {
     const btVector3& right = wheel.m_raycastInfo.m_wheelAxleWS;
-    const btMatrix3x3 spin(backSpin(right, wheel.m_rotation, kept));
+    const btMatrix3x3 spin(backSpin(right, axleLength_, wheel.m_rotation, kept));
     // Unsteered, the steering is the identity, and its product with the
     // spin comes to the spin to the bit, but for the sign of a zero.
     const btMatrix3x3 turn =
         wheel.m_steering == btScalar(0)
             ? spin
             : btMatrix3x3(btQuaternion(-wheel.m_raycastInfo.m_wheelDirectionWS, wheel.m_steering)) * spin;
-    const btVector3 column(-right[0], -right[1], -right[2]);
-    btVector3 first;
-    for (int r = 0; r < 3; ++r) first[r] = column[0] * turn[r][0] + column[1] * turn[r][1] + column[2] * turn[r][2];
-    return -first;
+    return -(turn * -right);
   }
 
-  // Where the wheel's ray ends: the rest length and the radius below its hard point.
-  static btVector3 rayEnd(const btWheelInfo& wheel) {
-    const btScalar raylen = wheel.m_suspensionRestLength1 + wheel.m_wheelsRadius;
-    const btVector3 rayvector = wheel.m_raycastInfo.m_wheelDirectionWS * raylen;
-    return wheel.m_raycastInfo.m_hardPointWS + rayvector;
-  }
-
-  // btQuaternion(axis, -angle): its half angle's sine and cosine are those
-  // of the wheel's half turn, the sine negated (sincosf is odd and even to
-  // the bit there; tests hold it to that).
-  static btQuaternion backSpin(const btVector3& axis, btScalar angle, HalfTurn& kept) {
+  // btQuaternion(axis, -angle), the axis `length` long: its half angle's
+  // sine and cosine are those of the wheel's half turn, the sine negated
+  // (sincosf is odd and even to the bit there; tests hold it to that).
+  static btQuaternion backSpin(const btVector3& axis, btScalar length, btScalar angle, HalfTurn& kept) {
     const HalfTurn& turn = halfTurn(kept, angle);
     const btScalar half = angle * btScalar(0.5);
     if (!(std::abs(half) <= kSymmetricTurns)) return btQuaternion(axis, -angle);
-    const btScalar d = axis.length();
-    const btScalar s = -turn.sine / d;
+    const btScalar s = -turn.sine / length;
     btQuaternion q;
     q.setValue(axis.x() * s, axis.y() * s, axis.z() * s, turn.cosine);
     return q;
   }
 
-  void rayCast(btWheelInfo& wheel, btRigidBody& b) {
+  void rayCast(btWheelInfo& wheel, WheelStep& at, const Chassis& c) {
     btWheelInfo::RaycastInfo& info = wheel.m_raycastInfo;
     const btScalar raylen = wheel.m_suspensionRestLength1 + wheel.m_wheelsRadius;
     const btVector3& source = info.m_hardPointWS;
-    info.m_contactPointWS = rayEnd(wheel);
-    const btVector3& target = info.m_contactPointWS;
+    const btVector3& target = info.m_contactPointWS;  // the ray's end, as placed
     btVehicleRaycaster::btVehicleRaycasterResult result;
     void* object = raycaster_->castRay(source, target, result);
     info.m_groundObject = nullptr;
@@ -189,6 +252,7 @@ class SettledGripVehicle final : public btRaycastVehicle {
       wheel.m_suspensionRelativeVelocity = btScalar(0.0);
       info.m_contactNormalWS = -info.m_wheelDirectionWS;
       wheel.m_clippedInvContactDotSuspension = btScalar(1.0);
+      at.contact = info.m_contactPointWS - c.origin;
       return;
     }
     const btScalar param = result.m_distFraction;
@@ -202,42 +266,17 @@ class SettledGripVehicle final : public btRaycastVehicle {
     if (info.m_suspensionLength < minLength) info.m_suspensionLength = minLength;
     if (info.m_suspensionLength > maxLength) info.m_suspensionLength = maxLength;
     info.m_contactPointWS = result.m_hitPointInWorld;
+    at.contact = info.m_contactPointWS - c.origin;
     const btScalar denominator = info.m_contactNormalWS.dot(info.m_wheelDirectionWS);
-    const btVector3 relpos = info.m_contactPointWS - b.getCenterOfMassPosition();
-    const btVector3 velocity = b.getVelocityInLocalPoint(relpos);
-    const btScalar projVel = info.m_contactNormalWS.dot(velocity);
     if (denominator >= btScalar(-0.1)) {
       wheel.m_suspensionRelativeVelocity = btScalar(0.0);
       wheel.m_clippedInvContactDotSuspension = btScalar(1.0) / btScalar(0.1);
     } else {
+      const btScalar projVel = info.m_contactNormalWS.dot(c.velocityAt(at.contact));
       const btScalar inv = btScalar(-1.) / denominator;
       wheel.m_suspensionRelativeVelocity = projVel * inv;
       wheel.m_clippedInvContactDotSuspension = inv;
     }
-  }
-
-  // Bullet's rolling friction: the impulse along `dir` at `at` that stops
-  // the chassis there, shared among the grounded wheels, within `most`.
-  btScalar rolling(const btVector3& at, const btVector3& dir, btScalar most, int grounded, bool still) const {
-    const btRigidBody& b = *getRigidBody();
-    btScalar vrel, jacDiagABInv;
-    if (still) {
-      // The ground's share of the denominator and of the velocity is zero.
-      jacDiagABInv = btScalar(1.f) / b.computeImpulseDenominator(at, dir);
-      vrel = dir.dot(b.getVelocityInLocalPoint(at - b.getCenterOfMassPosition()));
-    } else {
-      const btScalar denom0 = b.computeImpulseDenominator(at, dir);
-      const btScalar denom1 = ground_->computeImpulseDenominator(at, dir);
-      jacDiagABInv = btScalar(1.f) / (denom0 + denom1);
-      const btVector3 vel1 = b.getVelocityInLocalPoint(at - b.getCenterOfMassPosition());
-      const btVector3 vel2 = ground_->getVelocityInLocalPoint(at - ground_->getCenterOfMassPosition());
-      const btVector3 vel = vel1 - vel2;
-      vrel = dir.dot(vel);
-    }
-    btScalar j1 = -vrel * jacDiagABInv / btScalar(grounded);
-    btSetMin(j1, most);
-    btSetMax(j1, -most);
-    return j1;
   }
 
   // Whether the ground body all wheels grip (Bullet's fixed body) is as it
@@ -251,106 +290,96 @@ class SettledGripVehicle final : public btRaycastVehicle {
            ground_->getLinearVelocity() == zero && ground_->getAngularVelocity() == zero;
   }
 
-  // Bullet's resolveSingleBilateral between the chassis and a still ground:
+  // Bullet's resolveSingleBilateral between the chassis and the still ground:
   // the impulse along `normal` at `at` that damps the chassis' velocity there.
-  btScalar sideStop(const btVector3& at, const btVector3& normal) const {
-    const btRigidBody& b = *getRigidBody();
+  static btScalar sideStop(const Chassis& c, const btVector3& at, const btVector3& normal) {
     if (normal.length2() > btScalar(1.1)) return btScalar(0.);
-    const btVector3 relpos = at - b.getCenterOfMassPosition();
-    const btVector3 vel = b.getVelocityInLocalPoint(relpos);
-    const btVector3 aJ = b.getCenterOfMassTransform().getBasis().transpose() * relpos.cross(normal);
-    const btVector3 minvJt = b.getInvInertiaDiagLocal() * aJ;
-    const btScalar jacDiagAB = b.getInvMass() + minvJt.dot(aJ);
+    const btVector3 vel = c.velocityAt(at);
+    // The chassis' basis transposed, times the arm: each row is a column's dot.
+    const btVector3 aJ = at.cross(normal) * c.basis;
+    const btVector3 minvJt = c.invInertiaLocal * aJ;
+    const btScalar jacDiagAB = c.invMass + minvJt.dot(aJ);
     const btScalar jacDiagABInv = btScalar(1.) / jacDiagAB;
     const btScalar relVel = normal.dot(vel);
     const btScalar contactDamping = btScalar(0.2);
     return -contactDamping * relVel * jacDiagABInv;
   }
 
-  // Bullet's updateFriction, with the axles worked out before the rays.
-  void grip(btScalar step) {
-    btRigidBody& b = *getRigidBody();
+  // Bullet's updateFriction against the still ground, with the axles worked
+  // out before the rays.
+  void grip(btScalar step, Chassis& c) {
     const int count = getNumWheels();
-    const bool still = groundStill();
     int grounded = 0;
     for (int i = 0; i < count; ++i) {
-      if (m_wheelInfo[i].m_raycastInfo.m_groundObject) ++grounded;
-      sideImpulse_[static_cast<std::size_t>(i)] = btScalar(0.);
-      forwardImpulse_[static_cast<std::size_t>(i)] = btScalar(0.);
-    }
-    for (int i = 0; i < count; ++i) {
-      btWheelInfo& wheel = m_wheelInfo[i];
+      WheelStep& at = wheels_[static_cast<std::size_t>(i)];
+      at.sideImpulse = btScalar(0.);
+      at.forwardImpulse = btScalar(0.);
+      const btWheelInfo& wheel = m_wheelInfo[i];
       if (!wheel.m_raycastInfo.m_groundObject) continue;
-      const auto k = static_cast<std::size_t>(i);
+      ++grounded;
       const btVector3& normal = wheel.m_raycastInfo.m_contactNormalWS;
-      btVector3& axle = axles_[k];
+      btVector3& axle = at.axle;
       const btScalar proj = axle.dot(normal);
       axle -= normal * proj;
       axle = axle.normalize();
-      forward_[k] = normal.cross(axle);
-      forward_[k].normalize();
-      if (still) {
-        sideImpulse_[k] = sideStop(wheel.m_raycastInfo.m_contactPointWS, axle);
-      } else {
-        resolveSingleBilateral(b, wheel.m_raycastInfo.m_contactPointWS, *ground_, wheel.m_raycastInfo.m_contactPointWS,
-                               btScalar(0.), axle, sideImpulse_[k], step);
-      }
+      at.forward = normal.cross(axle);
+      at.forward.normalize();
+      at.sideImpulse = sideStop(c, at.contact, axle);
     }
     const btScalar sideFactor = btScalar(1.);
     const btScalar fwdFactor = 0.5;
     bool sliding = false;
     for (int i = 0; i < count; ++i) {
       btWheelInfo& wheel = m_wheelInfo[i];
-      const auto k = static_cast<std::size_t>(i);
-      const bool onGround = wheel.m_raycastInfo.m_groundObject != nullptr;
-      btScalar rollingFriction = 0.f;
-      if (onGround) {
-        if (wheel.m_engineForce != 0.f) {
-          rollingFriction = wheel.m_engineForce * step;
-        } else {
-          const btScalar maxImpulse = wheel.m_brake ? wheel.m_brake : btScalar(0.f);
-          rollingFriction = rolling(wheel.m_raycastInfo.m_contactPointWS, forward_[k], maxImpulse, grounded, still);
-        }
-      }
-      forwardImpulse_[k] = btScalar(0.);
+      WheelStep& at = wheels_[static_cast<std::size_t>(i)];
       wheel.m_skidInfo = btScalar(1.);
-      if (onGround) {
-        const btScalar maximp = wheel.m_wheelsSuspensionForce * step * wheel.m_frictionSlip;
-        const btScalar maximpSide = maximp;
-        const btScalar maximpSquared = maximp * maximpSide;
-        forwardImpulse_[k] = rollingFriction;
-        const btScalar x = forwardImpulse_[k] * fwdFactor;
-        const btScalar y = sideImpulse_[k] * sideFactor;
-        const btScalar impulseSquared = (x * x + y * y);
-        if (impulseSquared > maximpSquared) {
-          sliding = true;
-          const btScalar factor = maximp / btSqrt(impulseSquared);
-          wheel.m_skidInfo *= factor;
-        }
+      if (!wheel.m_raycastInfo.m_groundObject) continue;
+      btScalar rollingFriction;
+      if (wheel.m_engineForce != 0.f) {
+        rollingFriction = wheel.m_engineForce * step;
+      } else {
+        // Bullet's rolling friction: the impulse along the wheel's forward
+        // that stops the chassis there, shared among the grounded wheels,
+        // within the brake's.
+        const btScalar most = wheel.m_brake ? wheel.m_brake : btScalar(0.f);
+        const btScalar jacDiagABInv = btScalar(1.f) / c.denominator(at.contact, at.forward);
+        const btScalar vrel = at.forward.dot(c.velocityAt(at.contact));
+        rollingFriction = -vrel * jacDiagABInv / btScalar(grounded);
+        btSetMin(rollingFriction, most);
+        btSetMax(rollingFriction, -most);
+      }
+      const btScalar maximp = wheel.m_wheelsSuspensionForce * step * wheel.m_frictionSlip;
+      const btScalar maximpSide = maximp;
+      const btScalar maximpSquared = maximp * maximpSide;
+      at.forwardImpulse = rollingFriction;
+      const btScalar x = at.forwardImpulse * fwdFactor;
+      const btScalar y = at.sideImpulse * sideFactor;
+      const btScalar impulseSquared = (x * x + y * y);
+      if (impulseSquared > maximpSquared) {
+        sliding = true;
+        const btScalar factor = maximp / btSqrt(impulseSquared);
+        wheel.m_skidInfo *= factor;
       }
     }
     if (sliding) {
       for (int i = 0; i < count; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        if (sideImpulse_[k] != btScalar(0.) && m_wheelInfo[i].m_skidInfo < btScalar(1.)) {
-          forwardImpulse_[k] *= m_wheelInfo[i].m_skidInfo;
-          sideImpulse_[k] *= m_wheelInfo[i].m_skidInfo;
+        WheelStep& at = wheels_[static_cast<std::size_t>(i)];
+        if (at.sideImpulse != btScalar(0.) && m_wheelInfo[i].m_skidInfo < btScalar(1.)) {
+          at.forwardImpulse *= m_wheelInfo[i].m_skidInfo;
+          at.sideImpulse *= m_wheelInfo[i].m_skidInfo;
         }
       }
     }
+    // The side push acts at the height the roll influence sets, along the chassis' own up.
+    const btVector3 up = c.column(1);
     for (int i = 0; i < count; ++i) {
-      const btWheelInfo& wheel = m_wheelInfo[i];
-      const auto k = static_cast<std::size_t>(i);
-      btVector3 relpos = wheel.m_raycastInfo.m_contactPointWS - b.getCenterOfMassPosition();
-      if (forwardImpulse_[k] != btScalar(0.)) b.applyImpulse(forward_[k] * forwardImpulse_[k], relpos);
-      if (sideImpulse_[k] != btScalar(0.)) {
-        const btVector3 relpos2 = wheel.m_raycastInfo.m_contactPointWS - ground_->getCenterOfMassPosition();
-        const btVector3 sideImp = axles_[k] * sideImpulse_[k];
-        // The side push acts at the height the roll influence sets, along the chassis' own up.
-        const btVector3 up = b.getCenterOfMassTransform().getBasis().getColumn(1);
-        relpos -= up * (up.dot(relpos) * (1.f - wheel.m_rollInfluence));
-        b.applyImpulse(sideImp, relpos);
-        ground_->applyImpulse(-sideImp, relpos2);
+      const WheelStep& at = wheels_[static_cast<std::size_t>(i)];
+      if (at.forwardImpulse != btScalar(0.)) c.push(at.forward * at.forwardImpulse, at.contact);
+      if (at.sideImpulse != btScalar(0.)) {
+        const btVector3 sideImp = at.axle * at.sideImpulse;
+        btVector3 relpos = at.contact;
+        relpos -= up * (up.dot(relpos) * (1.f - m_wheelInfo[i].m_rollInfluence));
+        c.push(sideImp, relpos);
       }
     }
   }
@@ -361,8 +390,8 @@ class SettledGripVehicle final : public btRaycastVehicle {
   btRigidBody* ground_;
   btVector3 linear_{0, 0, 0};
   btVector3 angular_{0, 0, 0};
-  std::vector<btVector3> axles_, forward_;
-  std::vector<btScalar> forwardImpulse_, sideImpulse_;
+  btScalar axleLength_ = 1;  // of the wheel axles' shared world direction, as the step placed it
+  std::vector<WheelStep> wheels_;
 };
 
 }  // namespace
