@@ -207,6 +207,9 @@ struct Vehicle {
   std::unique_ptr<btVehicleRaycaster> raycaster;
   std::unique_ptr<btRaycastVehicle> vehicle;
   std::vector<WheelCollider*> wheels;  // by wheel index; null once gone
+  std::unique_ptr<btTransform> posed;  // the chassis as the last step left it, for the tyres
+  glm::quat posedRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  bool posedRotationKnown = false;
 };
 
 // One collision object: a rigid body with the compound of its solid
@@ -396,6 +399,8 @@ struct WorldImpl {
   void driveVehicles(float dt);
   void applyAntiRoll(Entry& e);
   void readWheels(float dt);
+  // Where a simulated wheel's tyre stands after the last step.
+  void poseWheel(const WheelCollider& w);
   // One ray as a wheel of `chassis` casts it (null: a ray that skips no body).
   // `together`: as one of a vehicle's wheels, sharing what the world's rays
   // cast before it gathered from the broadphase.

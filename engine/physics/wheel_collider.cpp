@@ -21,6 +21,7 @@ void WheelCollider::onDisable() {
 
 void WheelCollider::getWorldPose(glm::vec3& position, glm::quat& rotation) const {
   if (simulated_) {
+    if (!posed_) world_->impl().poseWheel(*this);
     position = posePosition_;
     rotation = poseRotation_;
     return;

@@ -76,8 +76,14 @@ class WheelCollider final : public Behaviour {
   float slide_ = 0.0f;
   float compression_ = 0.0f;
   glm::vec3 groundNormal_{0.0f, 1.0f, 0.0f};
-  glm::vec3 posePosition_{0.0f};
-  glm::quat poseRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  // The tyre's pose is worked out when first asked after a step, from what
+  // the step left: the suspension's length, the steering and the spin.
+  float poseLength_ = 0.0f;
+  float poseSteering_ = 0.0f;
+  float poseSpin_ = 0.0f;
+  mutable bool posed_ = false;
+  mutable glm::vec3 posePosition_{0.0f};
+  mutable glm::quat poseRotation_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace engine

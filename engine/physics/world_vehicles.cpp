@@ -144,6 +144,7 @@ void WorldImpl::refreshVehicles() {
         auto v = std::make_unique<Vehicle>();
         v->raycaster = makeVehicleRaycaster(*world, *e.object);
         v->vehicle = makeGripVehicle(*e.body, *v->raycaster, v->turns);
+        v->posed = std::make_unique<btTransform>(e.body->getWorldTransform());
         // Our axes: X right, Y up, Z forward; an axle along -X rolls toward +Z.
         v->vehicle->setCoordinateSystem(0, 1, 2);
         const btTransform toBody = e.body->getWorldTransform().inverse();
@@ -241,16 +242,14 @@ void WorldImpl::applyAntiRoll(Entry& e) {
 
 void WorldImpl::readWheels(float dt) {
   for (Entry* e : vehicles) {
-    btRaycastVehicle& v = *e->vehicle->vehicle;
-    const glm::quat chassis = toGlm(e->body->getWorldTransform().getRotation());
-    const btTransform& body = v.getChassisWorldTransform();
-    std::vector<HalfTurn>& turns = e->vehicle->turns;
-    turns.resize(e->vehicle->wheels.size());
-    for (std::size_t i = 0; i < e->vehicle->wheels.size(); ++i) {
-      WheelCollider* w = e->vehicle->wheels[i];
+    Vehicle& vehicle = *e->vehicle;
+    btRaycastVehicle& v = *vehicle.vehicle;
+    *vehicle.posed = v.getChassisWorldTransform();
+    vehicle.posedRotationKnown = false;
+    for (std::size_t i = 0; i < vehicle.wheels.size(); ++i) {
+      WheelCollider* w = vehicle.wheels[i];
       if (!w) continue;
-      const int index = static_cast<int>(i);
-      const btWheelInfo& info = v.m_wheelInfo[index];
+      const btWheelInfo& info = v.m_wheelInfo[static_cast<int>(i)];
       w->grounded_ = info.m_raycastInfo.m_isInContact;
       w->slide_ = w->grounded_ ? 1.0f - std::clamp(static_cast<float>(info.m_skidInfo), 0.0f, 1.0f) : 0.0f;
       w->compression_ = w->grounded_ ? static_cast<float>(info.m_suspensionRestLength1 -
@@ -258,23 +257,43 @@ void WorldImpl::readWheels(float dt) {
                                      : 0.0f;
       w->groundNormal_ = w->grounded_ ? toGlm(info.m_raycastInfo.m_contactNormalWS) : glm::vec3(0.0f, 1.0f, 0.0f);
       w->rpm_ = dt > 0.0f ? info.m_deltaRotation / dt * 60.0f / kTwoPi : 0.0f;
-      // The tyre hangs below its hard point on the body as it stands after
-      // the step, as Bullet's wheel transform places it; Bullet's own would
-      // also turn a basis we do not use, and the next step works it all out
-      // afresh.
-      const btVector3 hardPoint = body(info.m_chassisConnectionPointCS);
-      const btVector3 down = body.getBasis() * info.m_wheelDirectionCS;
-      w->posePosition_ = toGlm(hardPoint + down * info.m_raycastInfo.m_suspensionLength);
-      // Unsteered, the steering's turn is the identity, which leaves the
-      // chassis' rotation as it is (to the bit, but for the sign of a zero).
-      const glm::quat steered =
-          info.m_steering == 0.0f ? chassis : chassis * glm::angleAxis(info.m_steering, glm::vec3(0, 1, 0));
-      // glm::angleAxis(m_rotation, +x), its sine and cosine kept for the next step.
-      const HalfTurn& turn = halfTurn(turns[i], info.m_rotation);
-      w->poseRotation_ = steered * glm::quat(turn.cosine, glm::vec3(1, 0, 0) * turn.sine);
+      w->poseLength_ = info.m_raycastInfo.m_suspensionLength;
+      w->poseSteering_ = info.m_steering;
+      w->poseSpin_ = info.m_rotation;
+      w->posed_ = false;
       w->simulated_ = true;
     }
   }
+}
+
+void WorldImpl::poseWheel(const WheelCollider& w) {
+  w.posed_ = true;
+  Vehicle* vehicle = w.listed_ ? w.listed_->vehicle.get() : nullptr;
+  if (!vehicle) return;
+  const auto found = std::find(vehicle->wheels.begin(), vehicle->wheels.end(), &w);
+  if (found == vehicle->wheels.end()) return;
+  const auto i = static_cast<std::size_t>(found - vehicle->wheels.begin());
+  const btWheelInfo& info = vehicle->vehicle->m_wheelInfo[static_cast<int>(i)];
+  const btTransform& body = *vehicle->posed;
+  if (!vehicle->posedRotationKnown) {
+    vehicle->posedRotation = toGlm(body.getRotation());
+    vehicle->posedRotationKnown = true;
+  }
+  // The tyre hangs below its hard point on the body as it stood after the
+  // step, as Bullet's wheel transform places it; Bullet's own would also
+  // turn a basis we do not use, and the next step works it all out afresh.
+  const btVector3 hardPoint = body(info.m_chassisConnectionPointCS);
+  const btVector3 down = body.getBasis() * info.m_wheelDirectionCS;
+  w.posePosition_ = toGlm(hardPoint + down * w.poseLength_);
+  // Unsteered, the steering's turn is the identity, which leaves the
+  // chassis' rotation as it is (to the bit, but for the sign of a zero).
+  const glm::quat& chassis = vehicle->posedRotation;
+  const glm::quat steered =
+      w.poseSteering_ == 0.0f ? chassis : chassis * glm::angleAxis(w.poseSteering_, glm::vec3(0, 1, 0));
+  // glm::angleAxis(spin, +x), its sine and cosine kept for the next step.
+  if (vehicle->turns.size() <= i) vehicle->turns.resize(i + 1);
+  const HalfTurn& turn = halfTurn(vehicle->turns[i], w.poseSpin_);
+  w.poseRotation_ = steered * glm::quat(turn.cosine, glm::vec3(1, 0, 0) * turn.sine);
 }
 
 void WorldImpl::addJoint(Joint& j) {

@@ -37,6 +37,15 @@ std::shared_ptr<engine::HeightField> bumpyField() {
   return f;
 }
 
+// The floor with the bumpy land on it and a truck standing at its start.
+t::Vehicle truckOnBumpyLand() {
+  t::ground();
+  engine::GameObject& land = engine::GameObject::create("Land");
+  land.transform().setPosition({0.0f, -0.2f, 0.0f});
+  land.addComponent<engine::HeightFieldCollider>().setField(bumpyField());
+  return t::truck({0.0f, 1.2f, 0.0f});
+}
+
 struct Seen {
   std::vector<float> numbers;  // every number the bodies and wheels show, step by step
   int sliding = 0, airborne = 0, grounded = 0;
@@ -69,11 +78,7 @@ Seen drive(bool throughBullet) {
   Seen seen;
   {
     engine::Runtime rt{t::oneStepPerFrame()};
-    t::ground();
-    engine::GameObject& land = engine::GameObject::create("Land");
-    land.transform().setPosition({0.0f, -0.2f, 0.0f});
-    land.addComponent<engine::HeightFieldCollider>().setField(bumpyField());
-    t::Vehicle truck = t::truck({0.0f, 1.2f, 0.0f});
+    t::Vehicle truck = truckOnBumpyLand();
     for (std::size_t i = 0; i + 1 < truck.wheels.size(); i += 2) {
       truck.wheels[i]->antiRollPartner = *truck.wheels[i + 1];
       truck.wheels[i]->antiRollStiffness = 40000.0f;
@@ -121,6 +126,46 @@ TEST(PhysicsVehicleStep, LeavesEveryNumberAsBulletsWholeStepDoes) {
   EXPECT_GT(ours.sliding, 100);
   EXPECT_GT(ours.airborne, 20);
   EXPECT_GT(ours.grounded, ours.airborne);
+}
+
+// A tyre's pose is worked out when it is asked for: asked at once after
+// every step, or only now and then and after its body has been moved by
+// hand, it is where the last step left the tyre.
+TEST(PhysicsVehicleStep, ATyresPoseIsWhereTheLastStepLeftIt) {
+  auto run = [](bool late) {
+    std::vector<float> poses;
+    engine::Runtime rt{t::oneStepPerFrame()};
+    t::Vehicle truck = truckOnBumpyLand();
+    auto ask = [&] {
+      for (const engine::WheelCollider* w : truck.wheels) {
+        glm::vec3 at;
+        glm::quat turned;
+        w->getWorldPose(at, turned);
+        poses.insert(poses.end(), {at.x, at.y, at.z, turned.x, turned.y, turned.z, turned.w});
+      }
+    };
+    for (int step = 0; step < 300; ++step) {
+      truck.drive(step < 40 ? 0.0f : 7000.0f, 0.0f);
+      truck.wheels[0]->steerAngle = truck.wheels[1]->steerAngle = step < 150 ? 0.0f : 20.0f;
+      rt.step();
+      const bool asked = step % 5 == 4;
+      if (!late && asked) ask();
+      if (step % 10 == 9) truck.root->transform().setPosition(truck.root->transform().position() + glm::vec3(0.05f, 0, 0));
+      if (late && asked) ask();
+    }
+    return poses;
+  };
+  const std::vector<float> atOnce = run(false);
+  const std::vector<float> late = run(true);
+  ASSERT_EQ(atOnce.size(), late.size());
+  EXPECT_EQ(t::firstBitDifference(atOnce, late), atOnce.size());
+  // Each time asked, once the truck drives, the front tyre stands elsewhere.
+  const std::size_t round = 6 * 7;
+  for (std::size_t at = 12 * round; at < late.size(); at += round) {
+    const glm::vec3 now(late[at], late[at + 1], late[at + 2]);
+    const glm::vec3 before(late[at - round], late[at - round + 1], late[at - round + 2]);
+    EXPECT_GT(glm::distance(now, before), 0.05f) << "asked " << at / round;
+  }
 }
 
 // A wheel's half turn is worked out once per angle, for the tyre's pose
