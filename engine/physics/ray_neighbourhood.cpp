@@ -20,14 +20,6 @@ bool within(const btVector3& lo, const btVector3& hi, btScalar bound) {
   return true;
 }
 
-// Whether [outerLo, outerHi] holds [lo, hi].
-bool contains(const btVector3& outerLo, const btVector3& outerHi, const btVector3& lo, const btVector3& hi) {
-  for (int k = 0; k < 3; ++k) {
-    if (!(outerLo[k] <= lo[k] && hi[k] <= outerHi[k])) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 void RayNeighbourhood::leaveOutSkipped(std::vector<const btDbvtNode*>& leaves) const {
@@ -53,10 +45,6 @@ void RayNeighbourhood::expect(const btVector3& lo, const btVector3& hi) {
 }
 
 const std::vector<RayNeighbourhood::Leaf>* RayNeighbourhood::leavesFor(const btVector3& lo, const btVector3& hi) {
-  // The wheels after a vehicle's first: nothing has changed since.
-  if (listed_ && settled_ && revision_ == broadphase_.revision() && contains(nearLo_, nearHi_, lo, hi)) {
-    return &near_;
-  }
   if (!within(lo, hi, kFarthest)) return nullptr;
   const btVector3 margin(kInsideMargin, kInsideMargin, kInsideMargin);
   const bool inside = contains(lo_, hi_, lo - margin, hi + margin);

@@ -164,29 +164,4 @@ bool rayHeightField(const HeightField& f, float middle, const glm::vec3& scaling
   return Cells(f, middle, scaling).walk(begin, end, i, j, ray);
 }
 
-bool rayBox(const glm::vec3& half, ShapeRay& ray) {
-  const glm::vec3 d = ray.to - ray.from;
-  float enter = -FLT_MAX, leave = FLT_MAX;
-  int axis = -1;
-  for (int k = 0; k < 3; ++k) {
-    if (d[k] == 0.0f) {
-      if (ray.from[k] < -half[k] || ray.from[k] > half[k]) return false;
-      continue;
-    }
-    const float a = (-half[k] - ray.from[k]) / d[k], b = (half[k] - ray.from[k]) / d[k];
-    const float nearT = std::min(a, b), farT = std::max(a, b);
-    if (nearT > enter) {
-      enter = nearT;
-      axis = k;
-    }
-    leave = std::min(leave, farT);
-  }
-  // Missed, started inside or beyond the ray's end.
-  if (axis < 0 || enter > leave || enter < 0.0f || !(enter < ray.fraction)) return false;
-  ray.fraction = enter;
-  ray.normal = glm::vec3(0.0f);
-  ray.normal[axis] = d[axis] > 0.0f ? -1.0f : 1.0f;
-  return true;
-}
-
 }  // namespace engine::physics_detail

@@ -77,10 +77,9 @@ struct GroundRay final : btBroadphaseRayCallback {
   // Whether a basis is the identity, bit for bit.
   static bool unturned(const btMatrix3x3& m) {
     static constexpr btScalar kRows[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    for (int r = 0; r < 3; ++r) {
-      if (std::memcmp(&m[r][0], kRows[r], sizeof kRows[r]) != 0) return false;
-    }
-    return true;
+    return std::memcmp(&m[0][0], kRows[0], sizeof kRows[0]) == 0 &&
+           std::memcmp(&m[1][0], kRows[1], sizeof kRows[1]) == 0 &&
+           std::memcmp(&m[2][0], kRows[2], sizeof kRows[2]) == 0;
   }
   static glm::vec3 local(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 

@@ -293,6 +293,13 @@ class RayNeighbourhood {
   // a ray goes to the broadphase itself.
   const std::vector<Leaf>* leavesFor(const btVector3& lo, const btVector3& hi);
   void leaveOutSkipped(std::vector<const btDbvtNode*>& leaves) const;
+  // Whether [outerLo, outerHi] holds [lo, hi].
+  static bool contains(const btVector3& outerLo, const btVector3& outerHi, const btVector3& lo, const btVector3& hi) {
+    for (int k = 0; k < 3; ++k) {
+      if (!(outerLo[k] <= lo[k] && hi[k] <= outerHi[k])) return false;
+    }
+    return true;
+  }
   // Whether boxes [aLo, aHi] and [bLo, bHi] overlap; true when either holds a NaN.
   static bool mayMeet(const btVector3& aLo, const btVector3& aHi, const btVector3& bLo, const btVector3& bHi) {
     for (int k = 0; k < 3; ++k) {
@@ -326,7 +333,11 @@ void RayNeighbourhood::rayTest(const btVector3& from, const btVector3& to, Callb
   btVector3 hi = from;
   lo.setMin(to);
   hi.setMax(to);
-  const std::vector<Leaf>* leaves = leavesFor(lo, hi);
+  // The wheels after a vehicle's first find their list as it stands.
+  const std::vector<Leaf>* leaves = listed_ && settled_ && revision_ == broadphase_.revision() &&
+                                            contains(nearLo_, nearHi_, lo, hi)
+                                        ? &near_
+                                        : leavesFor(lo, hi);
   if (!leaves) {
     broadphase_.rayTest(from, to, callback, btVector3(0, 0, 0), btVector3(0, 0, 0));
     return;
