@@ -149,18 +149,18 @@ struct HeldBody {
   __m128 angularFactor;
 };
 
-// Bullet's loop over one pool's rows, in `order`: `ready(row)` says
+// Bullet's loop over one pool's rows, in order: `ready(row)` says
 // whether the row is solved this iteration (and may set its limits first),
 // `kept(residual)` takes each solved row's residual. Consecutive rows
 // between the same two bodies are one run over held bodies; rows whose
 // two bodies are one body go through the pool.
 template <bool kUpper, typename Ready, typename Kept>
 [[gnu::always_inline]] inline void solveRows(btAlignedObjectArray<btSolverBody>& bodies, btConstraintArray& pool,
-                                              const btAlignedObjectArray<int>* order, Ready ready, Kept kept) {
+                                              Ready ready, Kept kept) {
   const int n = pool.size();
   int j = 0;
   while (j < n) {
-    btSolverConstraint& first = pool[order ? (*order)[j] : j];
+    btSolverConstraint& first = pool[j];
     const int idA = first.m_solverBodyIdA;
     const int idB = first.m_solverBodyIdB;
     if (idA == idB) {
@@ -171,7 +171,7 @@ template <bool kUpper, typename Ready, typename Kept>
     HeldBody a(bodies[idA]);
     HeldBody b(bodies[idB]);
     for (; j < n; ++j) {
-      btSolverConstraint& c = pool[order ? (*order)[j] : j];
+      btSolverConstraint& c = pool[j];
       if (c.m_solverBodyIdA != idA || c.m_solverBodyIdB != idB) break;
       if (!ready(c)) continue;
       const btScalar deltaImpulse = clampImpulse<kUpper>(c, rowImpulse(a.linear, a.angular, b.linear, b.angular, c));
@@ -207,16 +207,17 @@ btScalar PackedRowSolver::solveSingleIteration(int iteration, btCollisionObject*
   // row pointers, in its order: joint rows, the old-style constraints'
   // own solve, contacts, then their friction and rolling friction, each
   // limited by the impulse its contact took this iteration. Shuffled or
-  // interleaved orders are left to Bullet.
+  // interleaved orders are left to Bullet; unshuffled, each pool is solved
+  // in its own order, which the set-up found its order arrays to be.
   constexpr int kOtherOrders = SOLVER_RANDMIZE_ORDER | SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS;
-  if (bulletRows_ || (info.m_solverMode & kOtherOrders)) {
+  if (bulletRows_ || !inOrder_ || (info.m_solverMode & kOtherOrders)) {
     return btSequentialImpulseConstraintSolver::solveSingleIteration(iteration, bodies, numBodies, manifolds, numManifolds,
                                                                      constraints, numConstraints, info, debugDrawer);
   }
   btScalar worst = 0.f;
   auto kept = [&worst](btScalar residual) { worst = btMax(worst, residual * residual); };
   solveRows<true>(
-      m_tmpSolverBodyPool, m_tmpSolverNonContactConstraintPool, &m_orderNonContactConstraintPool,
+      m_tmpSolverBodyPool, m_tmpSolverNonContactConstraintPool,
       [iteration](const btSolverConstraint& c) { return iteration < c.m_overrideNumSolverIterations; }, kept);
   if (iteration >= info.m_numIterations) return worst;
   // Of the joints a world forms only Bullet's cone twist has a solve of its
@@ -230,12 +231,12 @@ btScalar PackedRowSolver::solveSingleIteration(int iteration, btCollisionObject*
     c.solveConstraintObsolete(m_tmpSolverBodyPool[a], m_tmpSolverBodyPool[b], info.m_timeStep);
   }
   solveRows<false>(
-      m_tmpSolverBodyPool, m_tmpSolverContactConstraintPool, &m_orderTmpConstraintPool,
+      m_tmpSolverBodyPool, m_tmpSolverContactConstraintPool,
       [](const btSolverConstraint&) { return true; }, kept);
   // Friction is limited by the impulse its contact took this iteration.
   btConstraintArray& contacts = m_tmpSolverContactConstraintPool;
   solveRows<true>(
-      m_tmpSolverBodyPool, m_tmpSolverContactFrictionConstraintPool, &m_orderFrictionConstraintPool,
+      m_tmpSolverBodyPool, m_tmpSolverContactFrictionConstraintPool,
       [&contacts](btSolverConstraint& c) {
         const btScalar total = contacts[c.m_frictionIndex].m_appliedImpulse;
         if (!(total > btScalar(0))) return false;
@@ -245,7 +246,7 @@ btScalar PackedRowSolver::solveSingleIteration(int iteration, btCollisionObject*
       },
       kept);
   solveRows<true>(
-      m_tmpSolverBodyPool, m_tmpSolverContactRollingFrictionConstraintPool, nullptr,
+      m_tmpSolverBodyPool, m_tmpSolverContactRollingFrictionConstraintPool,
       [&contacts](btSolverConstraint& c) {
         const btScalar total = contacts[c.m_frictionIndex].m_appliedImpulse;
         if (!(total > btScalar(0))) return false;
@@ -400,6 +401,18 @@ btScalar PackedRowSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodie
   if (!bulletRows_) {
     m_resolveSingleConstraintRowGeneric = rowGeneric;
     m_resolveSingleConstraintRowLowerLimit = rowLowerLimit;
+    // Bullet numbers each pool's rows in order here; only its shuffle,
+    // which is left to Bullet, changes that.
+    auto inOrder = [](const btAlignedObjectArray<int>& order, int n) {
+      if (order.size() < n) return false;
+      for (int i = 0; i < n; ++i) {
+        if (order[i] != i) return false;
+      }
+      return true;
+    };
+    inOrder_ = inOrder(m_orderNonContactConstraintPool, m_tmpSolverNonContactConstraintPool.size()) &&
+               inOrder(m_orderTmpConstraintPool, m_tmpSolverContactConstraintPool.size()) &&
+               inOrder(m_orderFrictionConstraintPool, m_tmpSolverContactFrictionConstraintPool.size());
   }
   return r;
 }

@@ -32,6 +32,7 @@ class PackedRowSolver final : public btSequentialImpulseConstraintSolver {
                    const btContactSolverInfo& info);
 
   bool bulletRows_ = false;
+  bool inOrder_ = false;  // each pool's order array numbers its rows in turn
 };
 
 // Bullet's btRigidBody::computeGyroscopicImpulseImplicit_Body, the same
