@@ -97,7 +97,9 @@ TEST(ShippedNamesTest, ALaunchReadsTheHeightsItCarriesOnlyOnTheirOwnFile) {
     options.shippedNames = &carried;
     const auto assets = app::Runner::loadAssets(options);
     ASSERT_TRUE(assets) << file;
-    const std::vector<float>& land = scenes::levelLand(*assets, 0)->field()->heights;
+    // Held: the field is handed out shared, and the heights live in it.
+    const auto field = scenes::levelLand(*assets, 0)->field();
+    const std::vector<float>& land = field->heights;
     ASSERT_EQ(land.size(), cells);
     EXPECT_EQ(land == sevens, file.empty()) << "the shipped file reads them; one byte more, it works them out";
   }
