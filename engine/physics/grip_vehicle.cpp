@@ -9,6 +9,10 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/physics/physics_internal.h"
 #include "engine/physics/world_sim_internal.h"
 
@@ -24,6 +28,46 @@ constexpr float kSymmetricTurns = 1.0e6f;
 // Whether two vectors are the same to the bit (so are their products).
 bool sameBits(const btVector3& a, const btVector3& b) { return std::memcmp(&a[0], &b[0], 3 * sizeof(btScalar)) == 0; }
 
+#if defined(__SSE2__)
+// Four floats at a time: each lane's products and sums are the scalar ones,
+// in their order, so each comes out to the bit as Bullet's; the fourth lane
+// carries nothing.
+inline __m128 lanes(const btVector3& v) { return _mm_loadu_ps(v.m_floats); }
+template <int k>
+inline __m128 splat(__m128 v) {
+  return _mm_shuffle_ps(v, v, _MM_SHUFFLE(k, k, k, k));
+}
+// x, y and z stored, the fourth float left as it was (as btVector3's += leaves it).
+inline void storeXyz(btVector3& to, __m128 v) {
+  _mm_storel_pi(reinterpret_cast<__m64*>(to.m_floats), v);
+  _mm_store_ss(to.m_floats + 2, _mm_movehl_ps(v, v));
+}
+// A vector made of three lanes, its fourth float zero (as btVector3's own are made).
+inline btVector3 vectorOf(__m128 v) {
+  btVector3 r;
+  _mm_storeu_ps(r.m_floats, v);
+  r.m_floats[3] = btScalar(0.);
+  return r;
+}
+inline __m128 cross(__m128 a, __m128 b) {
+  const __m128 aYzx = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 0, 2, 1));
+  const __m128 bZxy = _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 1, 0, 2));
+  const __m128 aZxy = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 1, 0, 2));
+  const __m128 bYzx = _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 0, 2, 1));
+  return _mm_sub_ps(_mm_mul_ps(aYzx, bZxy), _mm_mul_ps(aZxy, bYzx));
+}
+inline btScalar dot(__m128 a, __m128 b) {
+  const __m128 m = _mm_mul_ps(a, b);
+  return (_mm_cvtss_f32(m) + _mm_cvtss_f32(splat<1>(m))) + _mm_cvtss_f32(_mm_movehl_ps(m, m));
+}
+// m0 * v.x + m1 * v.y + m2 * v.z, lane by lane: a matrix times v when the m
+// are its columns, v times it when they are its rows.
+inline __m128 combine(const __m128 (&m)[3], __m128 v) {
+  return _mm_add_ps(_mm_add_ps(_mm_mul_ps(m[0], splat<0>(v)), _mm_mul_ps(m[1], splat<1>(v))),
+                    _mm_mul_ps(m[2], splat<2>(v)));
+}
+#endif
+
 // The chassis while its wheels push it: its pose and inertia stay as they
 // are through the vehicle's step, only its velocity changes, so they are read
 // once and the velocity is kept here until the step is done.
@@ -37,10 +81,43 @@ struct Chassis {
         angularFactor(b.getAngularFactor()),
         invMass(b.getInvMass()),
         linear(b.getLinearVelocity()),
-        angular(b.getAngularVelocity()) {}
+        angular(b.getAngularVelocity()) {
+#if defined(__SSE2__)
+    for (int k = 0; k < 3; ++k) {
+      inertiaColumns[k] = _mm_setr_ps(invInertia[0][k], invInertia[1][k], invInertia[2][k], 0.0f);
+      inertiaRows[k] = lanes(invInertia[k]);
+      basisRows[k] = lanes(basis[k]);
+    }
+#endif
+  }
 
+#if defined(__SSE2__)
   // btRigidBody::applyImpulse, at `at` from the centre of mass.
   [[gnu::always_inline]] void push(const btVector3& impulse, const btVector3& at) {
+    if (invMass == btScalar(0.)) return;
+    const __m128 scaled = _mm_mul_ps(lanes(impulse), lanes(linearFactor));
+    storeXyz(linear, _mm_add_ps(lanes(linear), _mm_mul_ps(scaled, _mm_set1_ps(invMass))));
+    const __m128 turn = combine(inertiaColumns, cross(lanes(at), scaled));
+    storeXyz(angular, _mm_add_ps(lanes(angular), _mm_mul_ps(turn, lanes(angularFactor))));
+  }
+  btVector3 velocityAt(const btVector3& at) const {
+    return vectorOf(_mm_add_ps(lanes(linear), cross(lanes(angular), lanes(at))));
+  }
+  // btRigidBody::computeImpulseDenominator, `at` from the centre of mass.
+  btScalar denominator(const btVector3& at, const btVector3& normal) const {
+    const __m128 arm = lanes(at);
+    const __m128 c0 = cross(arm, lanes(normal));
+    return invMass + dot(lanes(normal), cross(combine(inertiaRows, c0), arm));
+  }
+  // btJacobianEntry's diagonal against the still ground: along `normal` at `at`.
+  btScalar jacobianDiagonal(const btVector3& at, const btVector3& normal) const {
+    const __m128 aJ = combine(basisRows, cross(lanes(at), lanes(normal)));
+    const __m128 minvJt = _mm_mul_ps(lanes(invInertiaLocal), aJ);
+    return invMass + dot(minvJt, aJ);
+  }
+#else
+  // btRigidBody::applyImpulse, at `at` from the centre of mass.
+  void push(const btVector3& impulse, const btVector3& at) {
     if (invMass == btScalar(0.)) return;
     linear += impulse * linearFactor * invMass;
     angular += invInertia * at.cross(impulse * linearFactor) * angularFactor;
@@ -52,6 +129,14 @@ struct Chassis {
     const btVector3 vec = (c0 * invInertia).cross(at);
     return invMass + normal.dot(vec);
   }
+  // btJacobianEntry's diagonal against the still ground: along `normal` at `at`.
+  btScalar jacobianDiagonal(const btVector3& at, const btVector3& normal) const {
+    // The chassis' basis transposed, times the arm: each row is a column's dot.
+    const btVector3 aJ = at.cross(normal) * basis;
+    const btVector3 minvJt = invInertiaLocal * aJ;
+    return invMass + minvJt.dot(aJ);
+  }
+#endif
   btVector3 column(int k) const { return btVector3(basis[0][k], basis[1][k], basis[2][k]); }
 
   btMatrix3x3 basis;
@@ -60,6 +145,9 @@ struct Chassis {
   btVector3 invInertiaLocal, linearFactor, angularFactor;
   btScalar invMass;
   btVector3 linear, angular;
+#if defined(__SSE2__)
+  __m128 inertiaColumns[3], inertiaRows[3], basisRows[3];
+#endif
 };
 
 // What a wheel's step carries from one of its passes to the next.
@@ -295,10 +383,7 @@ class SettledGripVehicle final : public btRaycastVehicle {
   static btScalar sideStop(const Chassis& c, const btVector3& at, const btVector3& normal) {
     if (normal.length2() > btScalar(1.1)) return btScalar(0.);
     const btVector3 vel = c.velocityAt(at);
-    // The chassis' basis transposed, times the arm: each row is a column's dot.
-    const btVector3 aJ = at.cross(normal) * c.basis;
-    const btVector3 minvJt = c.invInertiaLocal * aJ;
-    const btScalar jacDiagAB = c.invMass + minvJt.dot(aJ);
+    const btScalar jacDiagAB = c.jacobianDiagonal(at, normal);
     const btScalar jacDiagABInv = btScalar(1.) / jacDiagAB;
     const btScalar relVel = normal.dot(vel);
     const btScalar contactDamping = btScalar(0.2);
