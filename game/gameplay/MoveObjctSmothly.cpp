@@ -11,11 +11,6 @@ MoveObjctSmothly::Way MoveObjctSmothly::Measure(const glm::vec3& from, const glm
   return {distance, distance < 1e-6f ? glm::vec3(0.0f) : d / distance};
 }
 
-glm::vec3 MoveObjctSmothly::MoveTowards(const glm::vec3& from, const glm::vec3& to, const Way& way, float maxStep) {
-  if (way.length <= maxStep || way.length < 1e-6f) return to;
-  return from + way.direction * maxStep;
-}
-
 glm::vec3 MoveObjctSmothly::MoveTowards(const glm::vec3& from, const glm::vec3& to, float maxStep) {
   return MoveTowards(from, to, Measure(from, to), maxStep);
 }

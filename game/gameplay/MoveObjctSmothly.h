@@ -27,7 +27,10 @@ class MoveObjctSmothly : public engine::Behaviour {
     glm::vec3 direction{0.0f};
   };
   static Way Measure(const glm::vec3& from, const glm::vec3& to);
-  static glm::vec3 MoveTowards(const glm::vec3& from, const glm::vec3& to, const Way& way, float maxStep);
+  static glm::vec3 MoveTowards(const glm::vec3& from, const glm::vec3& to, const Way& way, float maxStep) {
+    if (way.length <= maxStep || way.length < 1e-6f) return to;
+    return from + way.direction * maxStep;
+  }
 };
 
 }  // namespace game

@@ -28,47 +28,60 @@ void MovePathScript::fixedUpdate() {
   if (engine::Rigidbody* body = kinematicBody()) advance(engine::Time::fixedDeltaTime(), body);
 }
 
-void MovePathScript::walk(glm::vec3 at, int next, std::span<glm::vec3> out) const {
-  const std::size_t count = goals_.size();
-  // Leg by leg, every moment not yet placed at once: each still subtracts
-  // the legs' lengths from its own distance one by one, as walking the
-  // path for it alone would. A path of waypoints all in one spot would be
-  // walked for ever.
-  for (std::size_t leg = 0; !walking_.empty() && leg < 64 * count; ++leg) {
-    const std::optional<glm::vec3>& goal = goals_[(static_cast<std::size_t>(next) + leg) % count];
-    const MoveObjctSmothly::Way way = goal ? MoveObjctSmothly::Measure(at, *goal) : MoveObjctSmothly::Way{};
-    std::size_t kept = 0;
-    for (Walker w : walking_) {
-      // A moment with no way left, or at the way's end, stands where the leg begins.
-      if (!(w.left > 0.0f) || !goal) {
-        out[w.moment] = at;
-      } else if (way.length >= w.left) {
-        out[w.moment] = MoveObjctSmothly::MoveTowards(at, *goal, way, w.left);
-      } else {
-        w.left -= way.length;
-        walking_[kept++] = w;
-      }
+const MovePathScript::Leg& MovePathScript::leg(std::size_t i, glm::vec3 at, const EditorPath& path) const {
+  const std::size_t count = path.path_objs.size();
+  while (legs_.size() <= i) {
+    const std::size_t n = legs_.size();
+    Leg next;
+    next.from = n == 0 ? at : legs_.back().end();
+    // Round the path again: the same waypoint, where it stood when asked.
+    if (n >= count) {
+      next.goal = legs_[n - count].goal;
+    } else if (const engine::Transform* waypoint =
+                   path.path_objs[(static_cast<std::size_t>(currentWayPointID) + n) % count].get()) {
+      next.goal = waypoint->position();
     }
-    walking_.resize(kept);
-    if (goal) at = *goal;
+    if (next.goal) next.way = MoveObjctSmothly::Measure(next.from, *next.goal);
+    legs_.push_back(next);
   }
-  for (const Walker& w : walking_) out[w.moment] = at;
-  walking_.clear();
+  return legs_[i];
 }
 
 void MovePathScript::PositionsIn(std::span<const float> seconds, std::vector<glm::vec3>& out) const {
   const glm::vec3 at = transform().position();
-  out.assign(seconds.size(), at);
   const EditorPath* path = PathFollow.get();
   const std::size_t count = path ? path->path_objs.size() : 0;
-  if (!GameplayCalls::Within(currentWayPointID, count)) return;
-  goals_.assign(count, std::nullopt);
-  for (std::size_t i = 0; i < count; ++i) {
-    if (const engine::Transform* waypoint = path->path_objs[i].get()) goals_[i] = waypoint->position();
+  if (!GameplayCalls::Within(currentWayPointID, count)) {
+    out.assign(seconds.size(), at);
+    return;
   }
-  walking_.clear();
-  for (std::size_t k = 0; k < seconds.size(); ++k) walking_.push_back({k, speed * std::max(seconds[k], 0.0f)});
-  walk(at, currentWayPointID, out);
+  out.resize(seconds.size());  // every moment is placed below
+  legs_.clear();
+  // Each moment subtracts the legs' lengths from its own distance one by
+  // one, as walking the path for it alone would; the legs are measured
+  // once, as the first moment to reach each walks onto it. A path of
+  // waypoints all in one spot would be walked for ever.
+  const std::size_t most = 64 * count;
+  for (std::size_t k = 0; k < seconds.size(); ++k) {
+    float left = speed * std::max(seconds[k], 0.0f);
+    for (std::size_t i = 0;; ++i) {
+      if (i == most) {
+        out[k] = legs_[i - 1].end();
+        break;
+      }
+      const Leg& l = i < legs_.size() ? legs_[i] : leg(i, at, *path);
+      // A moment with no way left, or at the way's end, stands where the leg begins.
+      if (!(left > 0.0f) || !l.goal) {
+        out[k] = l.from;
+        break;
+      }
+      if (l.way.length >= left) {
+        out[k] = MoveObjctSmothly::MoveTowards(l.from, *l.goal, l.way, left);
+        break;
+      }
+      left -= l.way.length;
+    }
+  }
 }
 
 void MovePathScript::advance(float dt, engine::Rigidbody* body) {

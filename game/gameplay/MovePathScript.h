@@ -33,7 +33,7 @@ class MovePathScript : public engine::Behaviour {
   // Where the object will be at each of `seconds` from now, going on round
   // its path at its speed, into `out`; where it is when it has nothing to
   // follow. The waypoints' world places, and the legs between them, are
-  // worked out once for all moments.
+  // worked out once for all moments, and only as far as the last one goes.
   void PositionsIn(std::span<const float> seconds, std::vector<glm::vec3>& out) const;
 
  private:
@@ -44,20 +44,19 @@ class MovePathScript : public engine::Behaviour {
   // only once the one found is gone.
   engine::Rigidbody* kinematicBody() const;
   mutable engine::Ref<engine::Rigidbody> body_;
-  // A moment of a forecast still on its way: its index and the metres it
-  // has left to go.
-  struct Walker {
-    std::size_t moment;
-    float left;
-  };
-  // Walks the legs ahead from `at` toward waypoint `next` on, placing each
-  // moment of walking_ in `out` where its metres run out (or the way ends).
-  void walk(glm::vec3 at, int next, std::span<glm::vec3> out) const;
   bool reported_ = false;
-  // What a forecast works from, kept between calls so none allocates: the
-  // waypoints' world places and the moments still walking.
-  mutable std::vector<std::optional<glm::vec3>> goals_;
-  mutable std::vector<Walker> walking_;
+  // A leg of a forecast: from where the one before ends toward its
+  // waypoint (none once that waypoint is gone), measured once.
+  struct Leg {
+    glm::vec3 from{0.0f};
+    std::optional<glm::vec3> goal;
+    MoveObjctSmothly::Way way;
+    glm::vec3 end() const { return goal ? *goal : from; }
+  };
+  // Leg i of the forecast from `at` (legs_ made up to it), kept between
+  // calls so none allocates.
+  const Leg& leg(std::size_t i, glm::vec3 at, const EditorPath& path) const;
+  mutable std::vector<Leg> legs_;
 };
 
 }  // namespace game
