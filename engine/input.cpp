@@ -7,32 +7,43 @@
 namespace engine {
 
 void InputState::setKey(const std::string& name, bool down) {
-  if (down) {
-    nextHeld_.insert(name);
-  } else {
-    nextHeld_.erase(name);
+  const bool changed = down ? nextHeld_.insert(name).second : nextHeld_.erase(name) > 0;
+  if (!changed) return;
+  keysMoved_ = true;
+  for (int b = 0; b < kMouseButtons; ++b) {
+    if (name == buttonNames()[b]) nextButtons_ = down ? nextButtons_ | (1u << b) : nextButtons_ & ~(1u << b);
   }
 }
 
 void InputState::setMouseButton(int button, bool down) { setKey(buttonName(button), down); }
 
-bool InputState::holds(const std::set<std::string>& keys, int button) {
+const std::string* InputState::buttonNames() {
   static const std::string names[kMouseButtons] = {buttonName(0), buttonName(1), buttonName(2)};
-  if (keys.empty()) return false;
-  if (button >= 0 && button < kMouseButtons) return keys.count(names[button]) > 0;
-  return keys.count(buttonName(button)) > 0;
+  return names;
+}
+
+bool InputState::holdsNamed(const std::set<std::string>& keys, int button) {
+  return !keys.empty() && keys.count(buttonName(button)) > 0;
 }
 
 void InputState::beginFrame() {
+  // Keys nobody touched since the last frame are all still held, none
+  // pressed or let go.
   pressed_.clear();
   released_.clear();
-  for (const auto& k : nextHeld_) {
-    if (!held_.count(k)) pressed_.insert(k);
+  if (keysMoved_) {
+    for (const auto& k : nextHeld_) {
+      if (!held_.count(k)) pressed_.insert(k);
+    }
+    for (const auto& k : held_) {
+      if (!nextHeld_.count(k)) released_.insert(k);
+    }
+    held_ = nextHeld_;
+    keysMoved_ = false;
   }
-  for (const auto& k : held_) {
-    if (!nextHeld_.count(k)) released_.insert(k);
-  }
-  held_ = nextHeld_;
+  pressedButtons_ = nextButtons_ & ~heldButtons_;
+  releasedButtons_ = heldButtons_ & ~nextButtons_;
+  heldButtons_ = nextButtons_;
   mouseDelta_ = nextMouse_ - mouse_;
   mouse_ = nextMouse_;
   if (fingerMode_) {

@@ -63,24 +63,32 @@ class InputState {
   bool keyUp(std::string_view name) const { return !released_.empty() && released_.count(std::string(name)) > 0; }
   glm::vec2 mousePosition() const { return mouse_; }
   glm::vec2 mouseDelta() const { return mouseDelta_; }
-  bool mouseButton(int button) const { return holds(held_, button); }
-  bool mouseButtonDown(int button) const { return holds(pressed_, button); }
-  bool mouseButtonUp(int button) const { return holds(released_, button); }
+  bool mouseButton(int button) const { return holds(held_, heldButtons_, button); }
+  bool mouseButtonDown(int button) const { return holds(pressed_, pressedButtons_, button); }
+  bool mouseButtonUp(int button) const { return holds(released_, releasedButtons_, button); }
   const std::vector<Touch>& touches() const { return touches_; }
   int touchCount() const { return static_cast<int>(touches_.size()); }
   const std::vector<GuiEvent>& guiEvents() const { return gui_; }
 
  private:
   static std::string buttonName(int button) { return "mouse " + std::to_string(button); }
-  // Whether `keys` holds a mouse button's key; the usual buttons' names are
-  // made once, not per question.
-  static bool holds(const std::set<std::string>& keys, int button);
+  // Whether `keys` holds a mouse button's key: the usual buttons are kept
+  // as bits of `buttons` as well (their names made once), so a question
+  // about them looks up no name.
+  static bool holds(const std::set<std::string>& keys, unsigned buttons, int button) {
+    if (button >= 0 && button < kMouseButtons) return (buttons >> button) & 1u;
+    return holdsNamed(keys, button);
+  }
+  static bool holdsNamed(const std::set<std::string>& keys, int button);
+  static const std::string* buttonNames();
   void trackFingers();
   void pointerEvents();
   static constexpr int kMouseButtons = 3;
 
   std::map<std::string, float, std::less<>> axes_;
   std::set<std::string> nextHeld_, held_, pressed_, released_;
+  unsigned nextButtons_ = 0, heldButtons_ = 0, pressedButtons_ = 0, releasedButtons_ = 0;
+  bool keysMoved_ = false;  // nextHeld_ changed since the last frame began
   glm::vec2 nextMouse_{0.0f}, mouse_{0.0f}, mouseDelta_{0.0f};
   std::vector<Touch> nextTouches_, touches_;
   std::vector<GuiEvent> nextGui_, gui_;
