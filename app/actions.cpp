@@ -37,14 +37,19 @@ engine::GameObject* Actions::findAnyObject(const std::string& name) const {
   return engine::GameObject::findAny(name);
 }
 
+void Actions::forgetOnLoad() const {
+  const std::uint64_t load = runner_.runtime().scenes().loadCount();
+  if (load == knownLoad_) return;
+  known_.clear();
+  knownLoad_ = load;
+  listed_.clear();
+  listedRefs_.clear();
+}
+
 bool Actions::isActive(const std::string& objectName) const {
   // Waits ask every frame; a scene search each time would cost more than
   // the frame itself.
-  const std::uint64_t load = runner_.runtime().scenes().loadCount();
-  if (load != knownLoad_) {
-    known_.clear();
-    knownLoad_ = load;
-  }
+  forgetOnLoad();
   engine::Ref<engine::GameObject>& ref = known_[objectName];
   if (!ref) ref = findAnyObject(objectName);
   return ref && ref->activeInHierarchy();
@@ -149,8 +154,18 @@ bool Actions::hold(const HeldControls& controls, bool useHorn, double seconds, s
 int Actions::firstActive(const std::vector<std::string>& objectNames) const {
   // A scene just loaded has not run its components' start() yet.
   if (runner_.framesInScene() == 0) return -1;
+  // Asked every frame about the same few names: their entries among the
+  // known objects are kept while the list and the scenes stay the same.
+  forgetOnLoad();
+  if (listedRefs_.empty() || listed_ != objectNames) {
+    listed_ = objectNames;
+    listedRefs_.clear();
+    for (const std::string& name : objectNames) listedRefs_.push_back(&known_[name]);
+  }
   for (std::size_t i = 0; i < objectNames.size(); ++i) {
-    if (isActive(objectNames[i])) return static_cast<int>(i);
+    engine::Ref<engine::GameObject>& ref = *listedRefs_[i];
+    if (!ref) ref = findAnyObject(objectNames[i]);
+    if (ref && ref->activeInHierarchy()) return static_cast<int>(i);
   }
   return -1;
 }

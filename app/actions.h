@@ -82,6 +82,11 @@ class Actions {
   // Objects looked up by name, kept until the next scene load.
   mutable std::map<std::string, engine::Ref<engine::GameObject>> known_;
   mutable std::uint64_t knownLoad_ = 0;
+  // After a scene load, forgets what it knew.
+  void forgetOnLoad() const;
+  // The last list firstActive was asked about, and its names' entries in known_.
+  mutable std::vector<std::string> listed_;
+  mutable std::vector<engine::Ref<engine::GameObject>*> listedRefs_;
 };
 
 }  // namespace app
