@@ -13,6 +13,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/physics/float_lanes_internal.h"
 #include "engine/physics/physics_internal.h"
 #include "engine/physics/world_sim_internal.h"
 
@@ -32,15 +33,9 @@ bool sameBits(const btVector3& a, const btVector3& b) { return std::memcmp(&a[0]
 // Four floats at a time: each lane's products and sums are the scalar ones,
 // in their order, so each comes out to the bit as Bullet's; the fourth lane
 // carries nothing.
-inline __m128 lanes(const btVector3& v) { return _mm_loadu_ps(v.m_floats); }
 template <int k>
 inline __m128 splat(__m128 v) {
   return _mm_shuffle_ps(v, v, _MM_SHUFFLE(k, k, k, k));
-}
-// x, y and z stored, the fourth float left as it was (as btVector3's += leaves it).
-inline void storeXyz(btVector3& to, __m128 v) {
-  _mm_storel_pi(reinterpret_cast<__m64*>(to.m_floats), v);
-  _mm_store_ss(to.m_floats + 2, _mm_movehl_ps(v, v));
 }
 // A vector made of three lanes, its fourth float zero (as btVector3's own are made).
 inline btVector3 vectorOf(__m128 v) {

@@ -10,6 +10,7 @@
 // are not kept on 16-byte boundaries, so vectors are read unaligned.
 #include "engine/physics/packed_row_solver_internal.h"
 
+#include "engine/physics/float_lanes_internal.h"
 #include "engine/physics/physics_internal.h"
 
 #if defined(__SSE2__)
@@ -25,13 +26,6 @@ namespace {
 
 std::atomic<bool> rowsThroughBullet{false};
 
-inline __m128 lanes(const btVector3& v) { return _mm_loadu_ps(v.m_floats); }
-
-// Writes x, y and z of `sum` and keeps the fourth float.
-inline void storeXyz(btVector3& to, __m128 sum) {
-  _mm_storel_pi(reinterpret_cast<__m64*>(to.m_floats), sum);
-  _mm_store_ss(to.m_floats + 2, _mm_movehl_ps(sum, sum));
-}
 
 // Four dot products of the vectors whose lane-by-lane products are given,
 // each summed x + y, then + z, as btVector3::dot sums them.
