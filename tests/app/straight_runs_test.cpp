@@ -9,17 +9,13 @@
 #include <random>
 
 #include "app/straight_runs.h"
+#include "road_walk_support.h"
 #include "scenes/content/content.h"
 #include "scenes/world_look.h"
 
 namespace {
 
-bool walked(const std::vector<glm::vec2>& line, glm::vec2 p, float within, std::size_t first, std::size_t last) {
-  for (std::size_t i = first; i <= last && i < line.size(); ++i) {
-    if (glm::distance(line[i], p) < within) return true;
-  }
-  return false;
-}
+using road_walk::walked;
 
 TEST(StraightRunsTest, PointsItVouchesForAreNearOnEveryLevelsRoad) {
   auto loaded = scenes::loadContent(scenes::defaultContentFile());
