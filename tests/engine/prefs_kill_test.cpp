@@ -70,7 +70,10 @@ TEST_P(PrefStoreKill, EveryLoadAfterSigkillYieldsOneCompleteState) {
   constexpr auto kHardStop = std::chrono::seconds(60);
   prefs_test::TempFolder folder;
   std::mt19937 random(12345);
-  std::uniform_int_distribution<int> delayUs(0, 4000);
+  // Written behind, the child's first write starts only once its writer
+  // thread runs and each takes its two flushes while the game goes on: kills
+  // spread wider, so that many land after some writes have finished.
+  std::uniform_int_distribution<int> delayUs(0, GetParam() ? 16000 : 4000);
   const auto start = std::chrono::steady_clock::now();
   int32_t last = 0;
   int kills = 0;
