@@ -1,13 +1,16 @@
 #pragma once
 
-// The plain walk over a road's samples that the road's quick answers are
-// held to.
+// Every shipped level's road, and the plain walk over its samples that the
+// road's quick answers are held to.
 
 #include <cstddef>
 #include <vector>
 
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
+
+#include "scenes/content/content.h"
+#include "scenes/world_look.h"
 
 namespace road_walk {
 
@@ -18,6 +21,18 @@ inline bool walked(const std::vector<glm::vec2>& line, glm::vec2 p, float within
     if (glm::distance(line[i], p) < within) return true;
   }
   return false;
+}
+
+// Each shipped level's road line, sampled a metre apart as the road follower
+// samples it; empty when the content does not load.
+inline std::vector<std::vector<glm::vec2>> shippedRoadLines() {
+  std::vector<std::vector<glm::vec2>> lines;
+  auto loaded = scenes::loadContent(scenes::defaultContentFile());
+  if (!loaded.content) return lines;
+  for (const scenes::LevelContent& level : loaded.content->gameplay.levels) {
+    lines.push_back(scenes::roadLine(scenes::levelRoute(level), 1.0f, scenes::kRoadExtend).points);
+  }
+  return lines;
 }
 
 }  // namespace road_walk

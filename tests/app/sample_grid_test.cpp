@@ -7,20 +7,17 @@
 
 #include "app/sample_grid.h"
 #include "road_walk_support.h"
-#include "scenes/content/content.h"
-#include "scenes/world_look.h"
 
 namespace {
 
 using road_walk::walked;
 
 TEST(SampleGridTest, AnswersAsTheWalkOnEveryLevelsRoad) {
-  auto loaded = scenes::loadContent(scenes::defaultContentFile());
-  ASSERT_TRUE(loaded.content) << loaded.errors.front();
+  const auto lines = road_walk::shippedRoadLines();
+  ASSERT_FALSE(lines.empty()) << "the shipped content did not load";
   std::mt19937 rng(7);
   int nears = 0, fars = 0;
-  for (const scenes::LevelContent& level : loaded.content->gameplay.levels) {
-    const std::vector<glm::vec2> line = scenes::roadLine(scenes::levelRoute(level), 1.0f, scenes::kRoadExtend).points;
+  for (const std::vector<glm::vec2>& line : lines) {
     ASSERT_GT(line.size(), 10u);
     const app::SampleGrid grid(line, 1.0f);
     std::uniform_int_distribution<std::size_t> pick(0, line.size() - 1);

@@ -10,20 +10,17 @@
 
 #include "app/straight_runs.h"
 #include "road_walk_support.h"
-#include "scenes/content/content.h"
-#include "scenes/world_look.h"
 
 namespace {
 
 using road_walk::walked;
 
 TEST(StraightRunsTest, PointsItVouchesForAreNearOnEveryLevelsRoad) {
-  auto loaded = scenes::loadContent(scenes::defaultContentFile());
-  ASSERT_TRUE(loaded.content) << loaded.errors.front();
+  const auto lines = road_walk::shippedRoadLines();
+  ASSERT_FALSE(lines.empty()) << "the shipped content did not load";
   std::mt19937 rng(11);
   long vouched = 0, near = 0;
-  for (const scenes::LevelContent& level : loaded.content->gameplay.levels) {
-    const std::vector<glm::vec2> line = scenes::roadLine(scenes::levelRoute(level), 1.0f, scenes::kRoadExtend).points;
+  for (const std::vector<glm::vec2>& line : lines) {
     ASSERT_GT(line.size(), 10u);
     for (const float within : {1.0f, 0.6f, 2.5f}) {
       const app::StraightRuns runs(line, within);
